@@ -1,14 +1,15 @@
-# Every target first makes sure the Debian packages are there, then builds into build/.
+# Every target first makes sure the Debian packages it needs are there, then
+# builds into build/. `make run` needs no test tools; `make test` and `make bench`
+# add them to the same build.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: deps build run run-dictedit test bench clean
+.PHONY: build run run-dictedit test bench clean
 
-deps:
-	./scripts/install-deps.sh
-
-build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+build:
+	./scripts/install-deps.sh run
+	$(CONFIGURE) -DBUILD_TESTING=OFF -DLEXIRO_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -17,10 +18,16 @@ run: build
 run-dictedit: build
 	./scripts/run-gui.sh $(BUILD_DIR)/bin/dictedit
 
-test: build
+test:
+	./scripts/install-deps.sh test
+	$(CONFIGURE) -DBUILD_TESTING=ON -DLEXIRO_BENCH=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench:
+	./scripts/install-deps.sh bench
+	$(CONFIGURE) -DBUILD_TESTING=OFF -DLEXIRO_BENCH=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	./bench/run-all.sh $(BUILD_DIR)
 
 clean:

@@ -4,17 +4,18 @@
 # a 1,000,000-entry dictionary, its load included), with the same three-line
 # layout done by awk beside it.
 set -euo pipefail
-bin="$1"
+build="$1"
+bin="$build/bin"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$bin/make_language_file" 1000000 > "$work/big.lng"
+"$build/bench/bin/make_language_file" 1000000 > "$work/big.lng"
 # A 1,000,000-entry dictionary for translate: the file's own terms, then generated ones.
 {
   printf 'open file\t打开文件\nsave as\t另存为\nexit\t退出\n'
   awk 'BEGIN { for (i = 3; i < 1000000; i++) printf "term %d\t术语%d\n", i, i }'
 } > "$work/dictionary.tsv"
-"$bin/../data/make_dictionary" "$work/dictionary.tsv" "$work/default.edb"
+"$build/data/make_dictionary" "$work/dictionary.tsv" "$work/default.edb"
 "$bin/lochelper-cli" three < "$work/big.lng" > "$work/three.txt"
 size_mb=$(awk -v b="$(stat -c %s "$work/big.lng")" 'BEGIN { printf "%.1f", b / 1e6 }')
 echo "language file: 1000000 lines, $size_mb MB"

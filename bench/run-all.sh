@@ -1,18 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark; each prints its own figures.
+# Runs every benchmark of a build configured with LEXIRO_BENCH; each prints its own figures.
 set -euo pipefail
 build="${1:-build}"
-cmake --build "$build" -j "$(nproc)" --target make_language_file make_dictionary window_bench lochelper-cli
-for target in dictionary_bench dictedit_bench; do
-  cmake --build "$build" -j "$(nproc)" --target "$target" >/dev/null 2>&1 || true
-done
+bench_bin="$build/bench/bin"
 echo "== lochelper-cli throughput"
-./bench/cli_throughput.sh "$build/bin"
+./bench/cli_throughput.sh "$build"
 echo "== helper window"
-"$build/bin/window_bench"
-for program in dictionary_bench dictedit_bench; do
-  if [ -x "$build/bin/$program" ]; then
-    echo "== $program"
-    "$build/bin/$program"
-  fi
-done
+"$bench_bin/window_bench"
+echo "== dictionary"
+"$bench_bin/dictionary_bench"
+echo "== dictedit"
+"$bench_bin/dictedit_bench"

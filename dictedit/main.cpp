@@ -1,4 +1,6 @@
 #include "editor_window.h"
 #include "window_program.h"
 
-int main(int argc, char** argv) { return run_window_program<EditorWindow>(argc, argv); }
+int main(int argc, char** argv) {
+    return run_window_program<EditorWindow>(argc, argv);
+}

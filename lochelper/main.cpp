@@ -1,4 +1,6 @@
 #include "main_window.h"
 #include "window_program.h"
 
-int main(int argc, char** argv) { return run_window_program<MainWindow>(argc, argv); }
+int main(int argc, char** argv) {
+    return run_window_program<MainWindow>(argc, argv);
+}

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the programs need.
+# Installs the Debian packages a task needs: `run` builds and runs the programs,
+# `test` adds the test tools and the virtual desktop, `bench` the benchmark tools.
 # Idempotent: only packages that are missing are installed.
 set -euo pipefail
+task="${1:-run}"
 
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool libx11-dev
   fonts-wqy-microhei
 )
+case "$task" in
+  run) ;;
+  test) packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool openbox libx11-dev) ;;
+  bench) packages+=(libbenchmark-dev time gawk) ;;
+  *)
+    echo "usage: $0 [run|test|bench]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

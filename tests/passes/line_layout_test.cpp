@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "line_layout.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,6 @@ struct LayoutCase {
     std::string input;
     std::string expected;
 };
-
-std::string case_name(const ::testing::TestParamInfo<LayoutCase>& info) {
-    return info.param.name;
-}
 
 class ThreeLines : public ::testing::TestWithParam<LayoutCase> {};
 class SingleLines : public ::testing::TestWithParam<LayoutCase> {};

@@ -1,5 +1,6 @@
 #include "accelerator.h"
 
+#include "case_name.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceleratorCase{"ampersand_alone", "&", "&"},
         AcceleratorCase{"chinese_only", "\xCE\xC4&\xBC\xFE", "\xCE\xC4&\xBC\xFE"},
         AcceleratorCase{"empty", "", ""}),
-    [](const auto& info) { return info.param.name; });
+    case_name);
 
 TEST(AcceleratorPass, every_line_ends_in_cr_lf) {
     NoProgress progress;

@@ -1,5 +1,6 @@
 #include "term_extraction.h"
 
+#include "case_name.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,4 +52,4 @@ INSTANTIATE_TEST_SUITE_P(
                       TermCase{"strip_then_run_to_the_end", "K=..ab", "ab"},
                       TermCase{"one_letter_run", "K=a.bc", "a"},
                       TermCase{"line_may_hold_cr", "K=Open\r", "Open\r"}),
-    [](const ::testing::TestParamInfo<TermCase>& info) { return info.param.name; });
+    case_name);

@@ -50,8 +50,7 @@ std::string run_line_pass(const std::string& content, PassProgress& progress, co
                           double output_per_input = 1.1);
 
 // Whether a line-number expression leaves no remainder on division by 3. Line
-// numbers are whole, so the remainder in double precision (with |r| <= 1e-7 taken
-// as zero) is exactly the integer remainder, which costs a fraction of fmod.
+// numbers are whole numbers, so the integer remainder is exact.
 inline bool divisible_by_three(long value) {
     return value % 3 == 0;
 }

@@ -1,7 +1,7 @@
+#include "case_name.h"
 #include "dictionary_files.h"
 #include "dictionary_lookup.h"
 #include "text_operations.h"
-#include "translation_pass.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"\xEA\x70", gbk("小")}},
                    "\xEA\x50",
                    gbk("小")}),
-    [](const ::testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+    case_name);
 
 TEST(DictionaryIndex, keeps_the_first_record_of_each_term_as_it_grows) {
     DictionaryIndex index;

@@ -1,5 +1,6 @@
 #include "dictionary_lookup.h"
 
+#include "file_operations.h"
 #include "text_operations.h"
 
 #include <functional>
@@ -50,4 +51,36 @@ std::string lookup_translation(std::string_view term, const DictionaryIndex& ind
     if (chinese && !chinese->empty())
         return *chinese;
     return std::string(term);
+}
+
+const char* const missing_dictionary_message = "没找到数据库，请下载数据库。";
+
+std::string default_dictionary_path(const std::string& program_directory) {
+    return program_directory + "/default.edb";
+}
+
+DictionaryLoad load_dictionary_index(const std::string& path, DictionaryIndex& index,
+                                     std::string& error) {
+    index = DictionaryIndex();
+    if (!file_exists(path))
+        return DictionaryLoad::missing;
+    DictionaryIndex loaded;
+    {
+        // Sizing the map first spares a large dictionary one rehash after another.
+        DictionaryTable table;
+        if (!table.table_open(path)) {
+            error = table.error();
+            return DictionaryLoad::unusable;
+        }
+        loaded.reserve(static_cast<size_t>(table.record_count()));
+    }
+    if (!read_dictionary(
+            path,
+            [&](std::string&& english, std::string&& chinese) {
+                loaded.add(std::move(english), std::move(chinese));
+            },
+            &error))
+        return DictionaryLoad::unusable;
+    index = std::move(loaded);
+    return DictionaryLoad::loaded;
 }

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "dictedit_test_support.h"
 
 #include <QApplication>
@@ -177,7 +178,7 @@ const UnreadableCase unreadable_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableDictionaryTest, ::testing::ValuesIn(unreadable_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name);
 
 TEST_P(UnreadableDictionaryTest, startUp_saysWhyAndShowsHeaderRowAlone) {
     EditorWindow window(prompts, program_directory());
@@ -245,8 +246,7 @@ const NumberingCase numbering_cases[] = {
     {"gapsKept_addFollowsLastRow", {"4", "9", "2"}, 0, {"4", "9", "2", "3"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, NumberingTest, ::testing::ValuesIn(numbering_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NumberingTest, ::testing::ValuesIn(numbering_cases), case_name);
 
 TEST_P(NumberingTest, deleteThenAdd_numbersFromLastRow) {
     EditorWindow window(prompts, program_directory());
@@ -423,7 +423,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Writers, FailingSaveTest, ::testing::ValuesIn(failing_writer_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name);
 
 TEST_P(FailingSaveTest, save_reportsPathAndKeepsFileAndRows) {
     write_dictionary(dictionary_path(), {{"old", "o"}});

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "dictionary_files.h"
 
 #include "file_operations.h"
@@ -61,6 +62,4 @@ INSTANTIATE_TEST_SUITE_P(Sources, MakeDictionaryRefuses,
                                            BadSource{"no_tab", "open 打开\n"},
                                            BadSource{"two_tabs", "open\t打开\t开\n"},
                                            BadSource{"empty_translation", "open\t\n"}),
-                         [](const ::testing::TestParamInfo<BadSource>& info) {
-                             return info.param.name;
-                         });
+                         case_name);

@@ -1,5 +1,6 @@
 #include "text_operations.h"
 
+#include "case_name.h"
 #include <gtest/gtest.h>
 
 TEST(TextOperations, slicing_clamps_to_the_text) {
@@ -36,6 +37,7 @@ TEST(TextOperations, to_lower_touches_ascii_letters_only) {
 }
 
 struct ReplaceCase {
+    const char* name;
     std::string text, sought, replacement;
     bool case_significant;
     std::string expected;
@@ -50,13 +52,17 @@ TEST_P(ReplaceText, replaces_every_occurrence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceText,
-    ::testing::Values(ReplaceCase{"&&a", "&", "", true, "a"},
-                      ReplaceCase{"Print, print preview", "print", "X", false, "X, X preview"},
-                      ReplaceCase{"Print, print", "print", "X", true, "Print, X"},
-                      ReplaceCase{"Text, text", "Text", "Text", false, "Text, Text"},
-                      ReplaceCase{"aaa", "aa", "b", true, "ba"},
-                      ReplaceCase{"", "a", "b", true, ""},
-                      ReplaceCase{"abc", "", "x", false, "abc"}));
+    ::testing::Values(ReplaceCase{"doubled_marker_removed", "&&a", "&", "", true, "a"},
+                      ReplaceCase{"any_case_replaced", "Print, print preview", "print", "X", false,
+                                  "X, X preview"},
+                      ReplaceCase{"case_significant_keeps_other_case", "Print, print", "print", "X",
+                                  true, "Print, X"},
+                      ReplaceCase{"replacement_equal_to_sought", "Text, text", "Text", "Text",
+                                  false, "Text, Text"},
+                      ReplaceCase{"occurrences_do_not_overlap", "aaa", "aa", "b", true, "ba"},
+                      ReplaceCase{"empty_text", "", "a", "b", true, ""},
+                      ReplaceCase{"empty_sought_replaces_nothing", "abc", "", "x", false, "abc"}),
+    case_name);
 
 TEST(TextOperations, numbers_round_trip_through_text) {
     EXPECT_EQ(to_text(12), "12");

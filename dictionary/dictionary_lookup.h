@@ -37,3 +37,20 @@ private:
 // term turned to lower case (ASCII only), when that 中文 is not empty. Otherwise
 // the term itself, exactly as passed in.
 std::string lookup_translation(std::string_view term, const DictionaryIndex& index);
+
+// What a caller shows when no dictionary file lies at the path (UTF-8).
+extern const char* const missing_dictionary_message; // "没找到数据库，请下载数据库。"
+
+// default.edb in the program's directory.
+std::string default_dictionary_path(const std::string& program_directory);
+
+enum class DictionaryLoad {
+    loaded,
+    missing,  // no file at the path: show missing_dictionary_message
+    unusable, // a file is there but is no usable dictionary: error says why
+};
+
+// Reads the dictionary file at path into index, replacing what it held. On
+// unusable, error is "<path>: <reason>" in Chinese (UTF-8) and index is empty.
+DictionaryLoad load_dictionary_index(const std::string& path, DictionaryIndex& index,
+                                     std::string& error);

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "dictionary_files.h"
 
 #include "file_operations.h"
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "CREATE TABLE dictionary (\"英文\" TEXT PRIMARY KEY, \"中文\" TEXT) "
                      "WITHOUT ROWID",
                      nullptr, "没有行号(rowid)"}),
-    [](const ::testing::TestParamInfo<UnusableFile>& info) { return info.param.name; });
+    case_name);
 
 class DictionaryTableFile : public TemporaryDirectory {};
 
@@ -234,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValue{"integer", "42", "'b'", "第 2 条记录的“英文”字段不是文本，而是整数"},
         StoredValue{"real", "'a'", "2.5", "第 2 条记录的“中文”字段不是文本，而是小数"},
         StoredValue{"blob", "x'00ff'", "'b'", "不是文本，而是二进制数据"}),
-    [](const ::testing::TestParamInfo<StoredValue>& info) { return info.param.name; });
+    case_name);
 
 TEST_F(DictionaryTableFile, null_reads_as_the_empty_text) {
     const std::string file = sqlite_file(
@@ -306,26 +307,35 @@ TEST_F(DictionaryTableFile, unknown_fields_and_wrong_value_counts_are_refused) {
     EXPECT_EQ(table.record_count(), 1);
 }
 
-class RoundTrip : public TemporaryDirectory, public ::testing::WithParamInterface<std::string> {};
+struct StoredText {
+    const char* name;
+    std::string text;
+};
+
+class RoundTrip : public TemporaryDirectory, public ::testing::WithParamInterface<StoredText> {};
 
 TEST_P(RoundTrip, appended_text_reads_back_byte_for_byte) {
     const std::string file = dictionary_file("default.edb", {});
     {
         DictionaryTable table;
         ASSERT_TRUE(table.table_open(file));
-        ASSERT_TRUE(table.append_record({GetParam(), GetParam()}));
+        ASSERT_TRUE(table.append_record({GetParam().text, GetParam().text}));
         table.go_first();
-        EXPECT_EQ(table.read_field(english_field), GetParam());
-        EXPECT_EQ(table.read_field(2), GetParam());
+        EXPECT_EQ(table.read_field(english_field), GetParam().text);
+        EXPECT_EQ(table.read_field(2), GetParam().text);
     }
-    EXPECT_EQ(loaded(file), (std::vector<DictionaryEntry>{{GetParam(), GetParam()}}));
+    EXPECT_EQ(loaded(file), (std::vector<DictionaryEntry>{{GetParam().text, GetParam().text}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RoundTrip,
-                         ::testing::Values(std::string(), std::string("open file"), gbk("打开文件"),
-                                           std::string("\x81"), std::string("a\xFF\x80z"),
-                                           std::string("\xB4\xF2\x30"),
-                                           std::string("tab\tand\r\nline")));
+                         ::testing::Values(StoredText{"empty", std::string()},
+                                           StoredText{"ascii", "open file"},
+                                           StoredText{"gbk", gbk("打开文件")},
+                                           StoredText{"lone_lead_byte", "\x81"},
+                                           StoredText{"invalid_pairs", "a\xFF\x80z"},
+                                           StoredText{"lead_byte_before_digit", "\xB4\xF2\x30"},
+                                           StoredText{"tab_and_line_break", "tab\tand\r\nline"}),
+                         case_name);
 
 // ---- Ordered copy ----
 

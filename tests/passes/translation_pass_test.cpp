@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "dictionary_files.h"
 #include "translation_pass.h"
 
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"gbk_key_and_value_pass_through", common_terms, gbk("源\r\n键=打开文件"),
                  gbk("源\r\n键=打开文件\r\n")},
         PassCase{"empty_content_stays_empty", common_terms, "", ""}),
-    [](const ::testing::TestParamInfo<PassCase>& info) { return info.param.name; });
+    case_name);
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "process_runner.h"
 #include "scratch_directory.h"
 
+#include "case_name.h"
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sstream>
