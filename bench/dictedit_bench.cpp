@@ -5,16 +5,16 @@
 #include "console_prompts.h"
 #include "dictionary_table.h"
 #include "editor_window.h"
+#include "measure.h"
 #include "record_grid.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -22,27 +22,13 @@ namespace {
 
 constexpr int entry_count = 1000000;
 
-long peak_rss_kb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-void reset_peak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 void measure(const char* what, const std::function<void()>& step) {
     reset_peak();
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    QApplication::processEvents();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-28s %8.3f s   peak %7.1f MB\n", what, seconds, peak_rss_kb() / 1024.0);
+    const double took = seconds([&] {
+        step();
+        QApplication::processEvents();
+    });
+    std::printf("%-28s %8.3f s   peak %7.1f MB\n", what, took, peak_megabytes());
 }
 
 // Mixed terms: ASCII English with Chinese translations, as real dictionaries are.
@@ -75,6 +61,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The generated records are gone; give their memory back so it does not count
+    // towards the window's.
+    malloc_trim(0);
     std::printf("dictedit, %d entries\n", entry_count);
     ConsolePrompts prompts;
     std::unique_ptr<EditorWindow> window;

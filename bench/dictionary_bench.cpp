@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
                 lines / large.pass);
     std::printf("load + pass:                         %6.2f s  (%.0f lines/s)\n",
                 large.load + large.pass, lines / (large.load + large.pass));
-    std::printf("peak memory:                         %6ld MB\n", peak_megabytes());
+    std::printf("peak memory:                         %6.0f MB\n", peak_megabytes());
 
     const long small_entries = 1000;
     const long small_lines = 3000;

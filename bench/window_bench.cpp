@@ -1,6 +1,8 @@
-// Prints how long the helper window takes to open, save and run each pass on a
-// generated 1,000,000-line language file (自动翻译 against a dictionary of as many
-// entries, its load included), and the peak memory.
+// The helper window on a generated 1,000,000-line language file: open, save, the
+// five passes 快捷键处理, 转成三行, 转成单行, 转成三行, 转成单行, then more passes up to
+// twenty, a reopen, and 自动翻译 against a dictionary of as many entries (its load
+// included). For each step: the time, the step's own peak resident memory, the
+// resident memory after it, and the peak of the whole run so far.
 
 #include "console_prompts.h"
 #include "dictionary_table.h"
@@ -10,6 +12,7 @@
 #include "measure.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -27,6 +30,24 @@ void write_bench_dictionary(const std::string& path, long entries) {
         std::fprintf(stderr, "%s\n", error.c_str());
 }
 
+class Steps {
+public:
+    void run(const std::string& what, const std::function<void()>& step) {
+        reset_peak();
+        const double took = seconds(step);
+        QApplication::processEvents();
+        const double peak = peak_megabytes();
+        run_peak_ = std::max(run_peak_, peak);
+        std::printf("%-34s %6.2f s  peak %6.0f MB  after %6.0f MB  run peak %6.0f MB\n",
+                    what.c_str(), took, peak, resident_megabytes(), run_peak_);
+        std::fflush(stdout);
+    }
+    double run_peak() const { return run_peak_; }
+
+private:
+    double run_peak_ = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -36,33 +57,51 @@ int main(int argc, char** argv) {
     char dir_template[] = "/tmp/lexiro-bench-XXXXXX";
     const std::string dir = mkdtemp(dir_template);
     const std::string input = dir + "/big.lng";
-    const std::string bytes = generate_language_file(lines);
-    write_file(input, bytes);
-    std::printf("language file: %ld lines, %.1f MB\n", lines, bytes.size() / 1e6);
+    {
+        const std::string bytes = generate_language_file(lines);
+        write_file(input, bytes);
+        std::printf("language file: %ld lines, %.1f MB\n", lines, bytes.size() / 1e6);
+    }
 
     ConsolePrompts prompts;
     MainWindow window(prompts, dir);
     window.show();
+    QApplication::processEvents();
+    std::printf("empty window: %.0f MB resident\n", resident_megabytes());
+
+    Steps steps;
+    prompts.next_file = QString::fromStdString(input);
+    steps.run("打开文件", [&] { window.open_file(); });
+    prompts.next_file = QString::fromStdString(dir + "/saved");
+    steps.run("保存文件", [&] { window.save_file(); });
+    std::printf("saved file identical: %s\n",
+                read_text_file(dir + "/saved.txt") == read_text_file(input) ? "yes" : "NO");
+
+    int passes = 0;
+    const auto pass = [&](const char* name, void (MainWindow::*command)()) {
+        ++passes;
+        steps.run(std::to_string(passes) + ". " + name, [&] { (window.*command)(); });
+    };
+    pass("快捷键处理", &MainWindow::convert_accelerators);
+    for (int i = 0; i < 2; ++i) {
+        pass("转成三行", &MainWindow::convert_to_three_lines);
+        pass("转成单行", &MainWindow::convert_to_single_lines);
+    }
+    std::printf("peak over the open and the five passes: %.0f MB\n", steps.run_peak());
+    while (passes < 20) {
+        if (passes % 2 == 1)
+            pass("转成三行", &MainWindow::convert_to_three_lines);
+        else
+            pass("转成单行", &MainWindow::convert_to_single_lines);
+    }
+    std::printf("peak after twenty passes: %.0f MB\n", steps.run_peak());
 
     prompts.next_file = QString::fromStdString(input);
-    std::printf("open (read + put into editor):      %6.2f s\n",
-                seconds([&] { window.open_file(); }));
-    prompts.next_file = QString::fromStdString(dir + "/saved");
-    std::printf("save (take from editor + write):    %6.2f s\n",
-                seconds([&] { window.save_file(); }));
-    std::printf("saved file identical:               %s\n",
-                read_text_file(dir + "/saved.txt") == bytes ? "yes" : "NO");
-    std::printf("pass accelerator (window):          %6.2f s\n",
-                seconds([&] { window.convert_accelerators(); }));
-    std::printf("pass three lines (window):          %6.2f s\n",
-                seconds([&] { window.convert_to_three_lines(); }));
-    std::printf("dictionary for 自动翻译:             %6.2f s to write %ld entries\n",
+    steps.run("打开文件 again", [&] { window.open_file(); });
+    steps.run("转成三行", [&] { window.convert_to_three_lines(); });
+    std::printf("dictionary for 自动翻译: %.2f s to write %ld entries\n",
                 seconds([&] { write_bench_dictionary(dir + "/default.edb", lines); }), lines);
-    std::printf("pass translate (window, with load): %6.2f s\n",
-                seconds([&] { window.translate_from_dictionary(); }));
-    std::printf("pass single lines (window):         %6.2f s\n",
-                seconds([&] { window.convert_to_single_lines(); }));
-    std::printf("peak memory:                        %6ld MB\n", peak_megabytes());
+    steps.run("自动翻译 (with the load)", [&] { window.translate_from_dictionary(); });
     std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }
