@@ -1,7 +1,11 @@
-// lochelper-cli: the helper's line passes on files, for batch work and scripts.
+// lochelper-cli: the helper's line passes on files, for batch work and scripts, and
+// the dictionary commands import, export and harvest.
 // Exit status: 0 success, 1 a file or the dictionary could not be used, 2 wrong usage.
 
 #include "command_line.h"
+#include "export_command.h"
+#include "harvest_command.h"
+#include "import_command.h"
 #include "pass_command.h"
 
 #include <iostream>
@@ -17,5 +21,11 @@ int main(int argc, char** argv) {
         std::cout << usage_text();
         return 0;
     }
+    if (command_line.command == "import")
+        return run_import_command(command_line);
+    if (command_line.command == "export")
+        return run_export_command(command_line);
+    if (command_line.command == "harvest")
+        return run_harvest_command(command_line);
     return run_pass_command(command_line);
 }

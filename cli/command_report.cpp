@@ -1,0 +1,40 @@
+#include "command_report.h"
+
+#include "dictionary_lookup.h"
+#include "file_operations.h"
+
+#include <iostream>
+
+std::string dictionary_path_of(const CommandLine& command_line) {
+    return command_line.dictionary.value_or(default_dictionary_path(program_directory()));
+}
+
+int report_failure(const std::string& message) {
+    std::cerr << "lochelper-cli: " << message << "\n";
+    return 1;
+}
+
+int report_usage_error(const std::string& message) {
+    std::cerr << "lochelper-cli: " << message << "\n";
+    return 2;
+}
+
+std::string merge_summary_text(const MergeSummary& summary) {
+    std::string text = std::to_string(summary.added) + " added, " +
+                       std::to_string(summary.already) + " already in the dictionary";
+    if (summary.repeated > 0)
+        text += ", " + std::to_string(summary.repeated) + " repeated";
+    if (summary.conflicting > 0)
+        text += ", " + std::to_string(summary.conflicting) +
+                " conflicting (the first translation kept)";
+    text += ", " + std::to_string(summary.skipped_total()) + " skipped";
+    std::string reasons;
+    for (int i = 0; i < skip_reason_count; ++i) {
+        const long count = summary.skipped[static_cast<size_t>(i)];
+        if (count > 0)
+            reasons += std::string(reasons.empty() ? "" : ", ") +
+                       skip_reason_english(static_cast<SkipReason>(i)) + ": " +
+                       std::to_string(count);
+    }
+    return reasons.empty() ? text : text + " (" + reasons + ")";
+}

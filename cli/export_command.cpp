@@ -1,0 +1,31 @@
+#include "export_command.h"
+
+#include "command_report.h"
+#include "dictionary_exchange.h"
+#include "dictionary_lookup.h"
+#include "exchange_format.h"
+#include "file_operations.h"
+
+#include <iostream>
+
+int run_export_command(const CommandLine& command_line) {
+    const std::string& file = command_line.operands.front();
+    const ExchangeFormat* format = format_for_path(file);
+    if (!format || !format->can_write())
+        return report_usage_error(file + ": cannot export to this format; export writes " +
+                                  known_extensions(true));
+    const std::string path = dictionary_path_of(command_line);
+    if (!file_exists(path))
+        return report_failure(path + ": " + missing_dictionary_message);
+    std::vector<DictionaryEntry> records;
+    std::string error;
+    ExportSummary summary;
+    if (!load_dictionary(path, records, &error) || !export_records(records, file, summary, error))
+        return report_failure(error);
+    std::cerr << "lochelper-cli: export: " << summary.written << " written";
+    if (summary.left_out > 0)
+        std::cerr << ", " << summary.left_out << " left out (" << format->name()
+                  << " cannot hold a tab in the term or a line break)";
+    std::cerr << "\n";
+    return 0;
+}

@@ -1,0 +1,35 @@
+#include "harvest_command.h"
+
+#include "command_report.h"
+#include "dictionary_update.h"
+#include "file_operations.h"
+#include "harvest.h"
+
+#include <iostream>
+
+int run_harvest_command(const CommandLine& command_line) {
+    const std::string& source_path = command_line.operands[0];
+    const std::string& translated_path = command_line.operands[1];
+    std::string source;
+    std::string translated;
+    std::string error;
+    if (!read_file(source_path, source, &error) || !read_file(translated_path, translated, &error))
+        return report_failure(error);
+
+    MergeSummary summary;
+    HarvestSummary pairs;
+    const bool updated = update_dictionary(
+        dictionary_path_of(command_line),
+        [&](RecordMerge& merge, std::string&) {
+            harvest_pair(source, translated, merge, pairs);
+            return true;
+        },
+        summary, error);
+    if (!updated)
+        return report_failure(error);
+    std::cerr << "lochelper-cli: harvest: " << pairs.pairs << " keys in both files, "
+              << merge_summary_text(summary) << "; keys only in " << source_path << ": "
+              << pairs.source_only << ", only in " << translated_path << ": "
+              << pairs.translated_only << "\n";
+    return 0;
+}

@@ -1,0 +1,65 @@
+#include "dictionary_exchange.h"
+
+#include "exchange_format.h"
+#include "file_operations.h"
+#include "gbk_codec.h"
+
+#include <algorithm>
+
+namespace {
+
+bool is_ascii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Terms are mostly ASCII, which reads the same in both encodings; skipping the
+// codec for them keeps a million-record import fast.
+std::string gbk_text(const std::string& utf8) {
+    return is_ascii(utf8) ? utf8 : gbk_from_utf8(utf8);
+}
+
+std::string utf8_text(const std::string& gbk) {
+    return is_ascii(gbk) ? gbk : utf8_from_gbk(gbk);
+}
+
+class MergeSink : public RecordSink {
+public:
+    explicit MergeSink(RecordMerge& merge) : merge_(merge) {}
+    void record(const std::string& english, const std::string& chinese) override {
+        merge_.offer_from_file(gbk_text(english), gbk_text(chinese));
+    }
+    void skip(SkipReason reason) override { merge_.skip(reason); }
+
+private:
+    RecordMerge& merge_;
+};
+
+} // namespace
+
+bool import_file(const std::string& path, RecordMerge& merge, std::string& error) {
+    const ExchangeFormat* format = format_for_path(path);
+    if (!format) {
+        error = path + ": 不认识的文件格式，可以导入的有 " + known_extensions();
+        return false;
+    }
+    MergeSink sink(merge);
+    return format->read(path, sink, error);
+}
+
+bool export_records(const std::vector<DictionaryEntry>& records, const std::string& path,
+                    ExportSummary& summary, std::string& error) {
+    const ExchangeFormat* format = format_for_path(path);
+    if (!format || !format->can_write()) {
+        error = path + ": 不能导出为这种格式，可以导出的有 " + known_extensions(true);
+        return false;
+    }
+    std::vector<ExchangeRecord> converted;
+    converted.reserve(records.size());
+    for (const DictionaryEntry& record : records)
+        converted.push_back({utf8_text(record.english), utf8_text(record.chinese)});
+    std::string bytes = format->write(converted, summary.left_out);
+    converted = {};
+    summary.written = static_cast<long>(records.size()) - summary.left_out;
+    return write_file(path, bytes, &error);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Dictionary records in and out of exchange files, the format chosen by the file's
+// extension (exchange_format.h). Records here are GBK, as the dictionary holds
+// them; the files are UTF-8.
+
+#include "dictionary_table.h"
+#include "record_merge.h"
+
+#include <string>
+#include <vector>
+
+// Reads the file and offers every record it holds to the merge, which normalises
+// it and keeps the new ones. False, with "<path>: <reason>" in Chinese, for an
+// unknown extension or a file that cannot be read as its format; the merge may
+// then hold part of the file, so callers drop it.
+bool import_file(const std::string& path, RecordMerge& merge, std::string& error);
+
+struct ExportSummary {
+    long written = 0;
+    long left_out = 0; // records the format cannot hold (a tab in a TSV term, say)
+};
+
+// Writes the records, in order, to path in the format of its extension, atomically
+// (the old file stays whole until the new one replaces it). False, with the reason,
+// for an unknown or read-only format or a file that cannot be written.
+bool export_records(const std::vector<DictionaryEntry>& records, const std::string& path,
+                    ExportSummary& summary, std::string& error);

@@ -1,0 +1,109 @@
+#include "record_normalisation.h"
+
+#include "text_operations.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+struct ReasonNames {
+    const char* english;
+    const char* chinese;
+};
+
+const std::array<ReasonNames, skip_reason_count> reason_names = {{
+    {"no term", "没有英文词条"},
+    {"no translation", "没有译文"},
+    {"a line break inside", "含有换行"},
+    {"not an English and Chinese pair", "不是英文和中文的一对"},
+    {"fuzzy", "译文待定(fuzzy)"},
+    {"obsolete", "已废弃"},
+    {"plural forms", "有复数形式"},
+    {"translation equals the source", "译文与原文相同"},
+    {"translation still holds the English term", "译文中仍有英文词条"},
+    {"the format cannot hold it", "该格式无法保存"},
+}};
+
+bool is_ascii_alnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool is_marker_at(const std::string& text, size_t i) {
+    return i + 3 < text.size() && text[i] == '(' && (text[i + 1] == '&' || text[i + 1] == '_') &&
+           is_ascii_alnum(text[i + 2]) && text[i + 3] == ')';
+}
+
+std::string without_marker_suffix(const std::string& text) {
+    for (size_t i = text.size(); i-- > 0;)
+        if (is_marker_at(text, i))
+            return text.substr(0, i) + text.substr(i + 4);
+    return text;
+}
+
+// Only an ASCII byte can open a word here: a byte of 0x80 and above may be the
+// first half of a GBK character whose second half is the "_".
+bool starts_word(const std::string& text, size_t i) {
+    if (i == 0)
+        return true;
+    const char before = text[i - 1];
+    return static_cast<unsigned char>(before) < 0x80 && !is_ascii_alnum(before) && before != '_';
+}
+
+std::string without_prefix_marks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    bool underscore_removed = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool has_next = i + 1 < text.size();
+        if (c == '&' && has_next && text[i + 1] == '&') {
+            // "&&" is how a caption writes one "&".
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == '&' && has_next && text[i + 1] != ' ')
+            continue;
+        if (c == '_' && !underscore_removed && has_next && is_ascii_alnum(text[i + 1]) &&
+            starts_word(text, i)) {
+            underscore_removed = true;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+const char* skip_reason_english(SkipReason reason) {
+    return reason_names[static_cast<size_t>(reason)].english;
+}
+
+const char* skip_reason_chinese(SkipReason reason) {
+    return reason_names[static_cast<size_t>(reason)].chinese;
+}
+
+std::string without_accelerator(const std::string& text) {
+    return without_prefix_marks(without_marker_suffix(text));
+}
+
+std::string english_as_looked_up(const std::string& english) {
+    std::string out = without_accelerator(english);
+    out.erase(std::remove(out.begin(), out.end(), '&'), out.end());
+    return to_lower(std::move(out));
+}
+
+std::optional<SkipReason> unusable_record(const std::string& english, const std::string& chinese) {
+    const auto has_line_break = [](const std::string& text) {
+        return text.find_first_of("\r\n") != std::string::npos;
+    };
+    if (english.empty())
+        return SkipReason::empty_term;
+    if (chinese.empty())
+        return SkipReason::no_translation;
+    if (has_line_break(english) || has_line_break(chinese))
+        return SkipReason::line_break;
+    return std::nullopt;
+}

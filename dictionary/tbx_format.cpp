@@ -1,0 +1,171 @@
+#include "tbx_format.h"
+
+#include "file_operations.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <optional>
+
+namespace {
+
+enum class Language { english, chinese, other };
+
+Language language_of(const QXmlStreamReader& xml) {
+    const QString lang = xml.attributes().value(QStringLiteral("xml:lang")).toString().toLower();
+    static const QStringList english = {QStringLiteral("en"), QStringLiteral("en-us")};
+    static const QStringList chinese = {QStringLiteral("zh"), QStringLiteral("zh-cn"),
+                                        QStringLiteral("zh-hans")};
+    if (english.contains(lang))
+        return Language::english;
+    if (chinese.contains(lang))
+        return Language::chinese;
+    return Language::other;
+}
+
+bool is_entry(QStringView name) {
+    return name == u"termEntry" || name == u"conceptEntry";
+}
+
+bool is_language_section(QStringView name) {
+    return name == u"langSet" || name == u"langSec";
+}
+
+// Reads one entry, whose start tag the reader has just read, up to its end tag.
+// Notes, definitions and the like hold no term element, so every term met inside
+// belongs to the language section last opened.
+void read_entry(QXmlStreamReader& xml, RecordSink& sink) {
+    std::optional<QString> english;
+    std::optional<QString> chinese;
+    Language language = Language::other;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && is_entry(xml.name()))
+            break;
+        if (!xml.isStartElement())
+            continue;
+        if (is_language_section(xml.name())) {
+            language = language_of(xml);
+        } else if (xml.name() == u"term") {
+            const QString term = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            std::optional<QString>& slot = language == Language::english ? english : chinese;
+            if (language != Language::other && !slot)
+                slot = term;
+        }
+    }
+    if (xml.hasError())
+        return;
+    if (english && chinese)
+        sink.record(english->toStdString(), chinese->toStdString());
+    else
+        sink.skip(SkipReason::not_a_pair);
+}
+
+// XML 1.0 has no place for control characters other than tab and line breaks, and
+// a line break in text would read back as LF alone.
+bool fits_xml(const std::string& text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+            return false;
+    return true;
+}
+
+void write_language(QXmlStreamWriter& xml, const char* lang, const std::string& term) {
+    xml.writeStartElement(QStringLiteral("langSet"));
+    xml.writeAttribute(QStringLiteral("xml:lang"), QString::fromLatin1(lang));
+    xml.writeStartElement(QStringLiteral("tig"));
+    xml.writeTextElement(QStringLiteral("term"), QString::fromStdString(term));
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+class TbxFormat : public ExchangeFormat {
+public:
+    const char* name() const override { return "TBX"; }
+    const char* description() const override { return "TBX 术语库"; }
+    std::vector<std::string> extensions() const override { return {"tbx"}; }
+
+    bool read(const std::string& path, RecordSink& sink, std::string& error) const override {
+        std::string bytes;
+        if (!read_file(path, bytes, &error))
+            return false;
+        QXmlStreamReader xml(QByteArray::fromStdString(bytes));
+        bool root_seen = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (!root_seen && xml.name() != u"martif" && xml.name() != u"tbx") {
+                error =
+                    path + ": 不是 TBX 文件(根元素是 " + xml.name().toString().toStdString() + ")";
+                return false;
+            }
+            root_seen = true;
+            if (is_entry(xml.name()))
+                read_entry(xml, sink);
+        }
+        if (xml.hasError()) {
+            error = path + ": 不是有效的 XML (第 " + std::to_string(xml.lineNumber()) +
+                    " 行: " + xml.errorString().toStdString() + ")";
+            return false;
+        }
+        if (!root_seen) {
+            error = path + ": 不是 TBX 文件(没有元素)";
+            return false;
+        }
+        return true;
+    }
+
+    bool can_write() const override { return true; }
+
+    std::string write(const std::vector<ExchangeRecord>& records, long& left_out) const override {
+        left_out = 0;
+        QByteArray out;
+        QXmlStreamWriter xml(&out);
+        xml.setAutoFormatting(true);
+        xml.writeStartDocument();
+        xml.writeDTD(QStringLiteral("<!DOCTYPE martif SYSTEM \"TBXBasiccoreStructV02.dtd\">"));
+        xml.writeStartElement(QStringLiteral("martif"));
+        xml.writeAttribute(QStringLiteral("type"), QStringLiteral("TBX-Basic"));
+        xml.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("en"));
+        xml.writeStartElement(QStringLiteral("martifHeader"));
+        xml.writeStartElement(QStringLiteral("fileDesc"));
+        xml.writeStartElement(QStringLiteral("sourceDesc"));
+        xml.writeTextElement(QStringLiteral("p"), QStringLiteral("Lexiro default.edb"));
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeStartElement(QStringLiteral("encodingDesc"));
+        xml.writeStartElement(QStringLiteral("p"));
+        xml.writeAttribute(QStringLiteral("type"), QStringLiteral("XCSURI"));
+        xml.writeCharacters(QStringLiteral("TBXBasicXCSV02.xcs"));
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeStartElement(QStringLiteral("text"));
+        xml.writeStartElement(QStringLiteral("body"));
+        long number = 0;
+        for (const ExchangeRecord& record : records) {
+            if (!fits_xml(record.english) || !fits_xml(record.chinese)) {
+                ++left_out;
+                continue;
+            }
+            xml.writeStartElement(QStringLiteral("termEntry"));
+            xml.writeAttribute(QStringLiteral("id"), QStringLiteral("c%1").arg(++number));
+            write_language(xml, "en", record.english);
+            write_language(xml, "zh-CN", record.chinese);
+            xml.writeEndElement();
+        }
+        xml.writeEndDocument();
+        return out.toStdString();
+    }
+};
+
+} // namespace
+
+const ExchangeFormat& tbx_format() {
+    static const TbxFormat format;
+    return format;
+}

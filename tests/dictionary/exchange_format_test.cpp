@@ -1,0 +1,292 @@
+// Each exchange format on a small file written for the test, and the round trip
+// of export then import.
+
+#include "dictionary_exchange.h"
+#include "exchange_format.h"
+
+#include "case_name.h"
+#include "dictionary_files.h"
+#include "file_operations.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Records = std::vector<DictionaryEntry>;
+
+// A record as the test writes it: UTF-8.
+struct Expected {
+    std::string english;
+    std::string chinese;
+};
+
+struct FormatCase {
+    std::string name;
+    std::string file_name;
+    std::string content;
+    std::vector<Expected> records;
+    std::vector<std::pair<SkipReason, long>> skipped;
+};
+
+void PrintTo(const FormatCase& format_case, std::ostream* out) {
+    *out << format_case.name;
+}
+
+class ImportFile : public TemporaryDirectory {
+protected:
+    // Imports the file into an empty dictionary; false when the file is refused.
+    bool import(const std::string& name, const std::string& content, Records& records,
+                MergeSummary& summary, std::string& error) {
+        const std::string file = path(name);
+        EXPECT_TRUE(write_file(file, content));
+        RecordMerge merge(records);
+        const bool read = import_file(file, merge, error);
+        summary = merge.summary();
+        return read;
+    }
+};
+
+class ImportFormat : public ImportFile, public ::testing::WithParamInterface<FormatCase> {};
+
+// A little-endian or big-endian MO file holding these original/translation pairs,
+// in this order, laid out as the gettext manual describes.
+std::string mo_file(const std::vector<std::pair<std::string, std::string>>& pairs,
+                    bool big_endian = false) {
+    const auto word = [big_endian](uint32_t value) {
+        std::string out(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            out[static_cast<size_t>(big_endian ? 3 - i : i)] = static_cast<char>(value >> (8 * i));
+        return out;
+    };
+    const auto count = static_cast<uint32_t>(pairs.size());
+    const uint32_t originals = 28;
+    const uint32_t translations = originals + 8 * count;
+    uint32_t offset = translations + 8 * count;
+    std::string tables[2];
+    std::string strings;
+    for (int table = 0; table < 2; ++table)
+        for (const auto& pair : pairs) {
+            const std::string& text = table == 0 ? pair.first : pair.second;
+            tables[table] += word(static_cast<uint32_t>(text.size())) + word(offset);
+            strings += text + '\0';
+            offset += static_cast<uint32_t>(text.size()) + 1;
+        }
+    return word(0x950412de) + word(0) + word(count) + word(originals) + word(translations) +
+           word(0) + word(0) + tables[0] + tables[1] + strings;
+}
+
+const std::string po_header = "msgid \"\"\n"
+                              "msgstr \"\"\n"
+                              "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+
+const std::string tbx_start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<martif type=\"TBX-Basic\" xml:lang=\"en-US\"><text><body>\n";
+const std::string tbx_end = "</body></text></martif>\n";
+
+std::string tbx_entry(const std::string& english_lang, const std::string& english,
+                      const std::string& chinese_lang, const std::string& chinese) {
+    return "<termEntry><descrip type=\"definition\">a note</descrip>"
+           "<langSet xml:lang=\"" +
+           english_lang + "\"><tig><term>" + english +
+           "</term></tig></langSet><langSet xml:lang=\"" + chinese_lang +
+           "\"><ntig><termGrp><term>" + chinese +
+           "</term></termGrp></ntig></langSet></termEntry>\n";
+}
+
+} // namespace
+
+TEST_P(ImportFormat, reads_the_records_and_counts_what_it_skips) {
+    Records records;
+    MergeSummary summary;
+    std::string error;
+    ASSERT_TRUE(import(GetParam().file_name, GetParam().content, records, summary, error)) << error;
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const DictionaryEntry& record : records)
+        got.emplace_back(utf8_from_gbk(record.english), utf8_from_gbk(record.chinese));
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const Expected& record : GetParam().records)
+        expected.emplace_back(record.english, record.chinese);
+    EXPECT_EQ(got, expected);
+    long skipped = 0;
+    for (const auto& [reason, count] : GetParam().skipped) {
+        EXPECT_EQ(summary.skipped[static_cast<size_t>(reason)], count)
+            << skip_reason_english(reason);
+        skipped += count;
+    }
+    EXPECT_EQ(summary.skipped_total(), skipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ImportFormat,
+    ::testing::Values(
+        FormatCase{"tsv_lines",
+                   "glossary.tsv",
+                   "\xEF\xBB\xBF&Open\t打开(&O)\r\nSave As...\t另存为...\n\nno tab here\n"
+                   "Close\t\nSplit\tone\ttwo\n",
+                   {{"open", "打开"}, {"save as...", "另存为..."}, {"split", "one\ttwo"}},
+                   {{SkipReason::not_a_pair, 1}, {SkipReason::no_translation, 1}}},
+        FormatCase{
+            "tsv_extension_in_capitals", "GLOSSARY.TSV", "Open\t打开\n", {{"open", "打开"}}, {}},
+        FormatCase{"csv_quoting",
+                   "glossary.csv",
+                   "\"Save, As\",\"另存为\"\r\n\"Say \"\"Hi\"\"\",说“嗨”\r\n"
+                   "\"Two\nLines\",两行\r\nonly one field\r\nExit,退出,a note\r\n",
+                   {{"save, as", "另存为"}, {"say \"hi\"", "说“嗨”"}, {"exit", "退出"}},
+                   {{SkipReason::line_break, 1}, {SkipReason::not_a_pair, 1}}},
+        FormatCase{"csv_header_and_bom",
+                   "glossary.csv",
+                   "\xEF\xBB\xBF"
+                   "English,Chinese\nOpen,打开\n",
+                   {{"open", "打开"}},
+                   {}},
+        FormatCase{
+            "csv_chinese_header", "glossary.csv", "英文,中文\nOpen,打开\n", {{"open", "打开"}}, {}},
+        FormatCase{"csv_header_only_in_the_first_row",
+                   "glossary.csv",
+                   "Open,打开\nenglish,chinese\n",
+                   {{"open", "打开"}, {"english", "chinese"}},
+                   {}},
+        FormatCase{"po_entries",
+                   "messages.po",
+                   po_header + "msgid \"&Open\"\nmsgstr \"打开(&O)\"\n\n"
+                               "#, fuzzy\nmsgid \"Close\"\nmsgstr \"关闭\"\n\n"
+                               "msgid \"Save\"\nmsgstr \"\"\n\n"
+                               "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                               "msgstr[0] \"%d 个文件\"\n\n"
+                               "msgctxt \"menu\"\nmsgid \"Print\"\nmsgstr \"打印\"\n\n"
+                               "msgctxt \"button\"\nmsgid \"Print\"\nmsgstr \"打印文档\"\n\n"
+                               "#~ msgid \"Old\"\n#~ msgstr \"旧\"\n",
+                   {{"open", "打开"}, {"print", "打印"}},
+                   {{SkipReason::fuzzy, 1},
+                    {SkipReason::no_translation, 1},
+                    {SkipReason::plural, 1},
+                    {SkipReason::obsolete, 1}}},
+        FormatCase{"po_in_gbk",
+                   "gbk.po",
+                   "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=GBK\\n\"\n\n"
+                   "msgid \"Open\"\nmsgstr \"\xB4\xF2\xBF\xAA\"\n",
+                   {{"open", "打开"}},
+                   {}},
+        FormatCase{"mo_entries",
+                   "messages.mo",
+                   mo_file({{"", "Content-Type: text/plain; charset=UTF-8\n"},
+                            {"&Open", "打开(&O)"},
+                            {std::string("file\0files", 10), std::string("文件\0文件", 13)},
+                            {"menu\x04Print", "打印"},
+                            {"Save", ""}}),
+                   {{"open", "打开"}, {"print", "打印"}},
+                   {{SkipReason::plural, 1}, {SkipReason::no_translation, 1}}},
+        FormatCase{"mo_big_endian",
+                   "messages.mo",
+                   mo_file({{"Open", "打开"}}, true),
+                   {{"open", "打开"}},
+                   {}},
+        FormatCase{"tbx_languages",
+                   "terms.tbx",
+                   tbx_start + tbx_entry("en", "Open", "zh", "打开") +
+                       tbx_entry("EN-us", "Save", "zh-CN", "保存") +
+                       tbx_entry("en", "Close", "zh-Hans", "关闭") +
+                       tbx_entry("en", "Print", "zh-TW", "列印") +
+                       tbx_entry("de", "Drucken", "zh-CN", "打印") + tbx_end,
+                   {{"open", "打开"}, {"save", "保存"}, {"close", "关闭"}},
+                   {{SkipReason::not_a_pair, 2}}}),
+    [](const auto& info) { return info.param.name; });
+
+struct BadFile {
+    std::string name;
+    std::string file_name;
+    std::string content;
+};
+
+class RefuseFile : public ImportFile, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(RefuseFile, says_why_and_names_the_file) {
+    Records records;
+    MergeSummary summary;
+    std::string error;
+    EXPECT_FALSE(import(GetParam().file_name, GetParam().content, records, summary, error));
+    EXPECT_EQ(error.rfind(path(GetParam().file_name) + ": ", 0), 0u) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefuseFile,
+    ::testing::Values(BadFile{"unknown_extension", "glossary.xls", "Open\t打开\n"},
+                      BadFile{"csv_unterminated_quote", "glossary.csv", "Open,\"打开\n"},
+                      BadFile{"po_syntax", "messages.po", "msgid \"Open\"\nmsgstr 打开\n"},
+                      BadFile{"mo_wrong_magic", "messages.mo", std::string(40, 'x')},
+                      BadFile{"mo_string_past_the_end", "messages.mo",
+                              mo_file({{"Open", "打开"}}).substr(0, 50)},
+                      BadFile{"tbx_broken_xml", "terms.tbx", tbx_start + "<termEntry>"},
+                      BadFile{"tbx_other_document", "terms.tbx", "<html><body/></html>"}),
+    case_name);
+
+TEST_F(ImportFile, a_missing_file_is_refused_with_its_path) {
+    Records records;
+    RecordMerge merge(records);
+    std::string error;
+    EXPECT_FALSE(import_file(path("missing.tsv"), merge, error));
+    EXPECT_EQ(error.rfind(path("missing.tsv") + ": ", 0), 0u) << error;
+}
+
+struct RoundTripCase {
+    std::string name;
+    std::string file_name;
+};
+
+class ExportThenImport : public ImportFile, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(ExportThenImport, export_then_import_gives_the_same_records_in_the_same_order) {
+    const Records original{
+        {"open", gbk("打开")},         {"save, as \"quoted\"", gbk("另存为, “引号”")},
+        {"  spaces  ", gbk(" 空格 ")}, {"a < b > c", gbk("<小于> & 和")},
+        {"tab", gbk("制\t表")},        {"zebra", "\x81\x30"},
+        {"apple", gbk("苹果")}};
+    const std::string file = path(GetParam().file_name);
+    ExportSummary exported;
+    std::string error;
+    ASSERT_TRUE(export_records(original, file, exported, error)) << error;
+    EXPECT_EQ(exported.written, static_cast<long>(original.size()));
+    EXPECT_EQ(exported.left_out, 0);
+
+    Records imported;
+    RecordMerge merge(imported);
+    ASSERT_TRUE(import_file(file, merge, error)) << error;
+    ASSERT_EQ(imported.size(), original.size());
+    for (size_t i = 0; i < original.size(); ++i) {
+        EXPECT_EQ(imported[i].english, original[i].english);
+        EXPECT_EQ(imported[i].chinese, original[i].chinese);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExportThenImport,
+                         ::testing::Values(RoundTripCase{"tsv", "out.tsv"},
+                                           RoundTripCase{"csv", "out.csv"},
+                                           RoundTripCase{"tbx", "out.tbx"}),
+                         case_name);
+
+TEST_F(ImportFile, tsv_export_leaves_out_what_would_read_back_as_another_record) {
+    ExportSummary exported;
+    std::string error;
+    ASSERT_TRUE(export_records({{"a\tb", "x"}, {"two\nlines", "y"}, {"ok", "z\r"}, {"fine", "w"}},
+                               path("out.tsv"), exported, error));
+    EXPECT_EQ(exported.written, 1);
+    EXPECT_EQ(exported.left_out, 3);
+    EXPECT_EQ(read_text_file(path("out.tsv")), "fine\tw\n");
+}
+
+TEST_F(ImportFile, export_refuses_read_only_and_unknown_formats) {
+    for (const char* name : {"out.po", "out.mo", "out.txt"}) {
+        ExportSummary exported;
+        std::string error;
+        EXPECT_FALSE(export_records({{"open", "x"}}, path(name), exported, error));
+        EXPECT_EQ(error.rfind(path(name) + ": ", 0), 0u) << error;
+        EXPECT_FALSE(file_exists(path(name)));
+    }
+}
+
+TEST(ExchangeFormats, every_extension_leads_to_one_format) {
+    for (const ExchangeFormat* format : exchange_formats())
+        for (const std::string& extension : format->extensions())
+            EXPECT_EQ(format_for_path("dir.x/file." + extension), format) << extension;
+    EXPECT_EQ(format_for_path("dir.tsv/file"), nullptr);
+}
