@@ -4,14 +4,42 @@
 //   lochelper-cli [--dict PATH] import FILE...
 //   lochelper-cli [--dict PATH] export FILE
 //   lochelper-cli [--dict PATH] harvest SOURCE TRANSLATED
-// The first word that is no option decides: a dictionary command, or the passes.
+// The first operand decides: a dictionary command, or the passes. Every command
+// is read by the same rules:
+// - options stand before or after the other arguments, as "--name VALUE" or
+//   "--name=VALUE";
+// - "--" ends the options: every later argument is an operand, even one that
+//   starts with "-";
+// - "-" alone is an operand; where a file is read or written it names standard
+//   input or standard output (file_arguments.h);
+// - "--help" (or "-h") and "--version" answer at once, whatever operands and
+//   option values stand beside them;
+// - anything wrong is a usage error: one line naming the problem, exit 2.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+enum ExitStatus { exit_success = 0, exit_failure = 1, exit_usage = 2 };
+
+// The arguments split into options and operands, in the order given.
+struct SplitArguments {
+    std::vector<std::pair<std::string, std::string>> options; // name with its dashes, value
+    std::vector<std::string> flags;                           // options without a value
+    std::vector<std::string> operands;
+};
+
+// Splits by the shared rules. value_options and flag_options name every option
+// the tool knows, with their dashes. False, with the problem in `error`, for an
+// unknown option, a value missing, or a value given to a flag.
+bool split_arguments(const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& value_options,
+                     const std::vector<std::string>& flag_options, SplitArguments& split,
+                     std::string& error);
+
 struct CommandLine {
     bool help = false;
+    bool version = false;
     std::optional<std::string> dictionary;
     std::optional<std::string> input;
     std::optional<std::string> output;
@@ -23,10 +51,13 @@ struct CommandLine {
 
 // The names PASS can take, in the order the window's buttons offer them.
 const std::vector<std::string>& pass_names();
-std::string usage_text();
 
 // False, with what is wrong in `error`, for an unknown option or pass, a missing
-// option value, no pass at all (unless --help is given), the wrong number of files
-// for a dictionary command, or --input or --output with one.
+// option value, an option given twice, a dictionary on standard input, no pass at
+// all, the wrong number of files for a dictionary command, or --input or --output
+// with one (unless --help or --version is given).
 bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& command_line,
                         std::string& error);
+
+// The one line a usage error prints on standard error.
+std::string usage_error_line(const std::string& problem);

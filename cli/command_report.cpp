@@ -1,22 +1,15 @@
 #include "command_report.h"
 
-#include "dictionary_lookup.h"
-#include "file_operations.h"
-
 #include <iostream>
-
-std::string dictionary_path_of(const CommandLine& command_line) {
-    return command_line.dictionary.value_or(default_dictionary_path(program_directory()));
-}
 
 int report_failure(const std::string& message) {
     std::cerr << "lochelper-cli: " << message << "\n";
-    return 1;
+    return exit_failure;
 }
 
 int report_usage_error(const std::string& message) {
-    std::cerr << "lochelper-cli: " << message << "\n";
-    return 2;
+    std::cerr << usage_error_line(message);
+    return exit_usage;
 }
 
 std::string merge_summary_text(const MergeSummary& summary) {

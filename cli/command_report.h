@@ -1,17 +1,15 @@
 #pragma once
-// What the dictionary commands share: where the dictionary is, how a failure and a
-// summary reach standard error.
+// What the dictionary commands share: how a failure and a summary reach standard
+// error.
 
 #include "command_line.h"
 #include "record_merge.h"
 
 #include <string>
 
-// --dict, or default.edb beside the program.
-std::string dictionary_path_of(const CommandLine& command_line);
 // Prints "lochelper-cli: message" to standard error; returns the exit status 1.
 int report_failure(const std::string& message);
-// Prints "lochelper-cli: message" to standard error; returns the exit status 2.
+// Prints the one-line usage error (command_line.h); returns the exit status 2.
 int report_usage_error(const std::string& message);
 // "3 added, 1 already in the dictionary, 2 skipped (no translation: 1, fuzzy: 1)";
 // repeated and conflicting records are named only when there are any.

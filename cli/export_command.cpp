@@ -2,7 +2,7 @@
 
 #include "command_report.h"
 #include "dictionary_exchange.h"
-#include "dictionary_lookup.h"
+#include "dictionary_location.h"
 #include "exchange_format.h"
 #include "file_operations.h"
 
@@ -15,8 +15,10 @@ int run_export_command(const CommandLine& command_line) {
         return report_usage_error(file + ": cannot export to this format; export writes " +
                                   known_extensions(true));
     const std::string path = dictionary_path_of(command_line);
-    if (!file_exists(path))
-        return report_failure(path + ": " + missing_dictionary_message);
+    if (!file_exists(path)) {
+        std::cerr << missing_dictionary_text(path);
+        return exit_failure;
+    }
     std::vector<DictionaryEntry> records;
     std::string error;
     ExportSummary summary;

@@ -1,8 +1,9 @@
 #include "harvest_command.h"
 
 #include "command_report.h"
+#include "dictionary_location.h"
 #include "dictionary_update.h"
-#include "file_operations.h"
+#include "file_arguments.h"
 #include "harvest.h"
 
 #include <iostream>
@@ -13,7 +14,7 @@ int run_harvest_command(const CommandLine& command_line) {
     std::string source;
     std::string translated;
     std::string error;
-    if (!read_file(source_path, source, &error) || !read_file(translated_path, translated, &error))
+    if (!read_input(source_path, source, error) || !read_input(translated_path, translated, error))
         return report_failure(error);
 
     MergeSummary summary;

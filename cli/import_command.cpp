@@ -2,6 +2,7 @@
 
 #include "command_report.h"
 #include "dictionary_exchange.h"
+#include "dictionary_location.h"
 #include "dictionary_update.h"
 #include "exchange_format.h"
 

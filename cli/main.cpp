@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "export_command.h"
 #include "harvest_command.h"
+#include "help_text.h"
 #include "import_command.h"
 #include "pass_command.h"
 
@@ -14,12 +15,16 @@ int main(int argc, char** argv) {
     CommandLine command_line;
     std::string error;
     if (!parse_command_line(std::vector<std::string>(argv + 1, argv + argc), command_line, error)) {
-        std::cerr << "lochelper-cli: " << error << "\n\n" << usage_text();
-        return 2;
+        std::cerr << usage_error_line(error);
+        return exit_usage;
     }
     if (command_line.help) {
-        std::cout << usage_text();
-        return 0;
+        std::cout << help_text();
+        return exit_success;
+    }
+    if (command_line.version) {
+        std::cout << version_text();
+        return exit_success;
     }
     if (command_line.command == "import")
         return run_import_command(command_line);

@@ -1,22 +1,19 @@
 #include "pass_command.h"
 
 #include "accelerator.h"
-#include "file_operations.h"
+#include "dictionary_location.h"
+#include "file_arguments.h"
 #include "line_layout.h"
 #include "translation_pass.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <iostream>
-#include <iterator>
-#include <unistd.h>
 
 namespace {
 
 int fail(const std::string& message) {
     std::cerr << "lochelper-cli: " << message << "\n";
-    return 1;
+    return exit_failure;
 }
 
 std::string apply_pass(const std::string& name, const std::string& content,
@@ -43,34 +40,26 @@ int run_pass_command(const CommandLine& command_line) {
     // The dictionary is read first, so a missing one stops the run before any output.
     DictionaryIndex dictionary;
     if (wants_dictionary(command_line)) {
-        const std::string path =
-            command_line.dictionary.value_or(default_dictionary_path(program_directory()));
+        const std::string path = dictionary_path_of(command_line);
         switch (load_dictionary_index(path, dictionary, error)) {
         case DictionaryLoad::loaded:
             break;
         case DictionaryLoad::missing:
-            return fail(path + ": " + missing_dictionary_message);
+            std::cerr << missing_dictionary_text(path);
+            return exit_failure;
         case DictionaryLoad::unusable:
             return fail(error);
         }
     }
 
     std::string content;
-    if (command_line.input) {
-        if (!read_file(*command_line.input, content, &error))
-            return fail(error);
-    } else if (!read_all(STDIN_FILENO, content)) {
-        return fail(system_error_text("<stdin>", errno));
-    }
+    if (!read_input(command_line.input, content, error))
+        return fail(error);
 
     for (const std::string& pass : command_line.passes)
         content = apply_pass(pass, content, dictionary);
 
-    if (command_line.output) {
-        if (!write_file(*command_line.output, content, &error))
-            return fail(error);
-    } else if (!write_all(STDOUT_FILENO, content)) {
-        return fail(system_error_text("<stdout>", errno));
-    }
-    return 0;
+    if (!write_output(command_line.output, content, error))
+        return fail(error);
+    return exit_success;
 }

@@ -96,16 +96,80 @@ TEST_F(CliTest, help_prints_usage_in_english_and_chinese) {
     EXPECT_NE(result.out.find("Usage: lochelper-cli"), std::string::npos);
     EXPECT_NE(result.out.find("用法"), std::string::npos);
     EXPECT_NE(result.out.find("translate"), std::string::npos);
+    EXPECT_EQ(result.err, "");
 }
 
-TEST_F(CliTest, wrong_usage_exits_2_with_usage_on_stderr) {
-    for (const auto& arguments : std::vector<std::vector<std::string>>{
-             {"bogus"}, {"--frobnicate", "three"}, {}, {"three", "--input"}}) {
-        const ProcessResult result = run(arguments);
-        EXPECT_EQ(result.exit_code, 2);
-        EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find("Usage:"), std::string::npos);
-    }
+TEST_F(CliTest, help_and_version_win_over_the_other_arguments) {
+    EXPECT_EQ(run({"three", "--help", "bogus"}).out, run({"--help"}).out);
+    const ProcessResult version = run({"--version", "bogus"});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, "lochelper-cli (Lexiro) 1.1\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST_F(CliTest, man_page_carries_the_help_text) {
+    std::string page = read_text_file(MAN_PAGE);
+    // roff writes a hyphen that must stay one as "\-".
+    for (size_t at; (at = page.find("\\-")) != std::string::npos;)
+        page.erase(at, 1);
+    for (const char* expected :
+         {"Lexiro 1.1", "--input", "--output", "--dict", "--help", "--version", "accel", "three",
+          "translate", "single", "快捷键处理", "Exit status"})
+        EXPECT_NE(page.find(expected), std::string::npos) << expected;
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* problem;
+};
+
+class UsageError : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageError, one_line_names_the_problem_and_exits_2) {
+    const ProcessResult result = run(GetParam().arguments, "a=1\r\n");
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              std::string("lochelper-cli: ") + GetParam().problem + "; see lochelper-cli --help\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageError,
+    ::testing::Values(
+        UsageCase{"unknown_pass", {"bogus"}, "unknown pass bogus"},
+        UsageCase{"unknown_option", {"--frobnicate", "three"}, "unknown option --frobnicate"},
+        UsageCase{"unknown_short_option", {"-x", "three"}, "unknown option -x"},
+        UsageCase{"no_pass", {}, "no pass given"},
+        UsageCase{"value_missing", {"three", "--input"}, "option --input needs a value"},
+        UsageCase{"value_to_a_flag", {"--help=yes"}, "option --help takes no value"},
+        UsageCase{"option_twice",
+                  {"--output", "a.txt", "--output=b.txt", "three"},
+                  "option --output given twice"},
+        UsageCase{"dictionary_from_stdin",
+                  {"--dict", "-", "translate"},
+                  "--dict needs a file; a dictionary cannot come from standard input"},
+        UsageCase{"option_after_double_dash_is_an_operand",
+                  {"three", "--", "--input"},
+                  "unknown pass --input"}),
+    case_name);
+
+TEST_F(CliTest, dash_names_standard_input_and_output) {
+    const std::string input = "a=&Open\r\n";
+    const ProcessResult plain = run({"accel", "three"}, input);
+    ASSERT_EQ(plain.exit_code, 0) << plain.err;
+    const ProcessResult dashes = run({"--input", "-", "--output=-", "accel", "three"}, input);
+    EXPECT_EQ(dashes.exit_code, 0) << dashes.err;
+    EXPECT_EQ(dashes.out, plain.out);
+    EXPECT_FALSE(file_exists(dir + "/-"));
+}
+
+TEST_F(CliTest, double_dash_ends_the_options) {
+    const std::string input = "a=&Open\r\n";
+    const ProcessResult plain = run({"--output", "-", "accel", "three"}, input);
+    const ProcessResult ended = run({"--output", "-", "--", "accel", "three"}, input);
+    EXPECT_EQ(ended.exit_code, 0) << ended.err;
+    EXPECT_EQ(ended.out, plain.out);
 }
 
 TEST_F(CliTest, unreadable_input_exits_1_with_path) {
@@ -123,12 +187,18 @@ TEST_F(CliTest, unwritable_output_exits_1_and_leaves_no_file) {
     EXPECT_EQ(read_text_file(dir + "/blocker"), "old");
 }
 
-TEST_F(CliTest, missing_dictionary_exits_1_and_writes_nothing) {
-    const ProcessResult result =
-        run({"--dict", dir + "/default.edb", "translate"}, "a=1\r\nb=1\r\n");
+TEST_F(CliTest, missing_dictionary_says_where_it_is_expected_and_how_to_make_one) {
+    const std::string path = dir + "/default.edb";
+    const ProcessResult result = run({"--dict", path, "translate"}, "a=1\r\nb=1\r\n");
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("没找到数据库，请下载数据库。"), std::string::npos);
+    EXPECT_EQ(result.err.rfind("lochelper-cli: " + path + ": 没找到数据库，请下载数据库。\n", 0),
+              0u)
+        << result.err;
+    EXPECT_NE(result.err.find("expected at " + path), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("lochelper-cli import"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("lochelper-cli harvest"), std::string::npos) << result.err;
+    EXPECT_FALSE(file_exists(path));
 }
 
 TEST_F(CliTest, damaged_dictionary_exits_1_with_the_reason) {

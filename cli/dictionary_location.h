@@ -1,0 +1,14 @@
+#pragma once
+// Which dictionary a command uses, and what the user reads when it is missing.
+
+#include "command_line.h"
+
+#include <string>
+
+// --dict when given, else default.edb where the windows find it.
+std::string dictionary_path_of(const CommandLine& command_line);
+
+// The window's missing-dictionary message with the path, then where the dictionary
+// is expected and how to make one; each line starts with "lochelper-cli: " or is
+// indented, and ends in a line break.
+std::string missing_dictionary_text(const std::string& path);

@@ -1,0 +1,89 @@
+#include "help_text.h"
+
+#include "exchange_format.h"
+
+#include <algorithm>
+
+namespace {
+
+// One entry per exchange format, from the registry the windows use too.
+std::string format_lines() {
+    std::string lines;
+    for (const ExchangeFormat* format : exchange_formats()) {
+        std::string extensions;
+        for (const std::string& extension : format->extensions())
+            extensions += (extensions.empty() ? "." : " .") + extension;
+        extensions.resize(std::max<size_t>(extensions.size() + 2, 12), ' ');
+        lines += "  " + extensions + format->name() + ": " + format->description() +
+                 (format->can_write() ? "" : " (import only / 仅导入)") + "\n";
+    }
+    return lines;
+}
+
+} // namespace
+
+// Laid out for help2man as well as for the terminal: a line that ends in ":"
+// starts a section, "  NAME  description" becomes an entry, a blank line a paragraph.
+std::string help_text() {
+    return "Usage: lochelper-cli [OPTION]... PASS...\n"
+           "  or:  lochelper-cli [--dict PATH] import FILE...\n"
+           "  or:  lochelper-cli [--dict PATH] export FILE\n"
+           "  or:  lochelper-cli [--dict PATH] harvest SOURCE TRANSLATED\n"
+           "Apply the line passes of lochelper, in the order given, to a GBK language file\n"
+           "with CR LF lines; the output is byte for byte what the window holds after the\n"
+           "same clicks. Or grow the dictionary from glossaries and translated files.\n"
+           "\n"
+           "用法: lochelper-cli [选项]... 处理...\n"
+           "按给出的顺序对 GBK 编码、CR LF 换行的语言包文件执行 lochelper 的各项处理，\n"
+           "结果与在窗口中依次点击相同按钮后逐字节相同；或用词表和已翻译的文件扩充词典。\n"
+           "\n"
+           "Passes / 处理:\n"
+           "  accel      快捷键处理: move accelerator markers, \"&Open...\" -> \"Open(&O)...\"\n"
+           "  three      转成三行: source line, translation line, empty line\n"
+           "  translate  自动翻译: pre-translate the translation lines from the dictionary\n"
+           "  single     转成单行: keep only the translation lines\n"
+           "\n"
+           "Dictionary commands / 词典命令:\n"
+           "  import FILE...\n"
+           "             导入: add the records of each file to the dictionary\n"
+           "  export FILE\n"
+           "             导出: write every record of the dictionary to FILE\n"
+           "  harvest SOURCE TRANSLATED\n"
+           "             收集: add the terms a language file and its translation teach\n"
+           "import and harvest create the dictionary when it is missing and add only terms\n"
+           "it does not hold; a summary goes to standard error.\n"
+           "\n"
+           "Formats, by extension / 格式（按扩展名）:\n" +
+           format_lines() +
+           "\n"
+           "Options / 选项:\n"
+           "  --input FILE   read FILE; \"-\" or no --input: standard input\n"
+           "                 读入文件；\"-\" 或不给出时读标准输入\n"
+           "  --output FILE  write FILE atomically; \"-\" or no --output: standard output\n"
+           "                 写入文件；\"-\" 或不给出时写标准输出\n"
+           "  --dict PATH    the dictionary (default: default.edb, see Files)\n"
+           "                 词典（默认为 default.edb）\n"
+           "  -h, --help     show this text and exit / 显示本说明\n"
+           "      --version  show the version and exit / 显示版本\n"
+           "  --             end the options: what follows is never an option / 选项结束\n"
+           "\n"
+           "Exit status / 退出码:\n"
+           "  0  success / 成功\n"
+           "  1  a file or the dictionary could not be used: the reason goes to standard\n"
+           "     error, and no partial output file is left / 文件或词典无法使用\n"
+           "  2  wrong usage / 用法错误\n"
+           "\n"
+           "Files / 文件:\n"
+           "  default.edb  the dictionary, beside the program / 词典，在程序所在目录\n"
+           "\n"
+           "Examples / 示例:\n"
+           "  lochelper-cli --input menu.lng --output work.txt accel three translate\n"
+           "\n"
+           "  lochelper-cli single < work.txt > menu.txt\n"
+           "\n"
+           "  lochelper-cli harvest old/menu.lng old/menu_zh.lng\n";
+}
+
+std::string version_text() {
+    return "lochelper-cli (Lexiro) " LEXIRO_VERSION "\n";
+}
