@@ -118,6 +118,8 @@ TEST_F(CliTest, man_page_carries_the_help_text) {
         EXPECT_NE(page.find(expected), std::string::npos) << expected;
 }
 
+namespace {
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -125,6 +127,8 @@ struct UsageCase {
 };
 
 class UsageError : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
+
+} // namespace
 
 TEST_P(UsageError, one_line_names_the_problem_and_exits_2) {
     const ProcessResult result = run(GetParam().arguments, "a=1\r\n");
@@ -149,6 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"dictionary_from_stdin",
                   {"--dict", "-", "translate"},
                   "--dict needs a file; a dictionary cannot come from standard input"},
+        UsageCase{"import_without_a_file", {"import"}, "import needs at least one FILE"},
+        UsageCase{"harvest_both_from_stdin",
+                  {"harvest", "-", "-"},
+                  "harvest reads only one of SOURCE and TRANSLATED from standard input"},
         UsageCase{"option_after_double_dash_is_an_operand",
                   {"three", "--", "--input"},
                   "unknown pass --input"}),
