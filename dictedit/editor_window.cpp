@@ -1,14 +1,21 @@
 #include "editor_window.h"
 
 #include "busy_cursor.h"
+#include "dictionary_exchange.h"
+#include "dictionary_lookup.h"
+#include "exchange_format.h"
 #include "file_operations.h"
 #include "prompts.h"
 #include "record_grid.h"
 #include "text_operations.h"
 #include "window_frame.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -39,6 +46,55 @@ QPushButton* make_button(QWidget* parent, const char* name, const char* caption,
     return button;
 }
 
+// "词典文件（*.tsv *.csv ...）|*.tsv *.csv ...|制表符分隔文本|*.tsv *.tab|...": all
+// the formats first, then each one, from the registry the command line uses too.
+QString exchange_filter(bool writable_only) {
+    QStringList all;
+    QStringList each;
+    for (const ExchangeFormat* format : exchange_formats()) {
+        if (writable_only && !format->can_write())
+            continue;
+        QStringList patterns;
+        for (const std::string& extension : format->extensions())
+            patterns << QStringLiteral("*.") + QString::fromStdString(extension);
+        all << patterns;
+        each << from_utf8(format->description()) << patterns.join(u' ');
+    }
+    return QStringLiteral("词典文件|") + all.join(u' ') + u'|' + each.join(u'|');
+}
+
+QStringList local_files(const QMimeData* data) {
+    QStringList paths;
+    if (data)
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+    return paths;
+}
+
+// "没有译文 2 条，含有换行 1 条" for the skip counts that are not zero.
+QString skipped_text(const MergeSummary& summary) {
+    QStringList parts;
+    for (int i = 0; i < skip_reason_count; ++i)
+        if (const long count = summary.skipped[static_cast<size_t>(i)])
+            parts << from_utf8(skip_reason_chinese(static_cast<SkipReason>(i))) +
+                         QStringLiteral(" %1 条").arg(count);
+    return parts.join(QStringLiteral("，"));
+}
+
+QString import_report(const MergeSummary& summary) {
+    QString text = QStringLiteral("已在表格末尾添加 %1 条记录，尚未保存；请检查后按“保存更改”。\n"
+                                  "词典中已有的词条 %2 条")
+                       .arg(summary.added)
+                       .arg(summary.already);
+    if (summary.repeated + summary.conflicting > 0)
+        text += QStringLiteral("，文件中重复的词条 %1 条(保留第一个译文)")
+                    .arg(summary.repeated + summary.conflicting);
+    text += QStringLiteral("，跳过 %1 条").arg(summary.skipped_total());
+    const QString reasons = skipped_text(summary);
+    return reasons.isEmpty() ? text + u'。' : text + QStringLiteral("(") + reasons + u')' + u'。';
+}
+
 } // namespace
 
 EditorWindow::EditorWindow(Prompts& prompts, std::string program_directory, QWidget* parent)
@@ -48,7 +104,8 @@ EditorWindow::EditorWindow(Prompts& prompts, std::string program_directory, QWid
       delete_button_(make_button(this, "删除记录", "删除记录(&d)", 72)),
       clear_button_(make_button(this, "清空数据", "清空数据(K)", 152)),
       save_button_(make_button(this, "保存", "保存更改(&s)", 248)),
-      progress_(new QProgressBar(this)) {
+      progress_(new QProgressBar(this)), import_action_(new QAction(QStringLiteral("导入…"), this)),
+      export_action_(new QAction(QStringLiteral("导出…"), this)) {
     setWindowTitle(QStringLiteral("Lexiro 数据库编辑器"));
     move(50, 50);
     setFixedSize(window_size);
@@ -66,6 +123,17 @@ EditorWindow::EditorWindow(Prompts& prompts, std::string program_directory, QWid
                            QAbstractItemView::AnyKeyPressed);
     view_->setModel(grid_);
 
+    // The layout stays fixed, so exchange lives in the grid's context menu and in
+    // files dropped on it.
+    import_action_->setObjectName(QStringLiteral("导入"));
+    export_action_->setObjectName(QStringLiteral("导出"));
+    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view_->addAction(import_action_);
+    view_->addAction(export_action_);
+    view_->setAcceptDrops(true);
+    view_->viewport()->setAcceptDrops(true);
+    view_->viewport()->installEventFilter(this);
+
     progress_->setObjectName(QStringLiteral("进度条"));
     progress_->setGeometry(16, 304, 440, 16);
     progress_->setTextVisible(false);
@@ -76,6 +144,8 @@ EditorWindow::EditorWindow(Prompts& prompts, std::string program_directory, QWid
     connect(delete_button_, &QPushButton::clicked, this, &EditorWindow::delete_record);
     connect(clear_button_, &QPushButton::clicked, this, &EditorWindow::clear_all);
     connect(save_button_, &QPushButton::clicked, this, &EditorWindow::save);
+    connect(import_action_, &QAction::triggered, this, &EditorWindow::import_records);
+    connect(export_action_, &QAction::triggered, this, &EditorWindow::export_records);
 
     load_grid();
 }
@@ -189,6 +259,95 @@ void EditorWindow::save() {
     }
     entries = {};
     load_grid();
+}
+
+void EditorWindow::import_records() {
+    exchange_dialog_.type = FileDialogSettings::Type::open;
+    exchange_dialog_.filter = exchange_filter(false);
+    if (prompts_.choose_file(this, exchange_dialog_))
+        import_files({exchange_dialog_.file_name});
+}
+
+void EditorWindow::import_files(const QStringList& paths) {
+    std::vector<DictionaryEntry> records;
+    const int rows = grid_->row_count();
+    records.reserve(static_cast<size_t>(rows));
+    for (int i = 1; i < rows; ++i)
+        records.push_back({grid_->cell(i, RecordGrid::english_column),
+                           grid_->cell(i, RecordGrid::chinese_column)});
+    RecordMerge merge(records);
+    BusyCursor busy;
+    for (const QString& path : paths) {
+        std::string error;
+        if (!import_file(path.toStdString(), merge, error)) {
+            busy.restore();
+            prompts_.warn(this, QStringLiteral("导入失败，表格没有改变:\n") +
+                                    reason_with_path(path.toStdString(), error));
+            return;
+        }
+    }
+    const auto first_added = records.cbegin() + static_cast<long>(merge.first_added());
+    grid_->append_records(first_added, records.cend());
+    if (merge.summary().added > 0)
+        set_cursor(rows, RecordGrid::english_column);
+    busy.restore();
+    prompts_.inform(this, import_report(merge.summary()));
+}
+
+void EditorWindow::export_records() {
+    exchange_dialog_.type = FileDialogSettings::Type::save;
+    exchange_dialog_.filter = exchange_filter(true);
+    if (!prompts_.choose_file(this, exchange_dialog_))
+        return;
+    const std::string file = exchange_dialog_.file_name.toStdString();
+    const std::string path = dictionary_path();
+    if (!file_exists(path)) {
+        prompts_.warn(this, from_utf8(path + ": " + missing_dictionary_message));
+        return;
+    }
+    BusyCursor busy;
+    std::vector<DictionaryEntry> records;
+    std::string error;
+    ExportSummary summary;
+    if (!load_dictionary(path, records, &error) ||
+        !::export_records(records, file, summary, error)) {
+        busy.restore();
+        prompts_.warn(this, QStringLiteral("导出失败:\n") + reason_with_path(file, error));
+        return;
+    }
+    busy.restore();
+    QString text = QStringLiteral("已把 default.edb 中的 %1 条记录导出到:\n").arg(summary.written) +
+                   from_utf8(file);
+    if (summary.left_out > 0)
+        text += QStringLiteral("\n%1 条记录含有制表符或换行，这种格式无法保存，没有导出。")
+                    .arg(summary.left_out);
+    prompts_.inform(this, text);
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != view_->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (local_files(drag->mimeData()).isEmpty())
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList paths = local_files(drop->mimeData());
+        if (paths.isEmpty())
+            return false;
+        drop->acceptProposedAction();
+        import_files(paths);
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 bool EditorWindow::may_replace_dictionary(const QString& action) {

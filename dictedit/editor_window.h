@@ -5,12 +5,14 @@
 // default.edb is at every moment either the old dictionary or the new one, whole.
 
 #include "dictionary_table.h"
+#include "prompts.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <string>
 
-class Prompts;
+class QAction;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -35,8 +37,17 @@ public slots:
     void delete_record();
     void clear_all();
     void save();
+    // 导入… in the grid's context menu: chooses a file and imports it.
+    void import_records();
+    // 导出… in the grid's context menu: writes what default.edb holds to a file.
+    void export_records();
+    // Appends the new records of these files (format by extension) to the grid as
+    // unsaved rows and says what was added and skipped; a file that cannot be used
+    // is reported and nothing is appended. Files dropped on the grid come here too.
+    void import_files(const QStringList& paths);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -59,4 +70,8 @@ private:
     QPushButton* clear_button_;
     QPushButton* save_button_;
     QProgressBar* progress_;
+    QAction* import_action_;
+    QAction* export_action_;
+    // The dialog of 导入… and 导出…: the last file chosen carries over between them.
+    FileDialogSettings exchange_dialog_;
 };

@@ -3,9 +3,16 @@
 #include "gbk_codec.h"
 #include "text_operations.h"
 
+#include <QColor>
+
+#include <algorithm>
+
 namespace {
 
 const char* const header_texts[] = {"\xD0\xF2\xBA\xC5", "\xD3\xA2\xCE\xC4", "\xD6\xD0\xCE\xC4"};
+
+// A soft tint that marks without hiding the text.
+const QColor never_matching_tint(255, 221, 187);
 
 QString display_text(std::string_view bytes) {
     const std::u16string text = decode_gbk(std::string(bytes));
@@ -58,6 +65,7 @@ void RecordGrid::replace_row(int row, const std::string_view (&cells)[column_tot
 
 void RecordGrid::set_row_count(int count) {
     count = std::max(count, 0);
+    unsaved_ = unsaved_ || count != row_count();
     const int current = row_count();
     if (count > current) {
         beginInsertRows(QModelIndex(), current, count - 1);
@@ -77,6 +85,7 @@ void RecordGrid::set_cell(int row, int column, const std::string& value) {
     for (int c = 0; c < column_total; ++c)
         cells[c] = c == column ? std::string_view(value) : cell_view(row, c);
     replace_row(row, cells);
+    unsaved_ = true;
     const QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed);
 }
@@ -87,6 +96,26 @@ void RecordGrid::delete_row(int row) {
     beginRemoveRows(QModelIndex(), row, row);
     rows_.erase(rows_.begin() + row);
     endRemoveRows();
+    unsaved_ = true;
+}
+
+void RecordGrid::append_records(std::vector<DictionaryEntry>::const_iterator first,
+                                std::vector<DictionaryEntry>::const_iterator last) {
+    if (first == last)
+        return;
+    const int rows = row_count();
+    double number = to_number(cell(rows - 1, number_column));
+    beginInsertRows(QModelIndex(), rows, rows + static_cast<int>(last - first) - 1);
+    for (auto record = first; record != last; ++record) {
+        const std::string number_text = to_text(++number);
+        append_row({number_text, record->english, record->chinese});
+    }
+    endInsertRows();
+    unsaved_ = true;
+}
+
+bool RecordGrid::can_never_match(std::string_view english) {
+    return std::any_of(english.begin(), english.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 void RecordGrid::start_arena() {
@@ -98,6 +127,7 @@ void RecordGrid::start_arena() {
 bool RecordGrid::load(const std::string& path, std::string& error) {
     beginResetModel();
     start_arena();
+    unsaved_ = false;
     long number = 0;
     const bool read = read_dictionary(
         path,
@@ -119,6 +149,7 @@ bool RecordGrid::load(const std::string& path, std::string& error) {
 void RecordGrid::clear_records() {
     beginResetModel();
     start_arena();
+    unsaved_ = false;
     endResetModel();
 }
 
@@ -135,6 +166,13 @@ QVariant RecordGrid::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return display_text(cell_view(index.row(), index.column()));
+    const bool never_matches = index.row() > 0 && index.column() == english_column &&
+                               can_never_match(cell_view(index.row(), index.column()));
+    if (never_matches && role == Qt::BackgroundRole)
+        return never_matching_tint;
+    if (never_matches && role == Qt::ToolTipRole)
+        return QStringLiteral("英文中有大写字母。查找时先把词条转成小写，所以这一行永远不会被用到；"
+                              "保存时仍按输入的原样保存。");
     return {};
 }
 

@@ -36,6 +36,17 @@ public:
     void set_cell(int row, int column, const std::string& value);
     // The rows below move up by one; nothing is renumbered.
     void delete_row(int row);
+    // Appends a row for each record, numbered on from the number shown in the last
+    // row, as add record numbers a new row.
+    void append_records(std::vector<DictionaryEntry>::const_iterator first,
+                        std::vector<DictionaryEntry>::const_iterator last);
+    // Whether the rows differ from what was last loaded: a row added, deleted,
+    // appended or typed into.
+    bool has_unsaved_changes() const { return unsaved_; }
+
+    // Whether a 英文 holds a capital letter (A-Z, byte by byte as the lookup
+    // lower-cases): such a record is stored as typed but can never be found.
+    static bool can_never_match(std::string_view english);
 
     // Grid loading: replaces the whole grid by the header row and the records of the
     // dictionary file at path, numbered from 1 in table order, read in one pass
@@ -67,4 +78,5 @@ private:
 
     std::string arena_;
     std::vector<Row> rows_;
+    bool unsaved_ = false;
 };
