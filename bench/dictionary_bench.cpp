@@ -58,35 +58,43 @@ std::string generate_three_line_file(long lines, long entries) {
 }
 
 // The pass with the lookup done by a scan of the open table for every line.
+class ScanningTranslation : public LinePass {
+public:
+    explicit ScanningTranslation(DictionaryTable& table) : table_(table) {}
+    void line(long n, std::string_view text, OutputSink& out, PassProgress&) override {
+        const std::string line(text);
+        const long equals = find_text(line, "=");
+        if (!divisible_by_three(n + 1) || equals < 0) {
+            out.append(line + "\r\n");
+            return;
+        }
+        const std::string term(extract_term(line));
+        const std::string key = to_lower(term);
+        std::string chinese;
+        const long count = table_.record_count();
+        table_.go_first();
+        for (long r = 0; r < count; ++r) {
+            if (table_.read_field(english_field).value_or("") == key) {
+                chinese = table_.read_field(chinese_field).value_or("");
+                break;
+            }
+            table_.skip_record();
+        }
+        const std::string translation = chinese.empty() ? term : chinese;
+        out.append(
+            text_left(line, equals) +
+            replace_text(text_right(line, text_length(line) - equals), term, translation, false) +
+            "\r\n");
+    }
+
+private:
+    DictionaryTable& table_;
+};
+
 std::string scanning_translate(const std::string& content, DictionaryTable& table) {
     NoProgress progress;
-    return run_line_pass(
-        content, progress,
-        [&table](long n, const LineSource& lines, std::string& accumulator, PassProgress&) {
-            const std::string line(lines.line(n - 1));
-            const long equals = find_text(line, "=");
-            if (!divisible_by_three(n + 1) || equals < 0) {
-                accumulator += line + "\r\n";
-                return;
-            }
-            const std::string term = extract_term(line);
-            const std::string key = to_lower(term);
-            std::string chinese;
-            const long count = table.record_count();
-            table.go_first();
-            for (long r = 0; r < count; ++r) {
-                if (table.read_field(english_field).value_or("") == key) {
-                    chinese = table.read_field(chinese_field).value_or("");
-                    break;
-                }
-                table.skip_record();
-            }
-            const std::string translation = chinese.empty() ? term : chinese;
-            accumulator += text_left(line, equals) +
-                           replace_text(text_right(line, text_length(line) - equals), term,
-                                        translation, false) +
-                           "\r\n";
-        });
+    ScanningTranslation pass(table);
+    return run_line_pass(content, pass, progress);
 }
 
 struct Run {

@@ -3,34 +3,142 @@
 #include "accelerator.h"
 #include "dictionary_location.h"
 #include "file_arguments.h"
+#include "file_operations.h"
 #include "line_layout.h"
 #include "translation_pass.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
+#include <memory>
+#include <unistd.h>
 
 namespace {
+
+// Large enough that a read or write costs little per byte, small enough to stay
+// in the cache between the passes of a chain.
+constexpr size_t input_block = 1 << 20;
+constexpr size_t output_block = 1 << 20;
+constexpr size_t chain_block = 1 << 16;
 
 int fail(const std::string& message) {
     std::cerr << "lochelper-cli: " << message << "\n";
     return exit_failure;
 }
 
-std::string apply_pass(const std::string& name, const std::string& content,
-                       const DictionaryIndex& dictionary) {
-    NoProgress progress;
+std::unique_ptr<LinePass> make_pass(const std::string& name, const DictionaryIndex& dictionary) {
     if (name == "accel")
-        return accelerator_pass(content, progress);
+        return std::make_unique<AcceleratorPass>();
     if (name == "three")
-        return three_line_pass(content, progress);
+        return std::make_unique<ThreeLinePass>();
     if (name == "translate")
-        return auto_translate(content, dictionary, progress);
-    return single_line_pass(content, progress);
+        return std::make_unique<TranslationPass>(dictionary);
+    return std::make_unique<SingleLinePass>();
 }
 
 bool wants_dictionary(const CommandLine& command_line) {
     const auto& passes = command_line.passes;
     return std::find(passes.begin(), passes.end(), "translate") != passes.end();
+}
+
+// Writes to a descriptor through one buffer that is reused; keeps the first failure.
+class DescriptorSink : public OutputSink {
+public:
+    explicit DescriptorSink(int fd) : fd_(fd), buffer_(output_block, '\0') { rewind(); }
+    void flush() override {
+        write_out(std::string_view(buffer_.data(), static_cast<size_t>(next_ - buffer_.data())));
+        rewind();
+    }
+    // 0, or the errno of the first write that failed.
+    int failure() const { return failure_; }
+
+protected:
+    void overflow(std::string_view bytes) override {
+        flush();
+        if (bytes.size() >= buffer_.size()) {
+            write_out(bytes);
+            return;
+        }
+        append(bytes);
+    }
+
+private:
+    void rewind() {
+        next_ = buffer_.data();
+        end_ = next_ + buffer_.size();
+    }
+    void write_out(std::string_view bytes) {
+        if (failure_ == 0 && !write_all(fd_, bytes))
+            failure_ = errno;
+    }
+
+    int fd_;
+    std::string buffer_;
+    int failure_ = 0;
+};
+
+// The passes of the command line in order, each one feeding the next as its output
+// fills, the last one writing to the sink.
+class PassChain {
+public:
+    PassChain(const std::vector<std::string>& names, const DictionaryIndex& dictionary,
+              OutputSink& out) {
+        OutputSink* sink = &out;
+        for (auto name = names.rbegin(); name != names.rend(); ++name) {
+            passes_.push_back(make_pass(*name, dictionary));
+            feeds_.push_back(std::make_unique<LineFeed>(*passes_.back(), *sink, progress_));
+            sinks_.push_back(std::make_unique<FeedSink>(*feeds_.back(), chain_block));
+            sink = sinks_.back().get();
+        }
+        std::reverse(feeds_.begin(), feeds_.end());
+    }
+    void feed(std::string_view block) { feeds_.front()->feed(block); }
+    // Each pass ends after the one before it has handed over its last bytes.
+    void finish() {
+        for (auto& feed : feeds_)
+            feed->finish();
+    }
+
+private:
+    NoProgress progress_;
+    std::vector<std::unique_ptr<LinePass>> passes_;
+    std::vector<std::unique_ptr<LineFeed>> feeds_;
+    std::vector<std::unique_ptr<FeedSink>> sinks_;
+};
+
+struct Stream {
+    int fd;
+    std::string name; // for messages: the path, or <stdin> / <stdout>
+};
+
+// Reads the input block by block through the passes into the output. False with
+// the reason, naming the file that failed.
+bool run_passes(const Stream& input, const Stream& output, const CommandLine& command_line,
+                const DictionaryIndex& dictionary, std::string& error) {
+    DescriptorSink out(output.fd);
+    PassChain chain(command_line.passes, dictionary, out);
+    std::string block(input_block, '\0');
+    for (;;) {
+        const ssize_t n = ::read(input.fd, block.data(), block.size());
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = system_error_text(input.name, errno);
+            return false;
+        }
+        chain.feed(std::string_view(block.data(), static_cast<size_t>(n)));
+        if (out.failure() != 0)
+            break;
+    }
+    if (out.failure() == 0)
+        chain.finish();
+    if (out.failure() != 0) {
+        error = system_error_text(output.name, out.failure());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -52,14 +160,27 @@ int run_pass_command(const CommandLine& command_line) {
         }
     }
 
-    std::string content;
-    if (!read_input(command_line.input, content, error))
-        return fail(error);
-
-    for (const std::string& pass : command_line.passes)
-        content = apply_pass(pass, content, dictionary);
-
-    if (!write_output(command_line.output, content, error))
-        return fail(error);
-    return exit_success;
+    const bool named_input = command_line.input && !is_standard_stream(*command_line.input);
+    const bool named_output = command_line.output && !is_standard_stream(*command_line.output);
+    Stream input{STDIN_FILENO, "<stdin>"};
+    if (named_input) {
+        input = {open_for_reading(*command_line.input, &error), *command_line.input};
+        if (input.fd < 0)
+            return fail(error);
+    }
+    bool done = false;
+    if (named_output) {
+        done = write_file_from(
+            *command_line.output,
+            [&](int fd) {
+                return run_passes(input, {fd, *command_line.output}, command_line, dictionary,
+                                  error);
+            },
+            &error);
+    } else {
+        done = run_passes(input, {STDOUT_FILENO, "<stdout>"}, command_line, dictionary, error);
+    }
+    if (named_input)
+        ::close(input.fd);
+    return done ? exit_success : fail(error);
 }

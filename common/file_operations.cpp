@@ -62,7 +62,7 @@ static const char* chinese_reason(int error_number) {
     }
 }
 
-bool write_all(int fd, const std::string& bytes) {
+bool write_all(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -105,18 +105,29 @@ std::string program_directory() {
     return directory_part(std::string(buffer, static_cast<size_t>(n)));
 }
 
-bool read_file(const std::string& path, std::string& bytes, std::string* error) {
-    bytes.clear();
+int open_for_reading(const std::string& path, std::string* error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return set_error(error, path, errno);
+    if (fd < 0) {
+        set_error(error, path, errno);
+        return -1;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         const int reason = S_ISDIR(info.st_mode) ? EISDIR : errno;
         ::close(fd);
-        return set_error(error, path, reason);
+        set_error(error, path, reason);
+        return -1;
     }
-    if (info.st_size > 0)
+    return fd;
+}
+
+bool read_file(const std::string& path, std::string& bytes, std::string* error) {
+    bytes.clear();
+    const int fd = open_for_reading(path, error);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
         bytes.reserve(static_cast<size_t>(info.st_size));
     if (!read_all(fd, bytes)) {
         const int reason = errno;
@@ -135,6 +146,23 @@ std::string read_text_file(const std::string& path) {
 }
 
 bool write_file(const std::string& path, const std::string& bytes, std::string* error) {
+    int reason = 0;
+    const bool written = write_file_from(
+        path,
+        [&](int fd) {
+            if (write_all(fd, bytes))
+                return true;
+            reason = errno;
+            return false;
+        },
+        error);
+    if (!written && reason != 0)
+        set_error(error, path, reason);
+    return written;
+}
+
+bool write_file_from(const std::string& path, const std::function<bool(int fd)>& produce,
+                     std::string* error) {
     const std::string directory = directory_part(path);
     std::string temporary = directory + "/." + file_part(path) + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
@@ -149,7 +177,12 @@ bool write_file(const std::string& path, const std::string& bytes, std::string* 
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
+    if (!produce(fd)) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::fsync(fd) != 0) {
         const int reason = errno;
         ::close(fd);
         ::unlink(temporary.c_str());

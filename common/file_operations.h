@@ -3,7 +3,9 @@
 // Functions that can fail return false and, when asked, say why in `error`
 // (the path and the system's reason, in Chinese for the user, as UTF-8).
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 // Directory of the running executable, without a trailing separator.
 std::string program_directory();
@@ -11,14 +13,22 @@ std::string program_directory();
 std::string read_text_file(const std::string& path);
 // The whole file, unconverted; false with the reason when it cannot be read.
 bool read_file(const std::string& path, std::string& bytes, std::string* error = nullptr);
+// Opens a file for reading block by block: a descriptor, or -1 with the reason when
+// it cannot be read (a directory, say). The caller closes it.
+int open_for_reading(const std::string& path, std::string* error = nullptr);
 // Creates or replaces the file with exactly these bytes. Atomic: the bytes go to a
 // temporary file beside the target, are flushed to disk, then renamed over it, so the
 // target is always either the old file or the new one, whole.
 bool write_file(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+// The same for bytes that are produced piece by piece: produce writes them to the
+// descriptor it is given. When produce returns false, it has said why itself; the
+// target stays as it was and no temporary file is left.
+bool write_file_from(const std::string& path, const std::function<bool(int fd)>& produce,
+                     std::string* error = nullptr);
 // Every byte from an open descriptor (standard input, say) until its end.
 bool read_all(int fd, std::string& bytes);
 // All the bytes to an open descriptor, retrying short writes.
-bool write_all(int fd, const std::string& bytes);
+bool write_all(int fd, std::string_view bytes);
 bool file_exists(const std::string& path);
 bool delete_file(const std::string& path);
 bool rename_file(const std::string& old_path, const std::string& new_path);

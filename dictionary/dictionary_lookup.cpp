@@ -47,10 +47,15 @@ const std::string* DictionaryIndex::find(std::string_view english) const {
 }
 
 std::string lookup_translation(std::string_view term, const DictionaryIndex& index) {
-    const std::string* chinese = index.find(to_lower(std::string(term)));
+    return std::string(lookup_translation(term, to_lower(std::string(term)), index));
+}
+
+std::string_view lookup_translation(std::string_view term, std::string_view key,
+                                    const DictionaryIndex& index) {
+    const std::string* chinese = index.find(key);
     if (chinese && !chinese->empty())
         return *chinese;
-    return std::string(term);
+    return term;
 }
 
 const char* const missing_dictionary_message = "没找到数据库，请下载数据库。";

@@ -37,6 +37,10 @@ private:
 // term turned to lower case (ASCII only), when that 中文 is not empty. Otherwise
 // the term itself, exactly as passed in.
 std::string lookup_translation(std::string_view term, const DictionaryIndex& index);
+// The same without a copy, for a caller that has the key (the term in lower case)
+// at hand: the result views the index or the term.
+std::string_view lookup_translation(std::string_view term, std::string_view key,
+                                    const DictionaryIndex& index);
 
 // What a caller shows when no dictionary file lies at the path (UTF-8).
 extern const char* const missing_dictionary_message; // "没找到数据库，请下载数据库。"

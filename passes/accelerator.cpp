@@ -8,52 +8,55 @@ bool is_letter_byte(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Appends the rewritten line. Works on views and one scratch buffer, since the pass
-// runs over millions of lines.
-void append_rewritten(std::string_view line, std::string& scratch, std::string& out) {
+// Appends the rewritten line. Works on views of the line alone, without a copy,
+// since the pass runs over millions of lines: the text without its ampersands up to
+// the last letter is the line up to its last letter with the ampersands skipped.
+void append_rewritten(std::string_view line, OutputSink& out) {
     const size_t marker_at = line.find('&');
     if (marker_at == std::string_view::npos) {
         out.append(line);
         return;
     }
-    // Every "&" goes, not only the marker's.
-    scratch.clear();
-    for (const char c : line)
-        if (c != '&')
-            scratch += c;
-    size_t kept = scratch.size();
-    while (kept > 0 && !is_letter_byte(scratch[kept - 1]))
-        --kept;
+    size_t last_letter_end = line.size();
+    while (last_letter_end > 0 && !is_letter_byte(line[last_letter_end - 1]))
+        --last_letter_end;
     // Nothing left to put the marker behind: keep the line as the translator wrote it.
-    if (kept == 0) {
+    if (last_letter_end == 0) {
         out.append(line);
         return;
     }
-    const size_t stripped_count = scratch.size() - kept;
-    out.append(scratch, 0, kept);
-    out += '(';
+    // Every "&" goes, not only the marker's.
+    const std::string_view kept = line.substr(0, last_letter_end);
+    for (size_t from = 0; from < kept.size();) {
+        const size_t ampersand = std::min(kept.find('&', from), kept.size());
+        out.append(kept.substr(from, ampersand - from));
+        from = ampersand + 1;
+    }
+    const std::string_view after = line.substr(last_letter_end);
+    const size_t stripped_count =
+        after.size() - static_cast<size_t>(std::count(after.begin(), after.end(), '&'));
+    out.append("(");
     out.append(line.substr(marker_at, 2));
-    out += ')';
+    out.append(")");
     // The trailing part comes from the line as read, ampersands included.
-    out.append(line.substr(line.size() - std::min(stripped_count, line.size())));
+    out.append(line.substr(line.size() - stripped_count));
 }
 
 } // namespace
 
 std::string rewrite_accelerator(const std::string& line) {
-    std::string scratch;
-    std::string out;
-    append_rewritten(line, scratch, out);
-    return out;
+    TextSink out(line.size() + 4);
+    append_rewritten(line, out);
+    return out.take();
+}
+
+void AcceleratorPass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
+    append_rewritten(text, out);
+    out.append("\r\n");
+    progress.set_position(n);
 }
 
 std::string accelerator_pass(const std::string& content, PassProgress& progress) {
-    std::string scratch;
-    return run_line_pass(
-        content, progress,
-        [&scratch](long n, const LineSource& lines, std::string& out, PassProgress& p) {
-            append_rewritten(lines.line(n - 1), scratch, out);
-            out += "\r\n";
-            p.set_position(n);
-        });
+    AcceleratorPass pass;
+    return run_line_pass(content, pass, progress);
 }

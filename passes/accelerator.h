@@ -10,4 +10,11 @@
 // One line without its CR LF, rewritten, without a CR LF. A line without "&", and a
 // line that has no ASCII letter once its ampersands are removed, come back unchanged.
 std::string rewrite_accelerator(const std::string& line);
+
+// Every line rewritten, followed by CR LF.
+class AcceleratorPass : public LinePass {
+public:
+    void line(long n, std::string_view text, OutputSink& out, PassProgress& progress) override;
+};
+
 std::string accelerator_pass(const std::string& content, PassProgress& progress);

@@ -1,48 +1,144 @@
 #include "line_pass.h"
 
-#include <cstring>
+#include <algorithm>
 
-LineSource::LineSource(const std::string& content) {
-    lines_.reserve(content.size() / 32 + 1);
-    const char* const end = content.data() + content.size();
-    const char* start = content.data();
-    const char* scan = start;
+namespace {
+
+// The CR of the first CR LF in [from, end), or end when there is none.
+const char* line_end(const char* from, const char* end) {
     for (;;) {
         const char* cr =
-            static_cast<const char*>(std::memchr(scan, '\r', static_cast<size_t>(end - scan)));
-        if (!cr) {
-            lines_.emplace_back(start, static_cast<size_t>(end - start));
-            break;
-        }
-        if (cr + 1 < end && cr[1] == '\n') {
-            lines_.emplace_back(start, static_cast<size_t>(cr - start));
-            start = cr + 2;
-            scan = start;
-        } else {
-            scan = cr + 1; // a lone CR is an ordinary byte of the line
-        }
+            static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(end - from)));
+        if (!cr || cr + 1 == end)
+            return end;
+        if (cr[1] == '\n')
+            return cr;
+        from = cr + 1; // a lone CR is an ordinary byte of the line
     }
 }
 
-std::string_view LineSource::line(long index) const {
-    if (index < 0 || index >= count())
-        return {};
-    return lines_[static_cast<size_t>(index)];
+} // namespace
+
+TextSink::TextSink(size_t expected_size) : text_(expected_size, '\0') {
+    next_ = text_.data();
+    end_ = next_ + text_.size();
 }
 
-std::string run_line_pass(const std::string& content, PassProgress& progress, const LineStep& step,
-                          double output_per_input) {
+void TextSink::overflow(std::string_view bytes) {
+    const size_t used = static_cast<size_t>(next_ - text_.data());
+    text_.resize(std::max(text_.size() * 2, used + bytes.size()));
+    next_ = text_.data() + used;
+    end_ = text_.data() + text_.size();
+    append(bytes);
+}
+
+std::string TextSink::take() {
+    text_.resize(static_cast<size_t>(next_ - text_.data()));
+    std::string text = std::move(text_);
+    text_.clear();
+    next_ = end_ = text_.data();
+    return text;
+}
+
+void LinePass::end(long, OutputSink&, PassProgress&) {}
+
+LineFeed::LineFeed(LinePass& pass, OutputSink& out, PassProgress& progress)
+    : pass_(pass), out_(out), progress_(progress) {}
+
+void LineFeed::feed(std::string_view block) {
+    if (block.empty())
+        return;
+    any_bytes_ = true;
+    const char* next = block.data();
+    const char* const end = next + block.size();
+    if (!partial_.empty()) {
+        // A CR that ended the last block may pair with an LF that starts this one.
+        const char* cr = partial_.back() == '\r' && *next == '\n' ? next - 1 : line_end(next, end);
+        if (cr == end) {
+            partial_.append(next, end);
+            return;
+        }
+        if (cr < next)
+            partial_.pop_back();
+        else
+            partial_.append(next, cr);
+        hand_over(partial_);
+        partial_.clear();
+        next = cr + 2;
+    }
+    for (const char* cr = line_end(next, end); cr != end; cr = line_end(next, end)) {
+        hand_over(std::string_view(next, static_cast<size_t>(cr - next)));
+        next = cr + 2;
+    }
+    partial_.assign(next, end);
+}
+
+void LineFeed::finish() {
+    if (!any_bytes_)
+        return;
+    hand_over(partial_);
+    partial_.clear();
+    pass_.end(count_, out_, progress_);
+    progress_.set_position(0);
+    out_.flush();
+}
+
+FeedSink::FeedSink(LineFeed& next, size_t capacity) : next_feed_(next), buffer_(capacity, '\0') {
+    next_ = buffer_.data();
+    end_ = next_ + buffer_.size();
+}
+
+void FeedSink::flush() {
+    const char* const start = buffer_.data();
+    next_feed_.feed(std::string_view(start, static_cast<size_t>(next_ - start)));
+    next_ = buffer_.data();
+}
+
+void FeedSink::overflow(std::string_view bytes) {
+    flush();
+    if (bytes.size() >= buffer_.size()) {
+        next_feed_.feed(bytes);
+        return;
+    }
+    std::memcpy(next_, bytes.data(), bytes.size());
+    next_ += bytes.size();
+}
+
+long line_count(std::string_view content) {
+    if (content.empty())
+        return 0;
+    long count = 1;
+    const char* const end = content.data() + content.size();
+    for (const char* cr = line_end(content.data(), end); cr != end; cr = line_end(cr + 2, end))
+        ++count;
+    return count;
+}
+
+namespace {
+
+void run_counted(std::string_view content, long count, LinePass& pass, PassProgress& progress,
+                 OutputSink& out) {
+    progress.set_maximum(count);
+    LineFeed feed(pass, out, progress);
+    feed.feed(content);
+    feed.finish();
+}
+
+} // namespace
+
+void run_line_pass(std::string_view content, LinePass& pass, PassProgress& progress,
+                   OutputSink& out) {
+    if (!content.empty())
+        run_counted(content, line_count(content), pass, progress, out);
+}
+
+std::string run_line_pass(std::string_view content, LinePass& pass, PassProgress& progress) {
     if (content.empty())
         return {};
-    const LineSource lines(content);
-    const long count = lines.count();
-    progress.set_maximum(count);
-    std::string accumulator;
-    accumulator.reserve(
-        static_cast<size_t>(static_cast<double>(content.size()) * output_per_input) +
+    const long count = line_count(content);
+    TextSink out(
+        static_cast<size_t>(static_cast<double>(content.size()) * pass.output_per_input()) +
         static_cast<size_t>(count) * 2 + 16);
-    for (long n = 1; n <= count; ++n)
-        step(n, lines, accumulator, progress);
-    progress.set_position(0);
-    return accumulator;
+    run_counted(content, count, pass, progress, out);
+    return out.take();
 }

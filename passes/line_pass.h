@@ -1,14 +1,19 @@
 #pragma once
 // The frame that every line pass shares. Content is GBK bytes whose lines are
 // separated by CR LF; a lone CR or LF is an ordinary byte inside a line, and a
-// content that ends in CR LF has an empty last line. Each pass reads the line count
-// once, walks the lines in order, and builds its output in an accumulator in which
-// every output line is followed by CR LF.
+// content that ends in CR LF has an empty last line. A pass sees the lines once, in
+// order, numbered from 1, and writes its output to a sink, every output line
+// followed by CR LF. An empty content has no lines: the pass writes nothing and
+// leaves the progress untouched, and callers end there without changing anything.
+//
+// The content may arrive whole (the window) or in blocks of any size (the
+// command-line tool reading a file, or the next pass of a chain reading the one
+// before), and the output may be kept whole or passed on as it fills, so a pass
+// never needs the whole input or output in memory.
 
-#include <functional>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Where a pass reports its progress: the window's progress bar, or nothing.
 class PassProgress {
@@ -24,30 +29,100 @@ public:
     void set_position(long) override {}
 };
 
-// The lines of a content, split on CR LF only.
-class LineSource {
+// Where a pass writes. append copies into the free space between next_ and end_;
+// what does not fit goes to overflow, which drains the buffer (writes it out, feeds
+// it on) or grows it.
+class OutputSink {
 public:
-    explicit LineSource(const std::string& content);
-    long count() const { return static_cast<long>(lines_.size()); }
-    // The line at a 0-based index, without its CR LF; the empty text past the end.
-    std::string_view line(long index) const;
+    virtual ~OutputSink() = default;
+    void append(std::string_view bytes) {
+        if (bytes.size() > static_cast<size_t>(end_ - next_)) {
+            overflow(bytes);
+            return;
+        }
+        std::memcpy(next_, bytes.data(), bytes.size());
+        next_ += bytes.size();
+    }
+    // Passes on what is buffered; the collecting sink keeps it.
+    virtual void flush() {}
 
-private:
-    std::vector<std::string_view> lines_;
+protected:
+    // Takes bytes that do not fit; afterwards next_ and end_ frame free space again.
+    virtual void overflow(std::string_view bytes) = 0;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
 };
 
-// Handles line number n (1-based): appends its output to the accumulator and sets
-// the progress position when the pass says so.
-using LineStep = std::function<void(long n, const LineSource& lines, std::string& accumulator,
-                                    PassProgress& progress)>;
+// Collects the whole output in one text.
+class TextSink : public OutputSink {
+public:
+    explicit TextSink(size_t expected_size = 0);
+    // The output so far; the sink is empty afterwards.
+    std::string take();
 
-// Runs a pass over a non-empty content: maximum = line count, one step per line,
-// position back to 0 at the end. An empty content gives the empty text and leaves
-// the progress untouched; callers end there without changing anything.
-// output_per_input is the pass's expected output size per input byte, so the
-// accumulator grows once instead of many times on a large file.
-std::string run_line_pass(const std::string& content, PassProgress& progress, const LineStep& step,
-                          double output_per_input = 1.1);
+protected:
+    void overflow(std::string_view bytes) override;
+
+private:
+    std::string text_;
+};
+
+// One pass: sees every line once, in order.
+class LinePass {
+public:
+    virtual ~LinePass() = default;
+    // Line number n (from 1), without its CR LF.
+    virtual void line(long n, std::string_view text, OutputSink& out, PassProgress& progress) = 0;
+    // After the last line; count is the line count.
+    virtual void end(long count, OutputSink& out, PassProgress& progress);
+    // About how many output bytes a pass writes per input byte, so an output kept
+    // whole grows once instead of many times.
+    virtual double output_per_input() const { return 1.1; }
+};
+
+// Splits content that arrives in blocks into lines and hands them to a pass.
+class LineFeed {
+public:
+    LineFeed(LinePass& pass, OutputSink& out, PassProgress& progress);
+    void feed(std::string_view block);
+    // After the last block: the last line, the pass's end, progress position 0 and
+    // a flush of the sink. Nothing at all for a content without bytes.
+    void finish();
+
+private:
+    void hand_over(std::string_view line) { pass_.line(++count_, line, out_, progress_); }
+
+    LinePass& pass_;
+    OutputSink& out_;
+    PassProgress& progress_;
+    std::string partial_; // the start of a line whose end has not arrived yet
+    long count_ = 0;
+    bool any_bytes_ = false;
+};
+
+// Hands what one pass writes to the next pass of a chain, a buffer at a time.
+class FeedSink : public OutputSink {
+public:
+    explicit FeedSink(LineFeed& next, size_t capacity = 1 << 20);
+    void flush() override;
+
+protected:
+    void overflow(std::string_view bytes) override;
+
+private:
+    LineFeed& next_feed_;
+    std::string buffer_;
+};
+
+// The number of lines of a content: 0 when it is empty, else its CR LF count + 1.
+long line_count(std::string_view content);
+
+// A pass over a whole content: the maximum is the line count, set before the
+// first line.
+void run_line_pass(std::string_view content, LinePass& pass, PassProgress& progress,
+                   OutputSink& out);
+// The same, with the output kept whole and returned.
+std::string run_line_pass(std::string_view content, LinePass& pass, PassProgress& progress);
 
 // Whether a line-number expression leaves no remainder on division by 3. Line
 // numbers are whole numbers, so the integer remainder is exact.

@@ -8,20 +8,20 @@ bool is_letter(char c) {
 
 } // namespace
 
-std::string extract_term(std::string_view line) {
+std::string_view extract_term(std::string_view line) {
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos)
-        return std::string(line);
+        return line;
     std::string_view value = line.substr(equals + 1);
     if (value.size() <= 3)
-        return std::string(value);
+        return value;
 
     // The strip stops at 2 bytes even when no letter leads, so a value such as
     // "12345" still yields a term.
     while (!is_letter(value.front())) {
         value.remove_prefix(1);
         if (value.size() <= 2)
-            return std::string(value);
+            return value;
     }
 
     // The run of letters and spaces; `end` is the 0-based index of the first byte
@@ -31,6 +31,6 @@ std::string extract_term(std::string_view line) {
         ++end;
     // A run that stops at the very last byte keeps that byte ("Error:").
     if (end + 1 >= value.size())
-        return std::string(value);
-    return std::string(value.substr(0, end));
+        return value;
+    return value.substr(0, end);
 }

@@ -7,11 +7,24 @@
 
 #include <string>
 
-// The pass over the whole content. Line n (from 1) is a translation line when n + 1
-// is divisible by 3; such a line with "=" keeps its key part (up to and including
-// the first "=") and has every occurrence of its term (extract_term) in the value
-// part, in any letter case, replaced by lookup_translation of the term. Every other
-// line is copied. Every output line ends in CR LF. An empty content gives the empty
-// text and leaves progress untouched.
+// Line n (from 1) is a translation line when n + 1 is divisible by 3; such a line
+// with "=" keeps its key part (up to and including the first "=") and has every
+// occurrence of its term (extract_term) in the value part, in any letter case,
+// replaced by lookup_translation of the term. Every other line is copied. Every
+// output line ends in CR LF.
+class TranslationPass : public LinePass {
+public:
+    explicit TranslationPass(const DictionaryIndex& index) : index_(index) {}
+    void line(long n, std::string_view text, OutputSink& out, PassProgress& progress) override;
+
+private:
+    void append_translated(std::string_view line, size_t equals, OutputSink& out);
+
+    const DictionaryIndex& index_;
+    std::string key_; // the term in lower case, reused from line to line
+};
+
+// The pass over the whole content. An empty content gives the empty text and
+// leaves progress untouched.
 std::string auto_translate(const std::string& content, const DictionaryIndex& index,
                            PassProgress& progress);

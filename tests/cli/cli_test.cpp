@@ -217,3 +217,24 @@ TEST_F(CliTest, damaged_dictionary_exits_1_with_the_reason) {
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find(dir + "/default.edb"), std::string::npos);
 }
+
+TEST_F(CliTest, chain_streams_what_the_passes_give_one_by_one) {
+    // Several megabytes, so lines span the blocks the tool reads and hands on.
+    std::string input;
+    for (int i = 0; input.size() < 3000000; ++i)
+        input += "IDS_" + std::to_string(i) + (i % 7 == 0 ? "=A\r&\nB" : "=&Print all\rx") +
+                 std::string(static_cast<size_t>(i % 300), 'w') + "\r\n";
+    ASSERT_TRUE(write_dictionary_file(dir + "/default.edb", {{"print all", "\xB4\xF2\xD3\xA1"}}));
+    const std::vector<std::string> passes = {"accel", "three", "translate", "single"};
+    std::string expected = input;
+    for (const std::string& pass : passes) {
+        const ProcessResult step = run({"--dict", dir + "/default.edb", pass}, expected);
+        ASSERT_EQ(step.exit_code, 0) << step.err;
+        expected = step.out;
+    }
+    std::vector<std::string> chain = {"--dict", dir + "/default.edb"};
+    chain.insert(chain.end(), passes.begin(), passes.end());
+    const ProcessResult chained = run(chain, input);
+    EXPECT_EQ(chained.exit_code, 0) << chained.err;
+    EXPECT_TRUE(chained.out == expected);
+}
