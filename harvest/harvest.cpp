@@ -64,7 +64,7 @@ std::variant<DictionaryEntry, SkipReason> harvest_line(std::string_view source_l
 
     // Exactly what 自动翻译 sees after 快捷键处理.
     const std::string rewritten = rewrite_accelerator(std::string(source_line));
-    const std::string term = extract_term(rewritten);
+    const std::string term(extract_term(rewritten));
     const size_t equals = rewritten.find('=');
     if (term.empty() || equals == std::string::npos)
         return SkipReason::empty_term;

@@ -19,6 +19,23 @@ const char* line_end(const char* from, const char* end) {
 
 } // namespace
 
+LineSource::LineSource(const std::string& content) {
+    lines_.reserve(content.size() / 32 + 1);
+    const char* const end = content.data() + content.size();
+    const char* start = content.data();
+    for (const char* cr = line_end(start, end); cr != end; cr = line_end(start, end)) {
+        lines_.emplace_back(start, static_cast<size_t>(cr - start));
+        start = cr + 2;
+    }
+    lines_.emplace_back(start, static_cast<size_t>(end - start));
+}
+
+std::string_view LineSource::line(long index) const {
+    if (index < 0 || index >= count())
+        return {};
+    return lines_[static_cast<size_t>(index)];
+}
+
 TextSink::TextSink(size_t expected_size) : text_(expected_size, '\0') {
     next_ = text_.data();
     end_ = next_ + text_.size();

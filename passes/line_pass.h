@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where a pass reports its progress: the window's progress bar, or nothing.
 class PassProgress {
@@ -27,6 +28,18 @@ class NoProgress : public PassProgress {
 public:
     void set_maximum(long) override {}
     void set_position(long) override {}
+};
+
+// The lines of a whole content by index, for code that looks at lines out of order.
+class LineSource {
+public:
+    explicit LineSource(const std::string& content);
+    long count() const { return static_cast<long>(lines_.size()); }
+    // The line at a 0-based index, without its CR LF; the empty text past the end.
+    std::string_view line(long index) const;
+
+private:
+    std::vector<std::string_view> lines_;
 };
 
 // Where a pass writes. append copies into the free space between next_ and end_;
