@@ -1,32 +1,154 @@
 #include "file_operations.h"
 
+#include "write_target.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-std::string directory_part(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string file_part(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool set_error(std::string* error, const std::string& path, int error_number) {
     if (error)
         *error = system_error_text(path, error_number);
     return false;
+}
+
+// A short hidden name beside the target that nothing else uses; short, so a
+// target name of the longest length still leaves room for it.
+std::string unused_temporary_name(const std::string& directory) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::random_device random;
+    std::string name = directory + "/.lexiro-";
+    for (int i = 0; i < 8; ++i)
+        name += letters[random() % (sizeof letters - 1)];
+    return name;
+}
+
+// Gives an anonymous file (O_TMPFILE) the target's name: at once when nothing stands
+// there, else under a temporary name that is then renamed over the target.
+bool link_into_place(int fd, const WriteTarget& target, int& reason) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (target.method == WriteMethod::create &&
+        ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = unused_temporary_name(directory_part(target.path));
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            reason = errno;
+            return false;
+        }
+        if (::rename(temporary.c_str(), target.path.c_str()) == 0)
+            return true;
+        reason = errno;
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    reason = EEXIST;
+    return false;
+}
+
+bool rename_into_place(const std::string& temporary, const std::string& path, int& reason) {
+    if (::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    reason = errno;
+    return false;
+}
+
+// A file of its own beside the target for the new content: anonymous where the file
+// system allows, so a write that is killed leaves nothing behind; else a named
+// hidden one, whose name `temporary` then holds.
+int open_temporary(const std::string& directory, std::string& temporary) {
+    temporary.clear();
+    const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    temporary = unused_temporary_name(directory);
+    return ::open(temporary.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+}
+
+// Copies the finished temporary file into the existing target itself, so its hard
+// links stay one file and its owner stays. The space is reserved first, so a full
+// disk refuses before any byte of the old content is overwritten.
+bool copy_into_place(int from, const WriteTarget& target, int& reason) {
+    struct stat info {};
+    const int to = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (to < 0 || ::fstat(from, &info) != 0) {
+        reason = errno;
+        if (to >= 0)
+            ::close(to);
+        return false;
+    }
+    const off_t size = info.st_size;
+    bool copied = !(size > 0 && ::fallocate(to, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+                    errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL);
+    off_t offset = 0;
+    while (copied && offset < size) {
+        const ssize_t n =
+            ::copy_file_range(from, &offset, to, nullptr, static_cast<size_t>(size - offset), 0);
+        copied = n > 0;
+    }
+    copied = copied && ::ftruncate(to, size) == 0 && ::fsync(to) == 0;
+    if (!copied)
+        reason = errno;
+    ::close(to);
+    return copied;
+}
+
+// The new content complete and on disk before it takes the target's place: by one
+// rename, or for a file that must stay the same file, copied into it.
+bool write_through_temporary(const std::string& path, const WriteTarget& target,
+                             const std::function<bool(int fd)>& produce, std::string* error) {
+    std::string temporary;
+    const int fd = open_temporary(directory_part(target.path), temporary);
+    if (fd < 0)
+        return set_error(error, path, errno);
+    const auto discard = [&] {
+        ::close(fd);
+        if (!temporary.empty())
+            ::unlink(temporary.c_str());
+    };
+    if (!produce(fd)) {
+        discard();
+        return false;
+    }
+    int reason = 0;
+    bool placed = false;
+    if (target.method == WriteMethod::in_place) {
+        placed = copy_into_place(fd, target, reason);
+    } else if (!adopt_identity(fd, target) || ::fsync(fd) != 0) {
+        reason = errno;
+    } else if (!temporary.empty()) {
+        placed = rename_into_place(temporary, target.path, reason);
+    } else {
+        placed = link_into_place(fd, target, reason);
+    }
+    // A renamed temporary file has become the target; only a copied one goes.
+    if (placed && target.method != WriteMethod::in_place)
+        temporary.clear();
+    discard();
+    if (!placed)
+        return set_error(error, path, reason);
+    sync_directory_of(target.path);
+    return true;
+}
+
+// A FIFO or a device takes the bytes as they come.
+bool write_into_stream(const std::string& path, const WriteTarget& target,
+                       const std::function<bool(int fd)>& produce, std::string* error) {
+    const int fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return set_error(error, path, errno);
+    const bool produced = produce(fd);
+    ::close(fd);
+    return produced;
 }
 
 } // namespace
@@ -163,43 +285,12 @@ bool write_file(const std::string& path, const std::string& bytes, std::string* 
 
 bool write_file_from(const std::string& path, const std::function<bool(int fd)>& produce,
                      std::string* error) {
-    const std::string directory = directory_part(path);
-    std::string temporary = directory + "/." + file_part(path) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return set_error(error, path, errno);
-    // A replaced file keeps the permissions it had; a new one gets the usual 0666 & ~umask.
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) {
-        ::fchmod(fd, existing.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    if (!produce(fd)) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
+    WriteTarget target;
+    if (!resolve_write_target(path, target, error))
         return false;
-    }
-    if (::fsync(fd) != 0) {
-        const int reason = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return set_error(error, path, reason);
-    }
-    if (::close(fd) != 0) {
-        const int reason = errno;
-        ::unlink(temporary.c_str());
-        return set_error(error, path, reason);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int reason = errno;
-        ::unlink(temporary.c_str());
-        return set_error(error, path, reason);
-    }
-    sync_directory_of(path);
-    return true;
+    if (target.method == WriteMethod::in_place && !S_ISREG(target.info.st_mode))
+        return write_into_stream(path, target, produce, error);
+    return write_through_temporary(path, target, produce, error);
 }
 
 void sync_directory_of(const std::string& path) {

@@ -16,13 +16,18 @@ bool read_file(const std::string& path, std::string& bytes, std::string* error =
 // Opens a file for reading block by block: a descriptor, or -1 with the reason when
 // it cannot be read (a directory, say). The caller closes it.
 int open_for_reading(const std::string& path, std::string* error = nullptr);
-// Creates or replaces the file with exactly these bytes. Atomic: the bytes go to a
-// temporary file beside the target, are flushed to disk, then renamed over it, so the
-// target is always either the old file or the new one, whole.
+// Creates or replaces the file with exactly these bytes, as write_target.h decides:
+// a regular file is replaced atomically (the bytes go to an anonymous file beside it,
+// are flushed to disk, then take its name in one step, so the target is always
+// either the old file or the new one, whole, and a killed write leaves nothing
+// behind); a link's file gets the bytes and the link stays; a file with several hard
+// links gets the finished bytes copied into it, so it stays one file; a FIFO or a
+// device is written as the bytes come; a read-only file is refused.
 bool write_file(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 // The same for bytes that are produced piece by piece: produce writes them to the
 // descriptor it is given. When produce returns false, it has said why itself; the
-// target stays as it was and no temporary file is left.
+// target stays as it was (a FIFO or a device has taken what came) and no temporary
+// file is left.
 bool write_file_from(const std::string& path, const std::function<bool(int fd)>& produce,
                      std::string* error = nullptr);
 // Every byte from an open descriptor (standard input, say) until its end.

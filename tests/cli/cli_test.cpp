@@ -195,6 +195,25 @@ TEST_F(CliTest, unwritable_output_exits_1_and_leaves_no_file) {
     EXPECT_EQ(read_text_file(dir + "/blocker"), "old");
 }
 
+// /dev/stdout is a link to whatever standard output is; the link itself stays.
+TEST_F(CliTest, output_to_dev_stdout_goes_to_standard_output) {
+    const ProcessResult piped = run({"three"}, "a=1");
+    const ProcessResult result = run({"--output", "/dev/stdout", "three"}, "a=1");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, piped.out);
+    EXPECT_EQ(result.out, "a=1\r\na=1\r\n\r\n");
+}
+
+TEST_F(CliTest, read_only_output_exits_1_and_keeps_the_file) {
+    ASSERT_TRUE(write_file(dir + "/out.txt", "old"));
+    ::chmod((dir + "/out.txt").c_str(), 0444);
+    const ProcessResult result = run({"--output", dir + "/out.txt", "three"}, "a=1");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find(dir + "/out.txt"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("只读"), std::string::npos) << result.err;
+    EXPECT_EQ(read_text_file(dir + "/out.txt"), "old");
+}
+
 TEST_F(CliTest, missing_dictionary_says_where_it_is_expected_and_how_to_make_one) {
     const std::string path = dir + "/default.edb";
     const ProcessResult result = run({"--dict", path, "translate"}, "a=1\r\nb=1\r\n");

@@ -1,0 +1,157 @@
+#include "write_target.h"
+
+#include "file_operations.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// As many links as the kernel itself follows before it gives up.
+constexpr int most_links_followed = 40;
+
+bool fail(std::string* error, const std::string& path, int error_number) {
+    if (error)
+        *error = system_error_text(path, error_number);
+    return false;
+}
+
+bool refuse(std::string* error, const std::string& path, const char* reason) {
+    if (error)
+        *error = path + ": " + reason;
+    return false;
+}
+
+bool in_my_groups(gid_t group) {
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    for (int i = 0; i < got; ++i)
+        if (groups[static_cast<size_t>(i)] == group)
+            return true;
+    return false;
+}
+
+// A new file is ours; only root can hand it to another owner, and only a member
+// to another group.
+bool can_give_back_owner(const struct stat& info) {
+    return ::geteuid() == 0 || (info.st_uid == ::geteuid() && in_my_groups(info.st_gid));
+}
+
+// 0 when the file may be written, else why not. As an editor does, a file without
+// any write permission counts as read-only even for root.
+int write_refusal(const std::string& path, const struct stat& info) {
+    if ((info.st_mode & 0222) == 0)
+        return EACCES;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// The name a chain of links ends at when nothing stands there yet.
+bool follow_dangling_links(const std::string& path, std::string& final_path, std::string* error) {
+    final_path = path;
+    for (int followed = 0; followed <= most_links_followed; ++followed) {
+        struct stat info {};
+        if (::lstat(final_path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        std::vector<char> buffer(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+        const ssize_t n = ::readlink(final_path.c_str(), buffer.data(), buffer.size());
+        if (n < 0)
+            return fail(error, path, errno);
+        const std::string link(buffer.data(), static_cast<size_t>(n));
+        final_path = link.front() == '/' ? link : directory_part(final_path) + "/" + link;
+    }
+    return fail(error, path, ELOOP);
+}
+
+// The path of the regular file itself, or empty when it cannot be named (a file
+// reached through /proc whose name is gone, say).
+std::string real_path_of(const std::string& path, const struct stat& info) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                           &std::free);
+    struct stat again {};
+    if (!real || ::stat(real.get(), &again) != 0 || again.st_dev != info.st_dev ||
+        again.st_ino != info.st_ino)
+        return {};
+    return real.get();
+}
+
+bool resolve_regular(const std::string& path, WriteTarget& target, std::string* error) {
+    const int refusal = write_refusal(path, target.info);
+    if (refusal == EACCES || refusal == EPERM)
+        return refuse(error, path, "文件是只读的，不能覆盖");
+    if (refusal != 0)
+        return fail(error, path, refusal);
+    target.path = real_path_of(path, target.info);
+    if (target.path.empty()) {
+        target.path = path;
+        target.method = WriteMethod::in_place;
+        return true;
+    }
+    const bool keeps_identity = target.info.st_nlink == 1 && can_give_back_owner(target.info);
+    target.method = keeps_identity ? WriteMethod::replace : WriteMethod::in_place;
+    return true;
+}
+
+} // namespace
+
+std::string directory_part(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string file_part(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool resolve_write_target(const std::string& path, WriteTarget& target, std::string* error) {
+    target = WriteTarget{};
+    if (::stat(path.c_str(), &target.info) != 0) {
+        if (errno != ENOENT)
+            return fail(error, path, errno);
+        target.method = WriteMethod::create;
+        return follow_dangling_links(path, target.path, error);
+    }
+    const mode_t type = target.info.st_mode & S_IFMT;
+    if (type == S_IFREG)
+        return resolve_regular(path, target, error);
+    if (type == S_IFIFO || type == S_IFCHR) {
+        target.path = path;
+        target.method = WriteMethod::in_place;
+        return true;
+    }
+    if (type == S_IFDIR) {
+        // Nothing can replace a directory; the rename says so, after the bytes are safe.
+        target.path = path;
+        target.method = WriteMethod::replace;
+        return true;
+    }
+    return refuse(error, path, "这不是普通文件，不能写入");
+}
+
+bool adopt_identity(int fd, const WriteTarget& target) {
+    if (target.method == WriteMethod::create || !S_ISREG(target.info.st_mode)) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return ::fchmod(fd, 0666 & ~mask) == 0;
+    }
+    struct stat mine {};
+    if (::fstat(fd, &mine) != 0)
+        return false;
+    if ((mine.st_uid != target.info.st_uid || mine.st_gid != target.info.st_gid) &&
+        ::fchown(fd, target.info.st_uid, target.info.st_gid) != 0)
+        return false;
+    return ::fchmod(fd, target.info.st_mode & 07777) == 0;
+}

@@ -1,0 +1,274 @@
+// What write_file does to whatever stands at the target's name.
+#include "case_name.h"
+#include "file_operations.h"
+#include "scratch_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct stat status_of(const std::string& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info;
+}
+
+bool is_link(const std::string& path) {
+    return S_ISLNK(status_of(path).st_mode);
+}
+
+std::vector<std::string> names_in(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A target that write_file must write through, and what must hold afterwards.
+struct WrittenTargetCase {
+    const char* name;
+    // Makes the target in the directory and returns the path to write.
+    std::string (*prepare)(const std::string& directory);
+    // Checks the directory after "new" was written; the bytes are checked by the test.
+    void (*check)(const std::string& directory);
+    // Where the bytes must have arrived, in the directory; nullptr for the path written.
+    const char* written_file;
+};
+
+const WrittenTargetCase written_target_cases[] = {
+    {"symlinkToFile",
+     [](const std::string& d) {
+         write_file(d + "/real.txt", "old");
+         fs::create_symlink("real.txt", d + "/link.txt");
+         return d + "/link.txt";
+     },
+     [](const std::string& d) { EXPECT_TRUE(is_link(d + "/link.txt")); }, "real.txt"},
+    {"chainOfSymlinksIntoSubdirectory",
+     [](const std::string& d) {
+         fs::create_directory(d + "/sub");
+         write_file(d + "/sub/real.txt", "old");
+         fs::create_symlink("sub/real.txt", d + "/first");
+         fs::create_symlink(d + "/first", d + "/second");
+         return d + "/second";
+     },
+     [](const std::string& d) {
+         EXPECT_TRUE(is_link(d + "/first"));
+         EXPECT_TRUE(is_link(d + "/second"));
+         EXPECT_EQ(names_in(d), (std::vector<std::string>{"first", "second", "sub"}));
+     },
+     "sub/real.txt"},
+    {"danglingSymlink_createsTheFileItNames",
+     [](const std::string& d) {
+         fs::create_symlink("made.txt", d + "/link.txt");
+         return d + "/link.txt";
+     },
+     [](const std::string& d) { EXPECT_TRUE(is_link(d + "/link.txt")); }, "made.txt"},
+    {"hardLinks_stayOneFile",
+     [](const std::string& d) {
+         write_file(d + "/a.txt", "old");
+         fs::create_hard_link(d + "/a.txt", d + "/b.txt");
+         return d + "/a.txt";
+     },
+     [](const std::string& d) {
+         EXPECT_EQ(status_of(d + "/a.txt").st_ino, status_of(d + "/b.txt").st_ino);
+         EXPECT_EQ(read_text_file(d + "/a.txt"), "new");
+     },
+     "b.txt"},
+    {"longestName_255Bytes",
+     [](const std::string& d) {
+         const std::string path = d + "/" + std::string(251, 'n') + ".txt";
+         write_file(path, "old");
+         return path;
+     },
+     [](const std::string& d) { EXPECT_EQ(names_in(d).size(), 1u); }, nullptr},
+    {"newFileWithLongestName", [](const std::string& d) { return d + "/" + std::string(255, 'm'); },
+     [](const std::string& d) { EXPECT_EQ(names_in(d).size(), 1u); }, nullptr},
+    {"permissionsKept",
+     [](const std::string& d) {
+         write_file(d + "/a.txt", "old");
+         ::chmod((d + "/a.txt").c_str(), 0640);
+         return d + "/a.txt";
+     },
+     [](const std::string& d) { EXPECT_EQ(status_of(d + "/a.txt").st_mode & 07777, 0640u); },
+     "a.txt"},
+};
+
+class WrittenTarget : public ::testing::TestWithParam<WrittenTargetCase> {
+protected:
+    ScratchDirectory scratch;
+    const std::string dir = scratch.path();
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, WrittenTarget, ::testing::ValuesIn(written_target_cases),
+                         case_name);
+
+TEST_P(WrittenTarget, bytesReachTheFileAndTheEntriesStay) {
+    const std::string path = GetParam().prepare(dir);
+    std::string error;
+    ASSERT_TRUE(write_file(path, "new", &error)) << error;
+    const char* written = GetParam().written_file;
+    EXPECT_EQ(read_text_file(written ? dir + "/" + written : path), "new");
+    GetParam().check(dir);
+}
+
+// Targets that must be refused, unchanged.
+struct RefusedTargetCase {
+    const char* name;
+    std::string (*prepare)(const std::string& directory);
+    const char* reason;
+};
+
+std::string read_only_file(const std::string& d) {
+    write_file(d + "/a.txt", "old");
+    ::chmod((d + "/a.txt").c_str(), 0444);
+    return d + "/a.txt";
+}
+
+const RefusedTargetCase refused_target_cases[] = {
+    {"readOnlyFile", read_only_file, "只读"},
+    {"symlinkToReadOnlyFile",
+     [](const std::string& d) {
+         read_only_file(d);
+         fs::create_symlink("a.txt", d + "/link.txt");
+         return d + "/link.txt";
+     },
+     "只读"},
+    {"socket",
+     [](const std::string& d) {
+         const std::string path = d + "/socket";
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         path.copy(address.sun_path, sizeof address.sun_path - 1);
+         ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+         ::close(fd);
+         return path;
+     },
+     "不是普通文件"},
+};
+
+class RefusedTarget : public ::testing::TestWithParam<RefusedTargetCase> {
+protected:
+    ScratchDirectory scratch;
+    const std::string dir = scratch.path();
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, RefusedTarget, ::testing::ValuesIn(refused_target_cases),
+                         case_name);
+
+TEST_P(RefusedTarget, isRefusedWithTheReasonAndLeftAsItWas) {
+    const std::string path = GetParam().prepare(dir);
+    const std::vector<std::string> before = names_in(dir);
+    const struct stat status = status_of(path);
+    std::string error;
+    EXPECT_FALSE(write_file(path, "new", &error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+    EXPECT_EQ(names_in(dir), before);
+    EXPECT_EQ(status_of(path).st_ino, status.st_ino);
+    EXPECT_EQ(status_of(path).st_mode, status.st_mode);
+}
+
+TEST(WriteFileTarget, linkToACharacterDevice_writesIntoTheDevice) {
+    ScratchDirectory scratch;
+    const std::string link = scratch.path() + "/null";
+    fs::create_symlink("/dev/null", link);
+    std::string error;
+    ASSERT_TRUE(write_file(link, "new", &error)) << error;
+    EXPECT_TRUE(is_link(link));
+    EXPECT_TRUE(S_ISCHR(status_of("/dev/null").st_mode));
+}
+
+TEST(WriteFileTarget, fifo_isWrittenInPlace) {
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.path() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        read_all(fd, received);
+        ::close(fd);
+    });
+    std::string error;
+    const bool written = write_file(fifo, "through the pipe", &error);
+    reader.join();
+    EXPECT_TRUE(written) << error;
+    EXPECT_EQ(received, "through the pipe");
+    EXPECT_TRUE(S_ISFIFO(status_of(fifo).st_mode));
+}
+
+// The new file is anonymous until it is complete, so no name but the finished
+// target ever shows in the directory, and killing the writer leaves nothing.
+TEST(WriteFileTarget, killedWrite_leavesNoFileBehind) {
+    ScratchDirectory scratch;
+    const std::string target = scratch.path() + "/big.txt";
+    const std::string bytes(64 << 20, 'x');
+    int kills = 0;
+    for (int round = 0; round < 6; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            write_file(target, bytes);
+            ::_exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(2000 + round * 3000));
+        if (::kill(child, SIGTERM) == 0)
+            ++kills;
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::vector<std::string> names = names_in(scratch.path());
+        if (names.empty())
+            continue;
+        ASSERT_EQ(names, std::vector<std::string>{"big.txt"});
+        EXPECT_EQ(read_text_file(target).size(), bytes.size());
+        ::unlink(target.c_str());
+    }
+    EXPECT_GT(kills, 0);
+}
+
+// Another user's file in a directory everyone may write: replacing it would make it
+// ours, so it is refused as read-only. Needs root to become that other user.
+TEST(WriteFileTarget, anotherUsersFile_isRefusedAsReadOnly) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    ScratchDirectory scratch;
+    const std::string path = scratch.path() + "/theirs.txt";
+    ASSERT_TRUE(write_file(path, "old"));
+    ::chmod(scratch.path().c_str(), 0777);
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        const bool written =
+            ::setgid(65534) == 0 && ::setuid(65534) == 0 && write_file(path, "new", &error);
+        const std::string report = (written ? "written" : "refused: ") + error;
+        write_all(pipe_ends[1], report);
+        ::_exit(0);
+    }
+    ::close(pipe_ends[1]);
+    std::string report;
+    read_all(pipe_ends[0], report);
+    ::close(pipe_ends[0]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_NE(report.find("只读"), std::string::npos) << report;
+    EXPECT_EQ(read_text_file(path), "old");
+    EXPECT_EQ(status_of(path).st_uid, 0u);
+}
+
+} // namespace
