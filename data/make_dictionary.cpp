@@ -6,7 +6,6 @@
 #include "file_operations.h"
 #include "gbk_codec.h"
 
-#include <cerrno>
 #include <iostream>
 #include <set>
 #include <string>
@@ -79,14 +78,8 @@ int main(int argc, char** argv) {
 
     // Built aside and renamed, so an interrupted build never leaves a half-written
     // dictionary that later builds would keep.
-    const std::string partial = target + ".partial";
-    if (!write_dictionary_file(partial, entries, &message))
+    if (!write_dictionary_file(target, entries, &message))
         return fail(message);
-    if (!rename_file(partial, target)) {
-        message = system_error_text(target, errno);
-        delete_file(partial);
-        return fail(message);
-    }
     std::cout << "make_dictionary: wrote " << entries.size() << " entries to " << target << '\n';
     return 0;
 }

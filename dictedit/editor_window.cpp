@@ -21,8 +21,6 @@
 #include <QTableView>
 #include <QWindow>
 
-#include <cerrno>
-
 namespace {
 
 const QSize window_size(557, 350);
@@ -155,7 +153,7 @@ std::string EditorWindow::dictionary_path() const {
 }
 
 std::string EditorWindow::temporary_path() const {
-    return program_directory_ + "/临时.edb";
+    return temporary_dictionary_path(dictionary_path());
 }
 
 int EditorWindow::cursor_row() const {
@@ -181,6 +179,7 @@ void EditorWindow::load_grid() {
     view_->setColumnWidth(RecordGrid::number_column, 30);
     view_->setColumnWidth(RecordGrid::english_column, 200);
     view_->setColumnWidth(RecordGrid::chinese_column, 200);
+    unread_reason_ = readable ? std::string() : error;
     if (!readable)
         prompts_.warn(this, QStringLiteral("无法把这个文件读作词典，表格中只显示表头:\n") +
                                 reason_with_path(path, error));
@@ -214,17 +213,7 @@ void EditorWindow::clear_all() {
         return;
     const std::string path = dictionary_path();
     std::string error;
-    bool cleared = true;
-    if (file_exists(path)) {
-        DictionaryTable table;
-        if (table.table_open(path)) {
-            cleared = table.remove_all();
-            error = table.error();
-            table.table_close();
-        } else {
-            cleared = replace_dictionary({}, error);
-        }
-    }
+    const bool cleared = !file_exists(path) || write_dictionary_file(path, {}, &error);
     load_grid();
     if (!cleared)
         prompts_.warn(this, QStringLiteral("清空数据失败，词典文件没有改变:\n") +
@@ -248,7 +237,7 @@ void EditorWindow::save() {
     }
     sort_by_english(entries);
     std::string error;
-    const bool saved = replace_dictionary(entries, error);
+    const bool saved = write_dictionary_file(dictionary_path(), entries, &error);
     progress_->setValue(0);
     if (!saved) {
         busy.restore();
@@ -352,31 +341,20 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool EditorWindow::may_replace_dictionary(const QString& action) {
     const std::string path = dictionary_path();
-    if (!file_exists(path))
-        return true;
-    DictionaryTable table;
-    if (table.table_open(path))
-        return true;
+    std::string reason = unread_reason_;
+    if (reason.empty()) {
+        if (!file_exists(path))
+            return true;
+        DictionaryTable table;
+        if (table.table_open(path))
+            return true;
+        reason = table.error();
+    }
     return prompts_.ask_ok_cancel(this,
                                   QStringLiteral("这个文件不能作为词典读取:\n") +
-                                      reason_with_path(path, table.error()) +
-                                      QStringLiteral("\n\n") + action,
+                                      reason_with_path(path, reason) + QStringLiteral("\n\n") +
+                                      action,
                                   QMessageBox::Warning, true);
-}
-
-bool EditorWindow::replace_dictionary(const std::vector<DictionaryEntry>& entries,
-                                      std::string& error) {
-    const std::string temporary = temporary_path();
-    const std::string path = dictionary_path();
-    if (!write_dictionary_file(temporary, entries, &error))
-        return false;
-    // One rename: the old file stays whole until the new one takes its place.
-    if (!rename_file(temporary, path)) {
-        error = system_error_text(path, errno);
-        return false;
-    }
-    sync_directory_of(path);
-    return true;
 }
 
 void EditorWindow::showEvent(QShowEvent* event) {

@@ -30,8 +30,9 @@ public:
 
 public slots:
     // Grid loading: the header row and every record of default.edb, numbered from 1.
-    // A file that cannot be read as a dictionary is reported, and the grid then
-    // holds the header row alone.
+    // A file that cannot be read as a dictionary, for whatever reason, is reported,
+    // the grid then holds the header row alone, and saving or clearing asks before
+    // replacing the file.
     void load_grid();
     void add_record();
     void delete_record();
@@ -55,11 +56,10 @@ private:
     int cursor_row() const;
     void set_cursor(int row, int column);
     void fit_frame();
-    // True when default.edb is missing or readable, or the user agrees to replace
-    // the unreadable file; `action` says what would replace it.
+    // True when the grid holds what default.edb holds (or there is none), or the user
+    // agrees to replace the file that could not be read; the question says why it
+    // could not, `action` what would replace it, and Cancel is the default.
     bool may_replace_dictionary(const QString& action);
-    // Writes the entries to 临时.edb and renames it over default.edb.
-    bool replace_dictionary(const std::vector<DictionaryEntry>& entries, std::string& error);
 
     Prompts& prompts_;
     const std::string program_directory_;
@@ -74,4 +74,6 @@ private:
     QAction* export_action_;
     // The dialog of 导入… and 导出…: the last file chosen carries over between them.
     FileDialogSettings exchange_dialog_;
+    // Why the last grid loading could not read default.edb; empty when it could.
+    std::string unread_reason_;
 };

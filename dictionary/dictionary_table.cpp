@@ -3,10 +3,13 @@
 #include "file_operations.h"
 #include "gbk_codec.h"
 #include "sqlite_database.h"
+#include "write_target.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 const char* const dictionary_table_name = "dictionary";
 const char* const english_field = "\xD3\xA2\xCE\xC4";
@@ -17,9 +20,9 @@ namespace {
 // The column names as SQL sees them (UTF-8), in field order.
 const std::array<const char*, 2> column_names = {"英文", "中文"};
 constexpr int field_total = 2;
-// Long enough to ride out another program's short write, short enough not to
-// freeze a window that is waiting for it.
-constexpr int busy_timeout_ms = 1000;
+// Long enough to ride out another program's write or backup, short enough not to
+// freeze a window that is waiting for it for long.
+constexpr int busy_timeout_ms = 3000;
 
 bool is_ascii(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
@@ -58,7 +61,7 @@ std::string failure_reason(const SqliteDatabase& database) {
         reason = "数据库文件已损坏";
         break;
     case SqliteFailure::busy:
-        reason = "数据库正被其他程序锁定";
+        reason = "文件正被其他程序锁定，请稍后再试";
         break;
     case SqliteFailure::read_only:
         reason = "数据库是只读的，不能修改";
@@ -373,18 +376,7 @@ bool DictionaryTable::ordered_copy(const std::string& new_path, const std::strin
         entries.begin(), entries.end(),
         [&](const DictionaryEntry& a, const DictionaryEntry& b) { return key(a) < key(b); });
 
-    // The copy is built beside the target and renamed over it, so a file already
-    // at new_path is either kept whole or replaced whole.
-    const std::string partial = new_path + ".partial";
-    if (!write_dictionary_file(partial, entries, &state_->error))
-        return false;
-    if (!rename_file(partial, new_path)) {
-        state_->error = system_error_text(new_path, errno);
-        delete_file(partial);
-        return false;
-    }
-    sync_directory_of(new_path);
-    return true;
+    return write_dictionary_file(new_path, entries, &state_->error);
 }
 
 bool read_dictionary(const std::string& path, const DictionaryVisitor& visit, std::string* error) {
@@ -411,8 +403,21 @@ bool load_dictionary(const std::string& path, std::vector<DictionaryEntry>& entr
     return true;
 }
 
-bool write_dictionary_file(const std::string& path, const std::vector<DictionaryEntry>& entries,
-                           std::string* error) {
+namespace {
+
+constexpr const char* temporary_name = "临时.edb";
+
+// The file that writers in a directory share, under the write lock.
+std::string temporary_beside(const std::string& path) {
+    const std::string name = file_part(path) == temporary_name ? "临时-2.edb" : temporary_name;
+    return directory_part(path) + "/" + name;
+}
+
+// A new dictionary file at path holding exactly these entries, in this order, in one
+// transaction, flushed to disk. A file already at path is removed first; a partial
+// one is removed on failure.
+bool create_dictionary_file(const std::string& path, const std::vector<DictionaryEntry>& entries,
+                            std::string* error) {
     // A journal left by a write that died would be rolled back into the new file.
     const std::string journal = path + "-journal";
     for (const std::string& stale : {path, journal}) {
@@ -459,6 +464,79 @@ bool write_dictionary_file(const std::string& path, const std::vector<Dictionary
     database.close();
     sync_directory_of(path);
     return true;
+}
+
+bool take_identity(const std::string& file, const WriteTarget& target) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool adopted = adopt_identity(fd, target);
+    ::close(fd);
+    return adopted;
+}
+
+// For a file that must stay the same file (hard links, another owner's): SQLite
+// copies the new dictionary into it in one transaction, which readers see whole.
+bool copy_into(const std::string& source_path, const std::string& path, const WriteTarget& target,
+               std::string* error) {
+    SqliteDatabase source;
+    SqliteDatabase destination;
+    if (source.open(source_path, SqliteDatabase::Mode::read_write) &&
+        destination.open(target.path, SqliteDatabase::Mode::read_write)) {
+        destination.set_busy_timeout(busy_timeout_ms);
+        if (destination.replace_content_from(source))
+            return true;
+    }
+    if (error)
+        *error = error_text(path, failure_reason(destination.is_open() ? destination : source));
+    return false;
+}
+
+} // namespace
+
+std::string temporary_dictionary_path(const std::string& path) {
+    WriteTarget target;
+    return temporary_beside(resolve_write_target(path, target, nullptr) ? target.path : path);
+}
+
+bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& path,
+                           const std::vector<DictionaryEntry>& entries, std::string* error) {
+    if (!held.held()) {
+        if (error)
+            *error = error_text(path, "没有取得词典的写锁");
+        return false;
+    }
+    WriteTarget target;
+    if (!resolve_write_target(path, target, error))
+        return false;
+    if (target.method == WriteMethod::in_place && !S_ISREG(target.info.st_mode)) {
+        if (error)
+            *error = error_text(path, "这不是普通文件，不能作为词典");
+        return false;
+    }
+    const std::string temporary = temporary_beside(target.path);
+    if (!create_dictionary_file(temporary, entries, error))
+        return false;
+    if (target.method == WriteMethod::in_place) {
+        const bool copied = copy_into(temporary, path, target, error);
+        delete_file(temporary);
+        return copied;
+    }
+    // One rename: the old file stays whole until the new one takes its place. When it
+    // fails, the new dictionary stays in the temporary file.
+    if (!take_identity(temporary, target) || !rename_file(temporary, target.path)) {
+        if (error)
+            *error = system_error_text(path, errno);
+        return false;
+    }
+    sync_directory_of(target.path);
+    return true;
+}
+
+bool write_dictionary_file(const std::string& path, const std::vector<DictionaryEntry>& entries,
+                           std::string* error) {
+    DictionaryWriteLock lock;
+    return lock.acquire(path, error) && write_dictionary_file(lock, path, entries, error);
 }
 
 void sort_by_english(std::vector<DictionaryEntry>& entries) {

@@ -9,6 +9,8 @@
 // A file with application_id 0 is accepted too when it holds the table with both
 // fields, so a dictionary made by hand with the sqlite3 tool works.
 
+#include "dictionary_write_lock.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,7 +61,7 @@ public:
     bool append_record(const std::vector<std::string>& values);
     // Writes every record, ordered by the named field in byte order of the
     // program's bytes (ties keep table order), into a new dictionary file at
-    // new_path. A file already there is replaced whole, atomically.
+    // new_path with write_dictionary_file.
     bool ordered_copy(const std::string& new_path, const std::string& field_name);
 
 private:
@@ -77,10 +79,24 @@ bool read_dictionary(const std::string& path, const DictionaryVisitor& visit,
 // cannot be used as a dictionary (see table_open) or a value is not text.
 bool load_dictionary(const std::string& path, std::vector<DictionaryEntry>& entries,
                      std::string* error = nullptr);
-// Writes a new dictionary file at path holding exactly these entries, in this
-// order, in one transaction, and flushes it to disk. A file already at path is
-// removed first. False, with the reason, on any failure; a partial file is removed.
+// The one way to write a dictionary file: makes the dictionary at path hold exactly
+// these entries, in this order. Exclusive: it takes the DictionaryWriteLock for
+// the whole write, waiting briefly for another writer and failing when that one is
+// still busy. The entries go into the temporary file 临时.edb beside the file in one
+// transaction, flushed to disk, which then takes the file's place in one rename (or,
+// for a file with several hard links, is copied into it in one transaction), so a
+// reader only ever sees the old dictionary or the new one, whole. Targets are
+// treated as write_target.h says: links followed, read-only files refused. False,
+// with the reason, on any failure; the file is then unchanged, and when only the
+// rename failed the new dictionary stays in 临时.edb.
 bool write_dictionary_file(const std::string& path, const std::vector<DictionaryEntry>& entries,
                            std::string* error = nullptr);
+// The same under a lock the caller already holds, for a writer that reads the
+// dictionary first and must not lose a change made in between (import, harvest).
+bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& path,
+                           const std::vector<DictionaryEntry>& entries,
+                           std::string* error = nullptr);
+// Where write_dictionary_file builds the new file for the dictionary at path.
+std::string temporary_dictionary_path(const std::string& path);
 // Stable sort by english, byte for byte as unsigned values.
 void sort_by_english(std::vector<DictionaryEntry>& entries);

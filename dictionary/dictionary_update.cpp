@@ -2,28 +2,13 @@
 
 #include "file_operations.h"
 
-#include <cerrno>
-
-namespace {
-
-bool replace_dictionary_file(const std::string& path, const std::vector<DictionaryEntry>& records,
-                             std::string& error) {
-    const std::string partial = path + ".partial";
-    if (!write_dictionary_file(partial, records, &error))
-        return false;
-    if (!rename_file(partial, path)) {
-        error = system_error_text(path, errno);
-        delete_file(partial);
-        return false;
-    }
-    sync_directory_of(path);
-    return true;
-}
-
-} // namespace
-
 bool update_dictionary(const std::string& path, const RecordGatherer& gather, MergeSummary& summary,
                        std::string& error) {
+    // Held from the read to the rename, so a change another writer makes in between
+    // is not lost.
+    DictionaryWriteLock lock;
+    if (!lock.acquire(path, &error))
+        return false;
     const bool existed = file_exists(path);
     std::vector<DictionaryEntry> records;
     if (existed && !load_dictionary(path, records, &error))
@@ -34,5 +19,5 @@ bool update_dictionary(const std::string& path, const RecordGatherer& gather, Me
     summary = merge.summary();
     if (existed && summary.added == 0)
         return true;
-    return replace_dictionary_file(path, records, error);
+    return write_dictionary_file(lock, path, records, &error);
 }

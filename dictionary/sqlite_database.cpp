@@ -73,6 +73,16 @@ void SqliteDatabase::set_busy_timeout(int milliseconds) {
         sqlite3_busy_timeout(handle_, milliseconds);
 }
 
+bool SqliteDatabase::replace_content_from(SqliteDatabase& source) {
+    if (!handle_ || !source.handle_)
+        return false;
+    sqlite3_backup* backup = sqlite3_backup_init(handle_, "main", source.handle_, "main");
+    if (!backup)
+        return false;
+    const int stepped = sqlite3_backup_step(backup, -1);
+    return sqlite3_backup_finish(backup) == SQLITE_OK && stepped == SQLITE_DONE;
+}
+
 std::string SqliteDatabase::error_message() const {
     if (!handle_)
         return sqlite3_errstr(open_result_);

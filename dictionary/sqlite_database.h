@@ -40,6 +40,9 @@ public:
     bool execute(const std::string& sql);
     // How long a statement waits for another connection's lock before failing.
     void set_busy_timeout(int milliseconds);
+    // Replaces this database's whole content by source's, in one transaction, in
+    // this same file.
+    bool replace_content_from(SqliteDatabase& source);
 
     // SQLite's message and kind for the last failed call on this connection.
     std::string error_message() const;

@@ -9,8 +9,13 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "sqlite_database.h"
+
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -175,6 +180,28 @@ const UnreadableCase unreadable_cases[] = {
              "' 'PRAGMA application_id=7; DROP TABLE dictionary; CREATE TABLE invoices(n INTEGER)'";
          ASSERT_EQ(std::system(command.c_str()), 0);
      }},
+    {"numberInChinese",
+     [](const std::string& path) {
+         // Made with the sqlite3 tool, columns without a type: a dictionary but for
+         // one value.
+         const std::string command =
+             "sqlite3 '" + path +
+             "' \"CREATE TABLE dictionary ('英文', '中文'); INSERT INTO dictionary VALUES "
+             "('a', '1'), ('b', '2'), ('c', '3'), ('n', 42)\"";
+         ASSERT_EQ(std::system(command.c_str()), 0);
+     }},
+    {"damagedPageAmongThousands",
+     [](const std::string& path) {
+         Entries entries;
+         for (int i = 0; i < 3000; ++i)
+             entries.push_back({"term " + std::to_string(i), "translation"});
+         write_dictionary_file(path, entries);
+         // One page in the middle of the records, the schema left sound.
+         std::string bytes = read_text_file(path);
+         const size_t page = bytes.size() / 2 / 4096 * 4096;
+         bytes.replace(page, 4096, std::string(4096, '\xA5'));
+         write_file(path, bytes);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableDictionaryTest, ::testing::ValuesIn(unreadable_cases),
@@ -224,6 +251,71 @@ TEST_P(UnreadableDictionaryTest, clearAllAnsweredOkToReplace_leavesEmptyDictiona
     button(window, "清空数据")->click();
     EXPECT_EQ(read_dictionary_back(dictionary_path()), Entries{});
     EXPECT_EQ(window.grid().row_count(), 1);
+}
+
+// Another program holds default.edb locked (here another connection, on a thread of
+// its own) from before the window starts until release(), or for `hold` when given.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& path,
+                        std::chrono::milliseconds hold = std::chrono::milliseconds(0)) {
+        std::promise<void> locked;
+        holder_ = std::thread([this, path, hold, &locked] {
+            SqliteDatabase other;
+            other.open(path, SqliteDatabase::Mode::read_write);
+            other.execute("BEGIN EXCLUSIVE");
+            locked.set_value();
+            std::future<void> released = release_.get_future();
+            if (hold.count() > 0)
+                released.wait_for(hold);
+            else
+                released.wait();
+            other.execute("ROLLBACK");
+        });
+        locked.get_future().wait();
+    }
+    ~LockHolder() { release(); }
+    void release() {
+        if (!holder_.joinable())
+            return;
+        release_.set_value();
+        holder_.join();
+    }
+
+private:
+    std::promise<void> release_;
+    std::thread holder_;
+};
+
+class LockedDictionaryTest : public EditorTest {};
+
+TEST_F(LockedDictionaryTest, lockedBrieflyAtStartUp_isWaitedFor) {
+    write_dictionary(dictionary_path(), {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    LockHolder other_program(dictionary_path(), std::chrono::milliseconds(1600));
+    EditorWindow window(prompts, program_directory());
+    other_program.release();
+    EXPECT_EQ(window.grid().row_count(), 4);
+    EXPECT_TRUE(prompts.warnings().empty());
+}
+
+TEST_F(LockedDictionaryTest, lockedAtStartUp_saysSoAndSaveAsksBeforeReplacing) {
+    write_dictionary(dictionary_path(), {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    const std::string original = file_bytes(dictionary_path());
+    LockHolder other_program(dictionary_path());
+    EditorWindow window(prompts, program_directory());
+    other_program.release();
+    ASSERT_EQ(prompts.warnings().size(), 1u);
+    EXPECT_TRUE(prompts.warnings()[0].contains(QStringLiteral("其他程序锁定")))
+        << prompts.warnings()[0].toStdString();
+    type_records(window, {{"new", "n"}});
+    prompts.answers = {false};
+    button(window, "保存")->click();
+    ASSERT_EQ(prompts.questions().size(), 1u);
+    EXPECT_TRUE(prompts.questions()[0].contains(QStringLiteral("其他程序锁定")))
+        << prompts.questions()[0].toStdString();
+    EXPECT_TRUE(prompts.shown.back().cancel_is_default);
+    EXPECT_EQ(file_bytes(dictionary_path()), original);
+    EXPECT_EQ(window.grid().cell(1, 1), "new");
 }
 
 // ---- Record commands ----
@@ -441,6 +533,22 @@ TEST_P(FailingSaveTest, save_reportsPathAndKeepsFileAndRows) {
     EXPECT_EQ(file_bytes(dictionary_path()), before);
     EXPECT_EQ(progress(window)->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SaveTest, anotherSaveRunning_saysSoAndKeepsFileAndRows) {
+    write_dictionary(dictionary_path(), {{"old", "o"}});
+    const std::string before = file_bytes(dictionary_path());
+    EditorWindow window(prompts, program_directory());
+    type_records(window, {{"new", "n"}});
+    const Rows typed = grid_cells(window.grid());
+    DictionaryWriteLock other_save;
+    ASSERT_TRUE(other_save.acquire(dictionary_path()));
+    button(window, "保存")->click();
+    ASSERT_EQ(prompts.warnings().size(), 1u);
+    EXPECT_TRUE(prompts.warnings()[0].contains(QStringLiteral("另一个程序正在保存")))
+        << prompts.warnings()[0].toStdString();
+    EXPECT_EQ(grid_cells(window.grid()), typed);
+    EXPECT_EQ(file_bytes(dictionary_path()), before);
 }
 
 TEST_F(SaveTest, renameRefused_reportsPathAndKeepsRows) {

@@ -1,0 +1,150 @@
+// Writers of a dictionary file take turns, and readers only ever see a whole one.
+#include "dictionary_table.h"
+#include "dictionary_write_lock.h"
+#include "file_operations.h"
+#include "scratch_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t version_size = 3000;
+
+// Version v: version_size records whose every field names v, so a read shows
+// at once whether it met one version whole.
+std::vector<DictionaryEntry> version(int v) {
+    std::vector<DictionaryEntry> entries;
+    for (size_t i = 0; i < version_size; ++i)
+        entries.push_back({"term " + std::to_string(i), "v" + std::to_string(v)});
+    return entries;
+}
+
+bool is_whole_version(const std::vector<DictionaryEntry>& entries) {
+    if (entries.size() != version_size)
+        return false;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].english != "term " + std::to_string(i) ||
+            entries[i].chinese != entries[0].chinese)
+            return false;
+    return true;
+}
+
+// Which version the dictionary at path holds whole, or "" when none.
+std::string version_read(const std::string& path) {
+    std::vector<DictionaryEntry> entries;
+    if (!load_dictionary(path, entries) || !is_whole_version(entries))
+        return "";
+    return entries[0].chinese;
+}
+
+// Runs body in a child process; its result is the child's exit code.
+template <typename Body> pid_t spawn(Body body) {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body());
+    return child;
+}
+
+int exit_code_of(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class DictionaryWriter : public ::testing::Test {
+protected:
+    ScratchDirectory scratch;
+    const std::string dir = scratch.path();
+    const std::string path = dir + "/default.edb";
+};
+
+// Two writers saving over and over while two readers read: every save succeeds,
+// every read finds one version whole.
+TEST_F(DictionaryWriter, concurrentSaves_readersSeeOnlyWholeDictionaries) {
+    ASSERT_TRUE(write_dictionary_file(path, version(0)));
+    constexpr int saves_each = 8;
+    std::vector<pid_t> writers;
+    for (int w = 1; w <= 2; ++w)
+        writers.push_back(spawn([&, w] {
+            int failed = 0;
+            for (int round = 0; round < saves_each; ++round)
+                failed += write_dictionary_file(path, version(w * 100 + round)) ? 0 : 1;
+            return failed;
+        }));
+    const std::string done = dir + "/done";
+    std::vector<pid_t> readers;
+    for (int r = 0; r < 2; ++r)
+        readers.push_back(spawn([&] {
+            int bad = 0;
+            int reads = 0;
+            // Reads go on until the writers are done, and at least a few times.
+            while (!file_exists(done) || reads < 5) {
+                std::vector<DictionaryEntry> entries;
+                ++reads;
+                if (!load_dictionary(path, entries) || !is_whole_version(entries))
+                    ++bad;
+            }
+            return bad > 0 ? 1 : 0;
+        }));
+    for (const pid_t writer : writers)
+        EXPECT_EQ(exit_code_of(writer), 0) << "a save failed";
+    ASSERT_TRUE(write_file(done, ""));
+    for (const pid_t reader : readers)
+        EXPECT_EQ(exit_code_of(reader), 0) << "a read failed or met a partial dictionary";
+    EXPECT_NE(version_read(path), "");
+    EXPECT_FALSE(file_exists(temporary_dictionary_path(path)));
+}
+
+TEST_F(DictionaryWriter, secondWriter_waitsThenSaysAnotherSaveIsRunning) {
+    ASSERT_TRUE(write_dictionary_file(path, version(0)));
+    DictionaryWriteLock first;
+    ASSERT_TRUE(first.acquire(path));
+    std::string error;
+    EXPECT_FALSE(write_dictionary_file(path, version(1), &error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("另一个程序正在保存"), std::string::npos) << error;
+    EXPECT_EQ(version_read(path), "v0");
+    first.release();
+    EXPECT_TRUE(write_dictionary_file(path, version(1), &error)) << error;
+}
+
+TEST_F(DictionaryWriter, writerUnderAHeldLock_writes) {
+    DictionaryWriteLock lock;
+    ASSERT_TRUE(lock.acquire(path));
+    std::string error;
+    ASSERT_TRUE(write_dictionary_file(lock, path, version(2), &error)) << error;
+    EXPECT_EQ(version_read(path), "v2");
+}
+
+TEST_F(DictionaryWriter, symlinkedDictionary_keepsTheLinkAndUpdatesItsFile) {
+    std::filesystem::create_directory(dir + "/shared");
+    ASSERT_TRUE(write_dictionary_file(dir + "/shared/real.edb", version(0)));
+    std::filesystem::create_symlink("shared/real.edb", path);
+    ASSERT_TRUE(write_dictionary_file(path, version(1)));
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(version_read(dir + "/shared/real.edb"), "v1");
+}
+
+TEST_F(DictionaryWriter, hardLinkedDictionary_staysOneFile) {
+    ASSERT_TRUE(write_dictionary_file(path, version(0)));
+    std::filesystem::create_hard_link(path, dir + "/other.edb");
+    ASSERT_TRUE(write_dictionary_file(path, version(1)));
+    EXPECT_EQ(version_read(dir + "/other.edb"), "v1");
+    EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
+}
+
+TEST_F(DictionaryWriter, readOnlyDictionary_isRefusedAndKept) {
+    ASSERT_TRUE(write_dictionary_file(path, version(0)));
+    ::chmod(path.c_str(), 0444);
+    std::string error;
+    EXPECT_FALSE(write_dictionary_file(path, version(1), &error));
+    EXPECT_NE(error.find("只读"), std::string::npos) << error;
+    EXPECT_EQ(version_read(path), "v0");
+}
+
+} // namespace
