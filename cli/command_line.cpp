@@ -37,10 +37,12 @@ bool take_value_option(const std::string& name, const std::string& value, Comman
     }
     if (name == "--input")
         return set_once(command_line.input, name, value, error);
+    if (name == "--source")
+        return set_once(command_line.source, name, value, error);
     return set_once(command_line.output, name, value, error);
 }
 
-const std::vector<std::string> dictionary_commands = {"import", "export", "harvest"};
+const std::vector<std::string> commands = {"import", "export", "harvest", "check"};
 
 // What is wrong with a dictionary command's files and options, or nothing.
 std::string command_error(const CommandLine& command_line) {
@@ -48,6 +50,8 @@ std::string command_error(const CommandLine& command_line) {
     const std::string& command = command_line.command;
     if (command_line.input || command_line.output)
         return "--input and --output do not apply to " + command;
+    if (command_line.source && command != "check")
+        return "--source applies to check only";
     if (command == "import" && files == 0)
         return "import needs at least one FILE";
     if (command == "export" && files != 1)
@@ -57,6 +61,11 @@ std::string command_error(const CommandLine& command_line) {
     if (command == "harvest" && is_standard_stream(command_line.operands[0]) &&
         is_standard_stream(command_line.operands[1]))
         return "harvest reads only one of SOURCE and TRANSLATED from standard input";
+    if (command == "check" && files != 1)
+        return "check needs exactly one FILE";
+    if (command == "check" && is_standard_stream(command_line.operands[0]) &&
+        command_line.source && is_standard_stream(*command_line.source))
+        return "check reads only one of FILE and SOURCE from standard input";
     return {};
 }
 
@@ -128,7 +137,7 @@ const std::vector<std::string>& pass_names() {
 bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& command_line,
                         std::string& error) {
     SplitArguments split;
-    if (!split_arguments(arguments, {"--dict", "--input", "--output"},
+    if (!split_arguments(arguments, {"--dict", "--input", "--output", "--source"},
                          {"--help", "-h", "--version"}, split, error))
         return false;
     for (const std::string& flag : split.flags) {
@@ -143,8 +152,13 @@ bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& 
         if (!take_value_option(name, value, command_line, error))
             return false;
     const std::vector<std::string>& operands = split.operands;
-    if (operands.empty() || !contains(dictionary_commands, operands.front()))
+    if (operands.empty() || !contains(commands, operands.front())) {
+        if (command_line.source) {
+            error = "--source applies to check only";
+            return false;
+        }
         return take_passes(operands, command_line, error);
+    }
     command_line.command = operands.front();
     command_line.operands.assign(operands.begin() + 1, operands.end());
     error = command_error(command_line);

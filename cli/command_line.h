@@ -4,7 +4,8 @@
 //   lochelper-cli [--dict PATH] import FILE...
 //   lochelper-cli [--dict PATH] export FILE
 //   lochelper-cli [--dict PATH] harvest SOURCE TRANSLATED
-// The first operand decides: a dictionary command, or the passes. Every command
+//   lochelper-cli check [--source SOURCE] FILE
+// The first operand decides: a dictionary command, check, or the passes. Every command
 // is read by the same rules:
 // - options stand before or after the other arguments, as "--name VALUE" or
 //   "--name=VALUE";
@@ -43,7 +44,8 @@ struct CommandLine {
     std::optional<std::string> dictionary;
     std::optional<std::string> input;
     std::optional<std::string> output;
-    // "import", "export" or "harvest" with its files; empty when passes run.
+    std::optional<std::string> source; // check's English file
+    // "import", "export", "harvest" or "check" with its files; empty when passes run.
     std::string command;
     std::vector<std::string> operands;
     std::vector<std::string> passes;
@@ -54,8 +56,8 @@ const std::vector<std::string>& pass_names();
 
 // False, with what is wrong in `error`, for an unknown option or pass, a missing
 // option value, an option given twice, a dictionary on standard input, no pass at
-// all, the wrong number of files for a dictionary command, or --input or --output
-// with one (unless --help or --version is given).
+// all, the wrong number of files for a command, --input or --output with one, or
+// --source without check (unless --help or --version is given).
 bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& command_line,
                         std::string& error);
 

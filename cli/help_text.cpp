@@ -29,13 +29,16 @@ std::string help_text() {
            "  or:  lochelper-cli [--dict PATH] import FILE...\n"
            "  or:  lochelper-cli [--dict PATH] export FILE\n"
            "  or:  lochelper-cli [--dict PATH] harvest SOURCE TRANSLATED\n"
+           "  or:  lochelper-cli check [--source SOURCE] FILE\n"
            "Apply the line passes of lochelper, in the order given, to a GBK language file\n"
            "with CR LF lines; the output is byte for byte what the window holds after the\n"
-           "same clicks. Or grow the dictionary from glossaries and translated files.\n"
+           "same clicks. Or grow the dictionary from glossaries and translated files, or\n"
+           "check a finished translation.\n"
            "\n"
            "用法: lochelper-cli [选项]... 处理...\n"
            "按给出的顺序对 GBK 编码、CR LF 换行的语言包文件执行 lochelper 的各项处理，\n"
-           "结果与在窗口中依次点击相同按钮后逐字节相同；或用词表和已翻译的文件扩充词典。\n"
+           "结果与在窗口中依次点击相同按钮后逐字节相同；或用词表和已翻译的文件扩充词典；\n"
+           "或检查翻译好的文件。\n"
            "\n"
            "Passes / 处理:\n"
            "  accel      快捷键处理: move accelerator markers, \"&Open...\" -> \"Open(&O)...\"\n"
@@ -53,6 +56,15 @@ std::string help_text() {
            "import and harvest create the dictionary when it is missing and add only terms\n"
            "it does not hold; a summary goes to standard error.\n"
            "\n"
+           "Check / 检查:\n"
+           "  check FILE\n"
+           "             检查: list the problems of a translated language file (one entry a\n"
+           "             line, or the three-line layout), one \"FILE:LINE: kind: message\"\n"
+           "             line each: accelerator, placeholder, shortcut, untranslated, key,\n"
+           "             encoding, newline, whitespace; a summary goes to standard error.\n"
+           "             Exit status 0 nothing found, 1 problems found, 2 wrong usage or a\n"
+           "             file that cannot be read.\n"
+           "\n"
            "Formats, by extension / 格式（按扩展名）:\n" +
            format_lines() +
            "\n"
@@ -61,6 +73,8 @@ std::string help_text() {
            "                 读入文件；\"-\" 或不给出时读标准输入\n"
            "  --output FILE  write FILE atomically; \"-\" or no --output: standard output\n"
            "                 写入文件；\"-\" 或不给出时写标准输出\n"
+           "  --source SOURCE  for check: the English file FILE was translated from\n"
+           "                 检查时的英文原文文件\n"
            "  --dict PATH    the dictionary (default: default.edb, see Files)\n"
            "                 词典（默认为 default.edb）\n"
            "  -h, --help     show this text and exit / 显示本说明\n"
@@ -81,7 +95,9 @@ std::string help_text() {
            "\n"
            "  lochelper-cli single < work.txt > menu.txt\n"
            "\n"
-           "  lochelper-cli harvest old/menu.lng old/menu_zh.lng\n";
+           "  lochelper-cli harvest old/menu.lng old/menu_zh.lng\n"
+           "\n"
+           "  lochelper-cli check --source menu.lng menu_zh.lng\n";
 }
 
 std::string version_text() {

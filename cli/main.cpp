@@ -1,7 +1,9 @@
-// lochelper-cli: the helper's line passes on files, for batch work and scripts, and
-// the dictionary commands import, export and harvest.
-// Exit status: 0 success, 1 a file or the dictionary could not be used, 2 wrong usage.
+// lochelper-cli: the helper's line passes on files, for batch work and scripts, the
+// dictionary commands import, export and harvest, and the check of a translation.
+// Exit status: 0 success, 1 a file or the dictionary could not be used, 2 wrong usage;
+// check has its own (check_command.h).
 
+#include "check_command.h"
 #include "command_line.h"
 #include "export_command.h"
 #include "harvest_command.h"
@@ -32,5 +34,7 @@ int main(int argc, char** argv) {
         return run_export_command(command_line);
     if (command_line.command == "harvest")
         return run_harvest_command(command_line);
+    if (command_line.command == "check")
+        return run_check_command(command_line);
     return run_pass_command(command_line);
 }

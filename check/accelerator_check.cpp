@@ -1,0 +1,225 @@
+#include "accelerator_check.h"
+
+#include "gbk_characters.h"
+
+#include <cstring>
+
+namespace {
+
+const char* const kind = "accelerator";
+
+// "&amp;", "&lt;", "&#38;": the "&" of a character entity.
+bool starts_entity(std::string_view text, size_t at) {
+    size_t i = at + 1;
+    while (i < text.size() && (is_ascii_alnum_byte(text[i]) || text[i] == '#'))
+        ++i;
+    return i > at + 1 && i < text.size() && text[i] == ';';
+}
+
+bool is_markable(std::string_view text, size_t at) {
+    return is_ascii_alnum_byte(text[at]) || character_length(text, at) > 1;
+}
+
+// The marked character as one number, ASCII letters in small case.
+unsigned folded(std::string_view character) {
+    unsigned code = 0;
+    for (char byte : character) {
+        if (byte >= 'A' && byte <= 'Z')
+            byte = static_cast<char>(byte - 'A' + 'a');
+        code = code << 8 | static_cast<unsigned char>(byte);
+    }
+    return code;
+}
+
+std::string shown(const AcceleratorMarker& marker) {
+    return "&" + std::string(marker.character);
+}
+
+// The "(" before a parenthesized marker and the ")" after it.
+size_t open_of(const AcceleratorMarker& marker) {
+    return marker.position - 1;
+}
+size_t close_of(const AcceleratorMarker& marker) {
+    return marker.position + 1 + marker.character.size();
+}
+
+bool is_nested(std::string_view value, const AcceleratorMarker& marker) {
+    if (!marker.parenthesized || close_of(marker) + 1 >= value.size() ||
+        value[close_of(marker) + 1] != ')')
+        return false;
+    size_t i = open_of(marker);
+    while (i > 0 && is_ascii_alnum_byte(value[i - 1]))
+        --i;
+    return i > 0 && value[i - 1] == '(';
+}
+
+bool splits_word(std::string_view value, const AcceleratorMarker& marker) {
+    if (!marker.parenthesized || open_of(marker) == 0 || close_of(marker) + 1 >= value.size())
+        return false;
+    return is_ascii_alnum_byte(value[open_of(marker) - 1]) &&
+           is_ascii_alnum_byte(value[close_of(marker) + 1]);
+}
+
+bool doubled(const std::vector<AcceleratorMarker>& markers) {
+    for (size_t i = 1; i < markers.size(); ++i) {
+        const AcceleratorMarker& a = markers[i - 1];
+        const AcceleratorMarker& b = markers[i];
+        if (a.parenthesized && b.parenthesized && close_of(a) + 1 == open_of(b) &&
+            folded(a.character) == folded(b.character))
+            return true;
+    }
+    return false;
+}
+
+std::string context_of(std::string_view value, const AcceleratorMarker& marker) {
+    size_t start = marker.parenthesized ? open_of(marker) : marker.position;
+    size_t end = marker.parenthesized ? close_of(marker) + 1 : close_of(marker);
+    while (start > 0 && (is_ascii_alnum_byte(value[start - 1]) || value[start - 1] == '('))
+        --start;
+    while (end < value.size() && (is_ascii_alnum_byte(value[end]) || value[end] == ')'))
+        ++end;
+    return quoted(value.substr(start, end - start));
+}
+
+void add(Findings& findings, long line, std::string message) {
+    findings.push_back({Finding::File::checked, line, kind, std::move(message)});
+}
+
+} // namespace
+
+namespace {
+
+// The next marker from `from` on; `from` moves past it.
+std::optional<AcceleratorMarker> next_marker(std::string_view text, size_t& from) {
+    if (!std::memchr(text.data() + from, '&', text.size() - from)) {
+        from = text.size();
+        return std::nullopt;
+    }
+    for (size_t i = from; i < text.size(); i += character_length(text, i)) {
+        if (text[i] != '&' || i + 1 >= text.size())
+            continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        if (!is_markable(text, i + 1) || starts_entity(text, i))
+            continue;
+        AcceleratorMarker marker;
+        marker.position = i;
+        marker.character = text.substr(i + 1, character_length(text, i + 1));
+        const size_t close = i + 1 + marker.character.size();
+        marker.parenthesized =
+            i > 0 && text[i - 1] == '(' && close < text.size() && text[close] == ')';
+        from = close;
+        return marker;
+    }
+    from = text.size();
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<AcceleratorMarker> accelerator_markers(std::string_view text) {
+    std::vector<AcceleratorMarker> markers;
+    size_t from = 0;
+    while (const std::optional<AcceleratorMarker> marker = next_marker(text, from))
+        markers.push_back(*marker);
+    return markers;
+}
+
+std::optional<AcceleratorMarker> first_marker(std::string_view text) {
+    size_t from = 0;
+    return next_marker(text, from);
+}
+
+std::string without_markers(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    size_t from = 0;
+    for (const AcceleratorMarker& marker : accelerator_markers(text)) {
+        if (marker.parenthesized) {
+            result.append(text.substr(from, open_of(marker) - from));
+            from = close_of(marker) + 1;
+        } else {
+            result.append(text.substr(from, marker.position - from));
+            from = marker.position + 1;
+        }
+    }
+    result.append(text.substr(from));
+    // A literal "&&" reads as one ampersand.
+    for (size_t at = result.find("&&"); at != std::string::npos; at = result.find("&&", at + 1))
+        result.erase(at, 1);
+    return result;
+}
+
+void check_marker_placement(std::string_view value, long line, Findings& findings) {
+    const std::vector<AcceleratorMarker> markers = accelerator_markers(value);
+    if (markers.empty())
+        return;
+    const size_t tab = value.find('\t');
+    for (const AcceleratorMarker& marker : markers) {
+        if (tab != std::string_view::npos && marker.position > tab) {
+            add(findings, line,
+                "快捷键标记 " + shown(marker) + " 落在 Tab 后的快捷键里：" +
+                    quoted(value.substr(tab + 1)));
+            return;
+        }
+    }
+    for (const AcceleratorMarker& marker : markers) {
+        if (is_nested(value, marker)) {
+            add(findings, line, "快捷键标记嵌套在括号里：" + context_of(value, marker));
+            return;
+        }
+        if (splits_word(value, marker)) {
+            add(findings, line, "快捷键标记把一个词拆开了：" + context_of(value, marker));
+            return;
+        }
+    }
+    if (doubled(markers)) {
+        add(findings, line, "快捷键标记重复：" + quoted(value));
+    } else if (markers.size() > 1) {
+        add(findings, line,
+            "一行有 " + std::to_string(markers.size()) + " 个快捷键标记：" + quoted(value));
+    }
+}
+
+void check_marker_presence(std::string_view value, std::string_view source_value, long line,
+                           Findings& findings) {
+    const std::optional<AcceleratorMarker> marker = first_marker(value);
+    const std::optional<AcceleratorMarker> source_marker = first_marker(source_value);
+    if (source_marker && !marker)
+        add(findings, line, "原文有快捷键 " + shown(*source_marker) + "，译文没有");
+    else if (!source_marker && marker)
+        add(findings, line, "译文有快捷键 " + shown(*marker) + "，原文没有");
+}
+
+size_t SectionAccelerators::MenuCharacterHash::operator()(const MenuCharacter& key) const {
+    return std::hash<std::string_view>()(key.menu) * 31 + key.character;
+}
+
+void SectionAccelerators::check(std::string_view key, std::string_view value,
+                                const std::string_view* source_value, long line,
+                                Findings& findings) {
+    const std::optional<AcceleratorMarker> marker = first_marker(value);
+    if (!marker)
+        return;
+    Seen current{line, 0, source_value != nullptr};
+    if (source_value) {
+        if (const std::optional<AcceleratorMarker> source_marker = first_marker(*source_value))
+            current.source_character = folded(source_marker->character);
+    }
+    const size_t menu_end = key.find_last_of("._");
+    const MenuCharacter menu_character{
+        key.substr(0, menu_end == std::string_view::npos ? 0 : menu_end),
+        folded(marker->character)};
+    const auto [earlier, inserted] = seen_.emplace(menu_character, current);
+    if (inserted)
+        return;
+    const Seen& first = earlier->second;
+    const bool source_alike = first.has_source && current.has_source &&
+                              current.source_character != 0 &&
+                              first.source_character == current.source_character;
+    if (!source_alike)
+        add(findings, line,
+            "快捷键 " + shown(*marker) + " 在本节中与第 " + std::to_string(first.line) + " 行重复");
+}

@@ -1,0 +1,65 @@
+#include "byte_check.h"
+
+#include "gbk_characters.h"
+
+#include <cstdio>
+
+namespace {
+
+bool is_plain(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x80;
+}
+
+std::string hex(unsigned char byte) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return text;
+}
+
+void add(Findings& findings, long line, const char* kind, std::string message) {
+    findings.push_back({Finding::File::checked, line, kind, std::move(message)});
+}
+
+} // namespace
+
+void check_line_bytes(std::string_view text, long line, Findings& findings) {
+    bool bad_byte = false;
+    bool gb18030_only = false;
+    bool lone_cr = false;
+    bool lone_lf = false;
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (is_plain(byte) || byte == '\t') {
+            ++i;
+            continue;
+        }
+        const size_t length = character_length(text, i);
+        if (byte == '\r' && !lone_cr) {
+            lone_cr = true;
+            add(findings, line, "newline",
+                "行内有单独的 CR（第 " + std::to_string(i + 1) + " 个字节）");
+        } else if (byte == '\n' && !lone_lf) {
+            lone_lf = true;
+            add(findings, line, "newline",
+                "行内有单独的 LF（第 " + std::to_string(i + 1) + " 个字节）");
+        } else if (length == 4 && !gb18030_only) {
+            gb18030_only = true;
+            add(findings, line, "encoding",
+                "字符 " + quoted(text.substr(i, 4)) + " 只有 GB18030 才有，GBK 里没有");
+        } else if (length == 1 && byte >= 0x80 && !bad_byte) {
+            bad_byte = true;
+            add(findings, line, "encoding",
+                "第 " + std::to_string(i + 1) + " 个字节 " + hex(byte) + " 不是 GBK 字符");
+        }
+        i += length;
+    }
+}
+
+void check_trailing_spaces(std::string_view text, std::string_view source_value, long line,
+                           Findings& findings) {
+    if (text.empty() || text.back() != ' ')
+        return;
+    if (!source_value.empty() && source_value.back() == ' ')
+        return;
+    add(findings, line, "whitespace", "行尾有原文没有的空格");
+}

@@ -1,0 +1,93 @@
+#include "language_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+void classify(FileLine& line, std::string_view& section) {
+    const std::string_view bare = trimmed(line.text);
+    line.value = line.text;
+    if (bare.empty()) {
+        line.kind = LineKind::blank;
+    } else if (bare[0] == ';' || bare[0] == '#' || starts_with(bare, "//")) {
+        line.kind = LineKind::comment;
+    } else if (bare.front() == '[' && bare.back() == ']' && bare.size() >= 2) {
+        line.kind = LineKind::section;
+        section = trimmed(bare.substr(1, bare.size() - 2));
+    } else {
+        line.kind = LineKind::entry;
+        const size_t equals = line.text.find('=');
+        if (equals != std::string_view::npos) {
+            line.key = trimmed(line.text.substr(0, equals));
+            line.value = line.text.substr(equals + 1);
+        }
+    }
+    line.section = section;
+}
+
+} // namespace
+
+std::vector<FileLine> split_language_file(std::string_view content) {
+    std::vector<FileLine> lines;
+    lines.reserve(static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
+    std::string_view section;
+    size_t start = 0;
+    long number = 1;
+    for (;;) {
+        size_t end = start;
+        for (;;) {
+            const void* found = std::memchr(content.data() + end, '\n', content.size() - end);
+            if (!found) {
+                end = std::string_view::npos;
+                break;
+            }
+            end = static_cast<size_t>(static_cast<const char*>(found) - content.data());
+            if (end > start && content[end - 1] == '\r')
+                break;
+            ++end;
+        }
+        FileLine line;
+        line.number = number++;
+        if (end == std::string_view::npos) {
+            line.text = content.substr(start);
+            classify(line, section);
+            lines.push_back(line);
+            return lines;
+        }
+        line.text = content.substr(start, end - 1 - start);
+        classify(line, section);
+        lines.push_back(line);
+        start = end + 1;
+    }
+}
+
+bool is_three_line_layout(const std::vector<FileLine>& lines) {
+    size_t count = lines.size();
+    while (count % 3 != 0 && lines[count - 1].text.empty())
+        --count;
+    if (count < 3 || count % 3 != 0)
+        return false;
+    bool any_text = false;
+    for (size_t i = 0; i < count; i += 3) {
+        const FileLine& source = lines[i];
+        const FileLine& translation = lines[i + 1];
+        // Translating never touches a key, so a group whose two keys differ is no group.
+        if (!lines[i + 2].text.empty() || source.key != translation.key)
+            return false;
+        any_text = any_text || !translation.text.empty();
+    }
+    return any_text;
+}

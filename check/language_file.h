@@ -1,0 +1,27 @@
+#pragma once
+// A language file as the check sees it: GBK lines separated by CR LF (a lone CR or
+// LF stays inside its line), "[name]" section headers, comments, and entries of the
+// form key=value or plain text. Every view points into the content the caller keeps.
+
+#include <string_view>
+#include <vector>
+
+enum class LineKind { blank, comment, section, entry };
+
+struct FileLine {
+    long number = 0; // from 1
+    LineKind kind = LineKind::blank;
+    std::string_view text;    // without its CR LF
+    std::string_view key;     // before the first "=", spaces trimmed; empty without one
+    std::string_view value;   // after the first "="; the whole text without one
+    std::string_view section; // name of the section the line lies in; "" before the first
+};
+
+// As many lines as the editor shows: a content ending in CR LF has an empty last line.
+std::vector<FileLine> split_language_file(std::string_view content);
+
+// The layout of 转成三行: source line, translation line with the same key, empty line,
+// for every entry.
+// Empty lines after the last group's separator do not count: every pass ends its
+// content with CR LF, which adds one.
+bool is_three_line_layout(const std::vector<FileLine>& lines);

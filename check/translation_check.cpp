@@ -1,0 +1,76 @@
+#include "translation_check.h"
+
+#include "accelerator_check.h"
+#include "byte_check.h"
+#include "key_check.h"
+#include "language_file.h"
+#include "placeholder_check.h"
+#include "untranslated_check.h"
+
+#include <memory>
+
+namespace {
+
+void compare_with_source(const FileLine& line, std::string_view source_value, Findings& findings) {
+    check_marker_presence(line.value, source_value, line.number, findings);
+    check_placeholders(line.value, source_value, line.number, findings);
+    check_tab_shortcut(line.value, source_value, line.number, findings);
+    check_untranslated(line.value, source_value, line.number, findings);
+    check_trailing_spaces(line.text, source_value, line.number, findings);
+}
+
+// The line a translated entry was made from: the one above it in the three-line
+// layout, otherwise the source's entry with the same section and key.
+const FileLine* source_of(const std::vector<FileLine>& lines, size_t index, bool three_lines,
+                          SourceKeys* source_keys, Findings& findings) {
+    const FileLine& line = lines[index];
+    const FileLine* by_key = nullptr;
+    if (source_keys && !line.key.empty()) {
+        by_key = source_keys->match(line);
+        if (!by_key)
+            report_key_not_in_source(line, findings);
+    }
+    if (three_lines)
+        return lines[index - 1].kind == LineKind::entry ? &lines[index - 1] : nullptr;
+    return by_key;
+}
+
+} // namespace
+
+Findings check_translation(std::string_view content, std::optional<std::string_view> source) {
+    const std::vector<FileLine> lines = split_language_file(content);
+    const bool three_lines = is_three_line_layout(lines);
+    std::vector<FileLine> source_lines;
+    std::unique_ptr<SourceKeys> source_keys;
+    if (source) {
+        source_lines = split_language_file(*source);
+        source_keys = std::make_unique<SourceKeys>(source_lines);
+    }
+
+    Findings findings;
+    DuplicateKeys duplicate_keys;
+    SectionAccelerators accelerators;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const FileLine& line = lines[i];
+        check_line_bytes(line.text, line.number, findings);
+        if (three_lines && i % 3 != 1)
+            continue;
+        if (line.kind == LineKind::section) {
+            accelerators.start_section();
+            duplicate_keys.start_section();
+        }
+        if (line.kind != LineKind::entry)
+            continue;
+        if (!line.key.empty())
+            duplicate_keys.check(line, findings);
+        const FileLine* source_line = source_of(lines, i, three_lines, source_keys.get(), findings);
+        const std::string_view* source_value = source_line ? &source_line->value : nullptr;
+        check_marker_placement(line.value, line.number, findings);
+        accelerators.check(line.key, line.value, source_value, line.number, findings);
+        if (source_value)
+            compare_with_source(line, *source_value, findings);
+    }
+    if (source_keys)
+        source_keys->report_missing(findings);
+    return findings;
+}

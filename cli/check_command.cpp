@@ -1,0 +1,67 @@
+#include "check_command.h"
+
+#include "file_arguments.h"
+#include "translation_check.h"
+
+#include <iostream>
+#include <map>
+
+namespace {
+
+// The name a finding is reported under; standard input has none of its own.
+std::string shown_name(const std::string& name) {
+    return is_standard_stream(name) ? "<stdin>" : name;
+}
+
+std::string report(const Findings& findings, const std::string& file, const std::string& source) {
+    std::string out;
+    for (const Finding& finding : findings) {
+        out += finding.file == Finding::File::source ? source : file;
+        out += ':' + std::to_string(finding.line) + ": " + finding.kind + ": " + finding.message +
+               '\n';
+    }
+    return out;
+}
+
+std::string summary(const Findings& findings, const std::string& file) {
+    if (findings.empty())
+        return file + ": 没有发现问题\n";
+    std::map<std::string, int> per_kind;
+    for (const Finding& finding : findings)
+        ++per_kind[finding.kind];
+    std::string text = file + ": 发现 " + std::to_string(findings.size()) + " 个问题（";
+    const char* separator = "";
+    for (const auto& [kind, count] : per_kind) {
+        text += separator + kind + ' ' + std::to_string(count);
+        separator = "，";
+    }
+    return text + "）\n";
+}
+
+int unreadable(const std::string& error) {
+    std::cerr << "lochelper-cli: " << error << "\n";
+    return exit_usage;
+}
+
+} // namespace
+
+int run_check_command(const CommandLine& command_line) {
+    const std::string& file = command_line.operands[0];
+    std::string content;
+    std::string source;
+    std::string error;
+    if (!read_input(file, content, error))
+        return unreadable(error);
+    if (command_line.source && !read_input(*command_line.source, source, error))
+        return unreadable(error);
+
+    const Findings findings = check_translation(
+        content, command_line.source ? std::optional<std::string_view>(source) : std::nullopt);
+    const std::string file_name = shown_name(file);
+    if (!write_output(std::nullopt,
+                      report(findings, file_name, shown_name(command_line.source.value_or(""))),
+                      error))
+        return unreadable(error);
+    std::cerr << summary(findings, file_name);
+    return findings.empty() ? exit_success : exit_failure;
+}

@@ -1,0 +1,191 @@
+#include "translation_check.h"
+
+#include "gbk_codec.h"
+
+#include "case_name.h"
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+struct CheckCase {
+    std::string name;
+    // UTF-8, turned into GBK for the check; `raw` keeps the bytes as they are.
+    std::string content;
+    std::optional<std::string> source;
+    // "LINE kind" per finding, "source:LINE kind" for a line of the source.
+    std::vector<std::string> expected;
+    // A piece of the first finding's message.
+    std::string message = {};
+    bool raw = false;
+};
+
+std::vector<std::string> located(const Findings& findings) {
+    std::vector<std::string> result;
+    for (const Finding& finding : findings)
+        result.push_back((finding.file == Finding::File::source ? "source:" : "") +
+                         std::to_string(finding.line) + " " + finding.kind);
+    return result;
+}
+
+void PrintTo(const CheckCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CheckTranslation : public ::testing::TestWithParam<CheckCase> {};
+
+} // namespace
+
+TEST_P(CheckTranslation, reports_what_the_file_gives_away) {
+    const CheckCase& c = GetParam();
+    const std::string content = c.raw ? c.content : gbk_from_utf8(c.content);
+    std::optional<std::string> source;
+    if (c.source)
+        source = c.raw ? *c.source : gbk_from_utf8(*c.source);
+    const Findings findings = check_translation(
+        content, source ? std::optional<std::string_view>(*source) : std::nullopt);
+    EXPECT_EQ(located(findings), c.expected);
+    if (!c.message.empty() && !findings.empty()) {
+        EXPECT_NE(findings.front().message.find(c.message), std::string::npos)
+            << findings.front().message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckTranslation,
+    ::testing::Values(
+        CheckCase{"clean_file_reports_nothing",
+                  "; 菜单\r\n[Menu]\r\nFile=文件(&F)\r\nFile.New=新建(&N)\tCtrl+N\r\n"
+                  "File.Open=打开(&O)...\tCtrl+O\r\nMsg=无法打开 %s。\r\nZoom=缩放 100%\r\n"
+                  "Path=保存在 %APPDATA% 中\r\nAbout=关于 QuickPad(&A)\r\nFont=Tahoma\r\n"
+                  "Ok=OK\r\nTerms=条款 &amp; 条件\r\n",
+                  "; menu\r\n[Menu]\r\nFile=&File\r\nFile.New=&New\tCtrl+N\r\n"
+                  "File.Open=&Open...\tCtrl+O\r\nMsg=Cannot open %s.\r\nZoom=Zoom 100%\r\n"
+                  "Path=Stored in %APPDATA%\r\nAbout=&About QuickPad\r\nFont=Tahoma\r\n"
+                  "Ok=OK\r\nTerms=Terms &amp; Conditions\r\n",
+                  {}},
+        CheckCase{"accelerator_twice_in_one_menu_reported_at_the_later_line",
+                  "[Menu]\r\nFile.Open=打开(&O)\r\nEdit.Copy=复制(&O)\r\nFile.Close=关闭(&o)\r\n",
+                  std::nullopt,
+                  {"4 accelerator"},
+                  "第 2 行"},
+        CheckCase{"accelerator_the_source_already_doubles_is_left_alone",
+                  "[Menu]\r\nFile.Open=打开(&O)\r\nFile.Other=其他(&O)\r\n",
+                  "[Menu]\r\nFile.Open=&Open\r\nFile.Other=&Other\r\n",
+                  {}},
+        CheckCase{"accelerator_in_a_new_section_is_a_new_start",
+                  "[A]\r\nOpen=打开(&O)\r\n[B]\r\nOpen=打开(&O)\r\n",
+                  std::nullopt,
+                  {}},
+        CheckCase{"accelerator_behind_a_tab",
+                  "New=新建\tCtrl+N(&N)\r\n",
+                  std::nullopt,
+                  {"1 accelerator"},
+                  "Ctrl+N(&N)"},
+        CheckCase{"accelerator_splitting_a_word",
+                  "Pos=位置 F(&N)3\r\n",
+                  std::nullopt,
+                  {"1 accelerator"},
+                  "F(&N)3"},
+        CheckCase{"accelerator_nested",
+                  "File=文件(F(&F))\r\n",
+                  std::nullopt,
+                  {"1 accelerator"},
+                  "(F(&F))"},
+        CheckCase{"accelerator_doubled",
+                  "File=文件(&F)(&F)\r\n",
+                  std::nullopt,
+                  {"1 accelerator"},
+                  "重复"},
+        CheckCase{"accelerator_more_than_one",
+                  "Zoom=缩放(&Z)&100%\r\n",
+                  std::nullopt,
+                  {"1 accelerator"},
+                  "2 个"},
+        CheckCase{
+            "accelerator_lost", "Open=打开...\r\n", "Open=&Open...\r\n", {"1 accelerator"}, "&O"},
+        CheckCase{"accelerator_added", "Title=查找(&F)\r\n", "Title=Find\r\n", {"1 accelerator"}},
+        CheckCase{"placeholder_lost",
+                  "Sel=已选择个字符\r\n",
+                  "Sel=%d characters selected\r\n",
+                  {"1 placeholder"},
+                  "%d"},
+        CheckCase{"placeholder_counted_by_kind",
+                  "Pos=行 %d，列 %s\r\n",
+                  "Pos=Ln %d, Col %d\r\n",
+                  {"1 placeholder", "1 placeholder"}},
+        CheckCase{"placeholder_numbered_and_braced",
+                  "A=已在 %2 个文件中替换\r\nB=有新版本 {0} 可用。\r\n",
+                  "A=%1 replaced in %2 files\r\nB=Version {0} is out. You have {1}.\r\n",
+                  {"1 placeholder", "2 placeholder"}},
+        CheckCase{"shortcut_lost",
+                  "Up=大写(&U)\r\n",
+                  "Up=&UPPERCASE\tCtrl+Shift+U\r\n",
+                  {"1 shortcut"},
+                  "Ctrl+Shift+U"},
+        CheckCase{"shortcut_changed",
+                  "Help=目录(&C)\tCtrl+F1\r\n",
+                  "Help=&Contents\tF1\r\n",
+                  {"1 shortcut"}},
+        CheckCase{"untranslated",
+                  "Wrap=Wrap around(&R)\r\n",
+                  "Wrap=W&rap around\r\n",
+                  {"1 untranslated"},
+                  "未翻译"},
+        CheckCase{"half_translated",
+                  "Bad=无效的值. Please enter a number.\r\n",
+                  "Bad=Invalid value. Please enter a number.\r\n",
+                  {"1 untranslated"},
+                  "\"Please enter a number\""},
+        CheckCase{"one_kept_word_and_names_are_fine",
+                  "A=按 Ctrl+Q 退出 QuickPad\r\nB=Windows\r\nC=HTML 帮助\r\n",
+                  "A=Press Ctrl+Q to quit QuickPad\r\nB=Windows\r\nC=HTML Help\r\n",
+                  {}},
+        CheckCase{"key_missing_reported_at_the_source_line",
+                  "[S]\r\nA=甲\r\n",
+                  "[S]\r\nA=a\r\nB=b\r\n",
+                  {"source:3 key"},
+                  "\"B\""},
+        CheckCase{"key_twice_in_the_source_is_missing_once",
+                  "[S]\r\nB=乙\r\nA=甲\r\n",
+                  "[S]\r\nA=a\r\nB=b\r\nA=a2\r\nC=c\r\n",
+                  {"source:5 key"}},
+        CheckCase{"key_not_in_the_source", "A=甲\r\nC=丙\r\n", "A=a\r\n", {"2 key"}},
+        CheckCase{"key_twice_in_one_section",
+                  "[S]\r\nA=甲\r\nA=乙\r\n[T]\r\nA=丙\r\n",
+                  std::nullopt,
+                  {"3 key"},
+                  "第 2 行"},
+        CheckCase{"byte_that_starts_no_character",
+                  "A=\xB4\xF2\xFF\r\n",
+                  std::nullopt,
+                  {"1 encoding"},
+                  "0xFF",
+                  true},
+        CheckCase{"character_only_gb18030_has",
+                  "A=\x95\x32\x82\x36\r\n",
+                  std::nullopt,
+                  {"1 encoding"},
+                  "GB18030",
+                  true},
+        CheckCase{"lone_cr_and_lf_in_a_line",
+                  "A=a\rb\nc\r\nB=b\n\r\n",
+                  std::nullopt,
+                  {"1 newline", "1 newline", "2 newline"},
+                  "CR",
+                  true},
+        CheckCase{"trailing_space_the_source_lacks",
+                  "A=最新版本。 \r\nB=前缀 \r\n",
+                  "A=Latest.\r\nB=Prefix \r\n",
+                  {"1 whitespace"}},
+        CheckCase{"two_entries_and_an_empty_line_are_no_three_line_layout",
+                  "A=Open file\r\nB=Open file\r\n\r\n",
+                  std::nullopt,
+                  {}},
+        CheckCase{"three_line_layout_checks_against_the_line_above",
+                  "Open=Open(&O)...\r\nOpen=打开...\r\n\r\n"
+                  "Msg=Cannot open %s.\r\nMsg=Cannot open %s.\r\n\r\n",
+                  std::nullopt,
+                  {"2 accelerator", "5 untranslated"}}),
+    case_name);

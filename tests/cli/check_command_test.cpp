@@ -1,0 +1,95 @@
+// lochelper-cli check as a user runs it: the findings in the compilers' form on
+// standard output, a summary on standard error, and the exit status.
+
+#include "file_operations.h"
+#include "process_runner.h"
+#include "scratch_directory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string cli = LOCHELPER_CLI;
+// A made-up editor's language file, its translation with the usual faults, and a
+// clean translation.
+const std::string data = CHECK_DATA_DIR "/quickpad/";
+
+std::string without(std::string text, const std::string& piece) {
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at))
+        text.erase(at, piece.size());
+    return text;
+}
+
+class CheckCommandTest : public ::testing::Test {
+protected:
+    ProcessResult run(const std::vector<std::string>& arguments) {
+        return run_process(cli, arguments, "", dir);
+    }
+    ScratchDirectory scratch;
+    const std::string dir = scratch.path();
+};
+
+} // namespace
+
+TEST_F(CheckCommandTest, problems_are_listed_one_a_line_and_end_with_status_1) {
+    const ProcessResult result =
+        run({"check", "--source", data + "source.lng", data + "translation.lng"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(without(result.out, data), read_text_file(data + "expected.txt"));
+    EXPECT_EQ(without(result.err, data),
+              "translation.lng: 发现 21 个问题（accelerator 6，encoding 2，key 3，newline 1，"
+              "placeholder 2，shortcut 2，untranslated 4，whitespace 1）\n");
+}
+
+TEST_F(CheckCommandTest, a_clean_file_prints_nothing_and_ends_with_status_0) {
+    const ProcessResult result =
+        run({"check", "--source=" + data + "source.lng", data + "clean.lng"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(without(result.err, data), "clean.lng: 没有发现问题\n");
+}
+
+TEST_F(CheckCommandTest, without_a_source_only_the_file_itself_is_checked) {
+    ASSERT_TRUE(write_file(dir + "/menu.lng", "[Menu]\r\nNew=New\tCtrl+N(&N)\r\nOpen=Open\r\n"));
+    const ProcessResult result = run({"check", dir + "/menu.lng"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, dir + "/menu.lng:2: accelerator: 快捷键标记 &N 落在 Tab "
+                                "后的快捷键里：\"Ctrl+N(&N)\"\n");
+}
+
+TEST_F(CheckCommandTest, the_file_may_come_from_standard_input) {
+    const ProcessResult result = run_process(
+        cli, {"check", "--source", data + "source.lng", "-"}, read_text_file(data + "clean.lng"), dir);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "<stdin>: 没有发现问题\n");
+}
+
+TEST_F(CheckCommandTest, a_file_that_cannot_be_read_ends_with_status_2) {
+    const ProcessResult missing = run({"check", dir + "/missing.lng"});
+    EXPECT_EQ(missing.exit_code, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err.rfind("lochelper-cli: " + dir + "/missing.lng: ", 0), 0u) << missing.err;
+
+    const ProcessResult no_source =
+        run({"check", "--source", dir + "/missing.lng", data + "clean.lng"});
+    EXPECT_EQ(no_source.exit_code, 2);
+    EXPECT_NE(no_source.err.find(dir + "/missing.lng"), std::string::npos);
+}
+
+TEST_F(CheckCommandTest, wrong_usage_ends_with_status_2) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"check"},
+                                               {"check", "--source"},
+                                               {"check", "--sauce", "x", data + "clean.lng"},
+                                               {"check", data + "clean.lng", data + "clean.lng"}}) {
+        const ProcessResult result = run(arguments);
+        EXPECT_EQ(result.exit_code, 2) << arguments.size();
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.rfind("lochelper-cli: ", 0), 0u) << result.err;
+    }
+    const ProcessResult passes_with_a_source = run({"--source", data + "source.lng", "accel"});
+    EXPECT_EQ(passes_with_a_source.exit_code, 2);
+    const ProcessResult help = run({"check", "--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.out.find("lochelper-cli check [--source SOURCE] FILE"), std::string::npos);
+}
