@@ -83,6 +83,8 @@ void measure(const char* what, long lines, const std::string& content,
     double best = 1e9;
     double best_cpu = 0;
     size_t found = 0;
+    const double before = resident_megabytes();
+    reset_peak();
     for (int run = 0; run < 3; ++run) {
         const std::clock_t cpu_start = std::clock();
         const double took = seconds([&] { found = check_translation(content, source).size(); });
@@ -91,8 +93,10 @@ void measure(const char* what, long lines, const std::string& content,
             best_cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
         }
     }
-    std::printf("%s: %ld lines, %.1f MB, %.3f s (%.3f s processor), %zu findings\n", what, lines,
-                static_cast<double>(content.size()) / 1e6, best, best_cpu, found);
+    std::printf("%s: %ld lines, %.1f MB, %.3f s (%.3f s processor), %zu findings, "
+                "%.0f MB more memory at the peak\n",
+                what, lines, static_cast<double>(content.size()) / 1e6, best, best_cpu, found,
+                peak_megabytes() - before);
 }
 
 } // namespace
@@ -103,5 +107,4 @@ int main() {
     const std::string translation = generate(lines, false);
     measure("check against the source", lines, translation, source);
     measure("check of the three-line layout", lines * 3, three_line_layout(lines), std::nullopt);
-    std::printf("peak memory: %ld MB\n", peak_megabytes());
 }

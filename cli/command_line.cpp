@@ -63,8 +63,8 @@ std::string command_error(const CommandLine& command_line) {
         return "harvest reads only one of SOURCE and TRANSLATED from standard input";
     if (command == "check" && files != 1)
         return "check needs exactly one FILE";
-    if (command == "check" && is_standard_stream(command_line.operands[0]) &&
-        command_line.source && is_standard_stream(*command_line.source))
+    if (command == "check" && is_standard_stream(command_line.operands[0]) && command_line.source &&
+        is_standard_stream(*command_line.source))
         return "check reads only one of FILE and SOURCE from standard input";
     return {};
 }

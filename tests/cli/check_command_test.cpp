@@ -58,8 +58,8 @@ TEST_F(CheckCommandTest, without_a_source_only_the_file_itself_is_checked) {
 }
 
 TEST_F(CheckCommandTest, the_file_may_come_from_standard_input) {
-    const ProcessResult result = run_process(
-        cli, {"check", "--source", data + "source.lng", "-"}, read_text_file(data + "clean.lng"), dir);
+    const ProcessResult result = run_process(cli, {"check", "--source", data + "source.lng", "-"},
+                                             read_text_file(data + "clean.lng"), dir);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.err, "<stdin>: 没有发现问题\n");
 }
