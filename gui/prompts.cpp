@@ -1,5 +1,7 @@
 #include "prompts.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 
 QStringList name_filters_from(const QString& filter) {
@@ -8,28 +10,50 @@ QStringList name_filters_from(const QString& filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         // Qt reads the patterns from a trailing "(...)"; the descriptions use
         // full-width parentheses too, so the patterns are always added in ASCII ones.
-        filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
+        // Qt's "*.*" needs a dot in the name; all files means files without one too.
+        const QString pattern =
+            parts[i + 1] == QStringLiteral("*.*") ? QStringLiteral("*") : parts[i + 1];
+        filters << parts[i] + QStringLiteral(" (") + pattern + u')';
     }
     return filters;
 }
 
+namespace {
+
+// The kept dialog is only hidden when it closes; a completion popup of its name
+// field would stay on screen and swallow the next click.
+void hide_completion_popups(QFileDialog& dialog) {
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (completer->popup()->isVisible())
+            completer->popup()->hide();
+}
+
+} // namespace
+
 WidgetPrompts::WidgetPrompts() = default;
-WidgetPrompts::~WidgetPrompts() = default;
+
+WidgetPrompts::~WidgetPrompts() {
+    delete dialog_;
+}
 
 bool WidgetPrompts::choose_file(QWidget* parent, FileDialogSettings& settings) {
     if (!dialog_) {
-        dialog_ = std::make_unique<QFileDialog>(parent);
+        dialog_ = new QFileDialog(parent);
         dialog_->setOption(QFileDialog::HideNameFilterDetails, true);
     }
     const bool open = settings.type == FileDialogSettings::Type::open;
     dialog_->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog_->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    // The save command adds ".txt" itself, so the dialog must not add a suffix of its own.
+    // The save command adds ".txt" itself, so the dialog must not add a suffix of its
+    // own, nor ask about replacing the file it names: that one is not written.
     dialog_->setDefaultSuffix(QString());
+    dialog_->setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog_->setNameFilters(name_filters_from(settings.filter));
     if (!settings.file_name.isEmpty())
         dialog_->selectFile(settings.file_name);
-    if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty())
+    const int result = dialog_->exec();
+    hide_completion_popups(*dialog_);
+    if (result != QDialog::Accepted || dialog_->selectedFiles().isEmpty())
         return false;
     settings.file_name = dialog_->selectedFiles().constFirst();
     return true;

@@ -4,8 +4,8 @@
 // implementation that queues answers and records what was shown.
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
-#include <memory>
 #include <optional>
 
 class QFileDialog;
@@ -37,8 +37,9 @@ public:
     virtual void warn(QWidget* parent, const QString& text) = 0;
 };
 
-// The real dialogs: one QFileDialog kept for the lifetime of this object, and
-// QMessageBox.
+// The real dialogs: one QFileDialog kept from its first use, and QMessageBox. The
+// dialog is a child of the window it was first shown for, so it goes with that
+// window; this object deletes it only if it outlives the window.
 class WidgetPrompts : public Prompts {
 public:
     WidgetPrompts();
@@ -50,7 +51,7 @@ public:
     void warn(QWidget* parent, const QString& text) override;
 
 private:
-    std::unique_ptr<QFileDialog> dialog_;
+    QPointer<QFileDialog> dialog_;
 };
 
 // "desc|pattern|desc|pattern" to the name filters a QFileDialog takes.

@@ -84,7 +84,9 @@ TEST_F(XvfbEditorTest, addTypeAndSaveByKeyboard_storesEntry) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     session_.xdotool("type --delay 30 Banana");
     session_.xdotool("key Tab");
-    session_.xdotool("type --delay 30 香蕉");
+    // xdotool maps each Chinese character to a spare key first; Qt needs a moment to
+    // see the new mapping, or the character is lost.
+    session_.xdotool("type --delay 200 香蕉");
     session_.xdotool("key Return");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     session_.xdotool("key --clearmodifiers alt+s");

@@ -3,16 +3,22 @@
 
 #include "prompts.h"
 
+#include "file_operations.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -29,6 +35,29 @@ void when_modal_shows(std::function<void(QWidget*)> answer) {
     });
     timer->start();
 }
+
+// Counts the message boxes that show while it lives and answers each with its
+// escape button.
+class MessageBoxWatch {
+public:
+    MessageBoxWatch() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++shown;
+                box->reject();
+            }
+        });
+        timer_.start();
+    }
+    int shown = 0;
+
+private:
+    QTimer timer_;
+};
+
+const QString open_filter =
+    QStringLiteral("语言包文件(*.lng)|*.lng|文本文件（*.txt）|*.txt|所有文件（*.*）|*.*");
 
 class WidgetPromptsTest : public ::testing::Test {
 protected:
@@ -98,4 +127,70 @@ TEST_F(WidgetPromptsTest, one_file_dialog_keeps_the_chosen_name_and_shows_the_fi
     });
     EXPECT_FALSE(prompts.choose_file(&parent, settings));
     EXPECT_EQ(settings.file_name, QStringLiteral("/tmp/menu"));
+}
+
+TEST(WidgetPromptsLifetime, window_closed_before_the_prompt_front_ends_cleanly) {
+    auto prompts = std::make_unique<WidgetPrompts>();
+    {
+        QWidget window;
+        FileDialogSettings settings;
+        settings.filter = open_filter;
+        when_modal_shows([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+        EXPECT_FALSE(prompts->choose_file(&window, settings));
+    }
+    // The dialog went with its window; the prompt front must not delete it again.
+    prompts.reset();
+}
+
+TEST_F(WidgetPromptsTest, save_dialog_asks_nothing_about_an_existing_file) {
+    QTemporaryDir directory;
+    const QString existing = directory.filePath(QStringLiteral("menu.lng"));
+    ASSERT_TRUE(write_file(existing.toStdString(), "a=1\r\n"));
+    FileDialogSettings settings;
+    settings.type = FileDialogSettings::Type::save;
+    settings.filter = QStringLiteral("文本文件（*.txt）|*.txt");
+    settings.file_name = existing;
+    int questions = -1;
+    when_modal_shows([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        MessageBoxWatch watch;
+        QMetaObject::invokeMethod(dialog, "accept");
+        questions = watch.shown;
+        // Answered No, a replace question leaves the dialog open.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    EXPECT_TRUE(prompts.choose_file(&parent, settings));
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(settings.file_name, existing);
+}
+
+TEST_F(WidgetPromptsTest, all_files_filter_lists_files_without_a_dot) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(write_file(directory.filePath(QStringLiteral("menu")).toStdString(), "a=1"));
+    ASSERT_TRUE(write_file(directory.filePath(QStringLiteral("menu.lng")).toStdString(), "a=1"));
+    FileDialogSettings settings;
+    settings.filter = open_filter;
+    settings.file_name = directory.filePath(QStringLiteral("menu.lng"));
+    bool language_file_listed = false;
+    bool dotless_file_listed = false;
+    when_modal_shows([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        const auto listed = [&](const char* name) {
+            return QTest::qWaitFor(
+                [&] { return model->index(directory.filePath(QString::fromUtf8(name))).isValid(); },
+                5000);
+        };
+        language_file_listed = listed("menu.lng");
+        dialog->selectNameFilter(dialog->nameFilters().at(2));
+        dotless_file_listed = listed("menu");
+        dialog->reject();
+    });
+    EXPECT_FALSE(prompts.choose_file(&parent, settings));
+    EXPECT_TRUE(language_file_listed);
+    EXPECT_TRUE(dotless_file_listed);
 }

@@ -1,40 +1,82 @@
-// The real lochelper on a virtual X server: it shows its window, and closing the
-// window from its frame ends the program at once with exit code 0. A second run
-// leaves through the exit button and its question, answered with the keyboard.
+// The real lochelper on a virtual X server with a window manager, driven with the
+// mouse and the keyboard as a user would: the real file dialog and message boxes,
+// the frame's close and Alt+F4. Every way out ends with exit code 0.
 
+#include "file_operations.h"
 #include "xvfb_session.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+// Client-area centres of the buttons.
+const char* const open_button = "572 28";
+const char* const save_button = "572 340";
+const char* const exit_button = "572 404";
 
 class LochelperWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!XvfbSession::available())
-            GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        ASSERT_TRUE(session.start()) << "no virtual X server could start";
+            GTEST_SKIP() << "Xvfb, openbox or xdotool is not installed";
+        ASSERT_TRUE(session.start()) << "no virtual X server with a window manager could start";
+        directory = fs::temp_directory_path() / ("lochelper-xvfb-" + std::to_string(::getpid()));
+        fs::remove_all(directory);
+        fs::create_directories(directory);
         // Arguments must change nothing.
         program = session.spawn_program({LOCHELPER_PROGRAM, "--some", "argument.lng"});
         ASSERT_GT(program, 0);
         window = session.find_window("Lexiro1.1");
         ASSERT_NE(window, 0ul);
+        ASSERT_TRUE(session.wait_for_active_window(window, seconds(10)));
     }
     void TearDown() override {
         if (program > 0)
             XvfbSession::stop(program);
-    }
-    void expect_clean_exit() {
-        const int status = XvfbSession::wait_for(program, std::chrono::seconds(10));
-        program = -1;
-        ASSERT_NE(status, -1) << "the program did not end";
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        if (!directory.empty())
+            fs::remove_all(directory);
     }
 
+    void click(const char* position) {
+        session.xdotool("mousemove --window " + std::to_string(window) + " " + position +
+                        " click 1");
+    }
+    // Clicks a button that opens a dialog or message box and waits until it has the focus.
+    void click_and_wait_for_dialog(const char* position) {
+        click(position);
+        ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul)
+            << "no dialog came up";
+    }
+    void key(const std::string& keys) { session.xdotool("key --clearmodifiers " + keys); }
+    // Types a full path into the focused file dialog's name field and confirms it.
+    void choose_path(const std::string& path) {
+        session.xdotool("type --delay 20 '" + path + "'");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        key("Return");
+    }
+    void expect_main_window_active() {
+        EXPECT_TRUE(session.wait_for_active_window(window, seconds(10)))
+            << "the main window did not get the focus back";
+    }
+    void expect_clean_exit() {
+        const int status = XvfbSession::wait_for(program, seconds(10));
+        program = -1;
+        ASSERT_NE(status, -1) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    }
+    bool still_running() { return XvfbSession::wait_for(program, seconds(1)) == -1; }
+
     XvfbSession session;
+    fs::path directory;
     pid_t program = -1;
     unsigned long window = 0;
 };
@@ -47,15 +89,50 @@ TEST_F(LochelperWindow, closing_from_the_frame_ends_with_code_0) {
 }
 
 TEST_F(LochelperWindow, exit_button_asks_and_ok_ends_with_code_0) {
-    // Without a window manager there is no frame: the client area is the whole 619 x 484.
-    const std::string geometry = session.xdotool("getwindowgeometry " + std::to_string(window));
-    EXPECT_NE(geometry.find("619x484"), std::string::npos) << geometry;
-    // 退出程序 sits at (536, 392) in the client area, 72 x 24.
-    session.xdotool("mousemove --window " + std::to_string(window) + " 570 402 click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    // The question box is a second visible window; Return answers it with OK.
-    const std::string windows = session.xdotool("search --onlyvisible --name ''");
-    EXPECT_GE(std::count(windows.begin(), windows.end(), '\n'), 2) << windows;
-    session.xdotool("key Return");
+    // The window is 619 x 484 with the frame openbox draws around it.
+    EXPECT_EQ(session.framed_size(window), "619x484");
+    click_and_wait_for_dialog(exit_button);
+    // Return answers the question with OK, its default.
+    key("Return");
     expect_clean_exit();
+}
+
+TEST_F(LochelperWindow, cancelled_open_dialog_then_exit_button_ends_with_code_0) {
+    click_and_wait_for_dialog(open_button);
+    key("Escape");
+    expect_main_window_active();
+    click_and_wait_for_dialog(exit_button);
+    key("Return");
+    expect_clean_exit();
+}
+
+TEST_F(LochelperWindow, open_save_and_frame_close_end_with_code_0) {
+    const std::string source = (directory / "menu.lng").string();
+    ASSERT_TRUE(write_file(source, "a=&Open\r\n"));
+    click_and_wait_for_dialog(open_button);
+    choose_path(source);
+    expect_main_window_active();
+    click_and_wait_for_dialog(save_button);
+    choose_path((directory / "menu").string());
+    // "已保存.位置为:" follows the save; Return closes it.
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    key("Return");
+    expect_main_window_active();
+    EXPECT_EQ(read_text_file((directory / "menu.txt").string()), "a=&Open\r\n");
+    ASSERT_TRUE(session.close_window(window));
+    expect_clean_exit();
+}
+
+TEST_F(LochelperWindow, completion_popup_goes_with_the_dialog_and_the_next_click_counts) {
+    const std::string source = (directory / "menu.lng").string();
+    ASSERT_TRUE(write_file(source, "a=1\r\n"));
+    click_and_wait_for_dialog(open_button);
+    choose_path(source);
+    expect_main_window_active();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(session.mapped_popup_count(), 0);
+    // One click on 保存文件 brings up the save dialog.
+    click_and_wait_for_dialog(save_button);
+    key("Escape");
+    expect_main_window_active();
 }

@@ -1,5 +1,6 @@
 #include "xvfb_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cstdio>
 #include <cstdlib>
@@ -22,22 +23,29 @@ bool on_path(const char* program) {
 } // namespace
 
 XvfbSession::~XvfbSession() {
+    if (window_manager_ > 0)
+        stop(window_manager_);
     if (server_ > 0)
         stop(server_);
 }
 
 bool XvfbSession::available() {
-    return on_path("Xvfb") && on_path("xdotool");
+    return on_path("Xvfb") && on_path("openbox") && on_path("xdotool");
 }
 
 bool XvfbSession::start() {
+    return start_server() && start_window_manager();
+}
+
+bool XvfbSession::start_server() {
     // Xvfb picks a free display itself and tells its number through -displayfd, so
-    // tests running side by side never race for the same one.
+    // tests running side by side never race for the same one. -noreset: a server
+    // that resets when its last client leaves would drop a client that is connecting.
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0)
         return false;
     server_ = spawn({"Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0",
-                     "1024x768x24", "-nolisten", "tcp"},
+                     "1024x768x24", "-nolisten", "tcp", "-noreset"},
                     {});
     ::close(pipe_ends[1]);
     std::string number;
@@ -53,6 +61,41 @@ bool XvfbSession::start() {
     }
     display_ = ":" + number;
     return true;
+}
+
+bool XvfbSession::start_window_manager() {
+    window_manager_ = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_});
+    if (window_manager_ <= 0)
+        return false;
+    // Windows mapped before openbox manages the screen would get no frame.
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < end) {
+        if (window_manager_running())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool XvfbSession::window_manager_running() {
+    Display* connection = XOpenDisplay(display_.c_str());
+    if (!connection)
+        return false;
+    // An EWMH window manager names its check window on the root window.
+    const Atom check = XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* value = nullptr;
+    const bool found =
+        XGetWindowProperty(connection, DefaultRootWindow(connection), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &items, &remaining, &value) == Success &&
+        type == XA_WINDOW && items == 1;
+    if (value)
+        XFree(value);
+    XCloseDisplay(connection);
+    return found;
 }
 
 pid_t XvfbSession::spawn(const std::vector<std::string>& arguments,
@@ -114,6 +157,79 @@ bool XvfbSession::close_window(unsigned long window) {
     XFlush(connection);
     XCloseDisplay(connection);
     return true;
+}
+
+unsigned long XvfbSession::wait_for_active_window_other_than(unsigned long other,
+                                                             std::chrono::seconds limit) {
+    const Clock::time_point end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        const unsigned long active = std::strtoul(xdotool("getactivewindow").c_str(), nullptr, 10);
+        if (active != 0 && active != other)
+            return active;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+bool XvfbSession::wait_for_active_window(unsigned long window, std::chrono::seconds limit) {
+    const Clock::time_point end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        if (std::strtoul(xdotool("getactivewindow").c_str(), nullptr, 10) == window)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+int XvfbSession::mapped_popup_count() {
+    Display* connection = XOpenDisplay(display_.c_str());
+    if (!connection)
+        return -1;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    int popups = 0;
+    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(connection, children[i], &attributes) &&
+                attributes.override_redirect && attributes.map_state == IsViewable &&
+                attributes.width > 1 && attributes.height > 1)
+                ++popups;
+        }
+    }
+    if (children)
+        XFree(children);
+    XCloseDisplay(connection);
+    return popups;
+}
+
+std::string XvfbSession::framed_size(unsigned long window) {
+    Display* connection = XOpenDisplay(display_.c_str());
+    if (!connection)
+        return {};
+    std::string size;
+    XWindowAttributes attributes{};
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* value = nullptr;
+    // Left, right, top and bottom widths of the frame.
+    const Atom extents = XInternAtom(connection, "_NET_FRAME_EXTENTS", False);
+    if (XGetWindowAttributes(connection, window, &attributes) &&
+        XGetWindowProperty(connection, window, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                           &items, &remaining, &value) == Success &&
+        type == XA_CARDINAL && items == 4) {
+        const long* frame = reinterpret_cast<const long*>(value);
+        size = std::to_string(attributes.width + frame[0] + frame[1]) + "x" +
+               std::to_string(attributes.height + frame[2] + frame[3]);
+    }
+    if (value)
+        XFree(value);
+    XCloseDisplay(connection);
+    return size;
 }
 
 int XvfbSession::wait_for(pid_t pid, std::chrono::seconds limit) {

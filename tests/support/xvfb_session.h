@@ -1,7 +1,8 @@
 #pragma once
-// A virtual X server of a test's own, and the means to drive real program windows
-// on it: start a program, send keys and find windows through xdotool, ask a window
-// to close as its frame's close button would.
+// A virtual X server of a test's own with the openbox window manager on it, and the
+// means to drive real program windows there: start a program, send keys and find
+// windows through xdotool, ask a window to close as its frame's close button would.
+// Windows get frames, focus and the window manager's keys (Alt+F4) as on a desktop.
 
 #include <chrono>
 #include <string>
@@ -15,9 +16,10 @@ public:
     XvfbSession(const XvfbSession&) = delete;
     XvfbSession& operator=(const XvfbSession&) = delete;
 
-    // Whether Xvfb and xdotool are installed.
+    // Whether Xvfb, openbox and xdotool are installed.
     static bool available();
-    // Starts Xvfb on a free display number; false when none could start.
+    // Starts Xvfb on a free display number and openbox on it, and waits until the
+    // window manager runs; false when either could not start.
     bool start();
     const std::string& display() const { return display_; }
 
@@ -29,6 +31,18 @@ public:
     unsigned long find_window(const std::string& name);
     // Sends WM_DELETE_WINDOW, as the close box of a window frame does.
     bool close_window(unsigned long window);
+    // The window that has the keyboard focus now, waiting up to `limit` for one
+    // other than `other`; 0 if none.
+    unsigned long wait_for_active_window_other_than(unsigned long other,
+                                                    std::chrono::seconds limit);
+    // Waits until `window` has the keyboard focus; false if it does not within `limit`.
+    bool wait_for_active_window(unsigned long window, std::chrono::seconds limit);
+    // Top-level override-redirect windows that are on screen: menus, tooltips and
+    // completion popups. The window manager's 1 x 1 helper windows do not count.
+    int mapped_popup_count();
+    // The window's size with the frame the window manager drew around it, as
+    // "WIDTHxHEIGHT"; empty when the window or its frame extents are unknown.
+    std::string framed_size(unsigned long window);
 
     // The wait status when the process ends within the limit, or -1.
     static int wait_for(pid_t pid, std::chrono::seconds limit);
@@ -37,6 +51,10 @@ public:
 private:
     static pid_t spawn(const std::vector<std::string>& arguments,
                        const std::vector<std::string>& extra_environment);
+    bool start_server();
+    bool start_window_manager();
+    bool window_manager_running();
     std::string display_;
     pid_t server_ = -1;
+    pid_t window_manager_ = -1;
 };
