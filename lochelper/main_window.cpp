@@ -8,11 +8,13 @@
 #include "translation_pass.h"
 #include "window_frame.h"
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -84,6 +86,12 @@ MainWindow::MainWindow(Prompts& prompts, std::string program_directory, QWidget*
     add_button(QStringLiteral("保存文件"), 328, &MainWindow::save_file);
     add_button(QStringLiteral("使用说明"), 360, &MainWindow::show_help);
     add_button(QStringLiteral("退出程序"), 392, &MainWindow::exit_program);
+
+    // The help view is read-only, so the pane ignores Ctrl+Z there; this takes it back
+    // to the content it replaced.
+    help_undo_shortcut_ = new QShortcut(QKeySequence::Undo, this);
+    help_undo_shortcut_->setEnabled(false);
+    connect(help_undo_shortcut_, &QShortcut::activated, this, &MainWindow::leave_help_view);
 }
 
 QPushButton* MainWindow::add_button(const QString& name, int top, void (MainWindow::*command)()) {
@@ -108,6 +116,16 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 void MainWindow::set_help_view(bool on) {
     help_view_ = on;
     editor_->setReadOnly(on);
+    help_undo_shortcut_->setEnabled(on);
+}
+
+void MainWindow::leave_help_view() {
+    set_help_view(false);
+    editor_->undo();
+}
+
+void MainWindow::mark_content_kept() {
+    editor_->document()->setModified(false);
 }
 
 void MainWindow::open_file() {
@@ -124,6 +142,7 @@ void MainWindow::open_file() {
         return;
     }
     replace_editor_content(*editor_, bytes);
+    mark_content_kept();
 }
 
 void MainWindow::save_file() {
@@ -141,17 +160,32 @@ void MainWindow::save_file() {
                       QStringLiteral("保存失败，文件没有写入。\n") + QString::fromUtf8(error));
         return;
     }
+    mark_content_kept();
     prompts_.inform(this, QStringLiteral("已保存.位置为:") + path);
 }
 
 void MainWindow::show_help() {
     set_help_view(true);
     replace_editor_content(*editor_, read_text_file(program_directory_ + "/readme.txt"));
+    mark_content_kept();
 }
 
 void MainWindow::exit_program() {
-    if (prompts_.ask_ok_cancel(this, QStringLiteral("确实要退出吗？")))
-        close();
+    if (!prompts_.ask_ok_cancel(this, QStringLiteral("确实要退出吗？")))
+        return;
+    exit_confirmed_ = true;
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // 退出程序 has asked already; the frame asks only when work would be lost.
+    if (!exit_confirmed_ && editor_->document()->isModified() &&
+        !prompts_.ask_ok_cancel(this, QStringLiteral("内容已修改但尚未保存，确实要退出吗？"),
+                                QMessageBox::NoIcon, true)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::run_pass(const Pass& pass) {

@@ -15,6 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -37,6 +38,9 @@ public:
     void translate_from_dictionary();
 
 protected:
+    // Closing from the frame asks first when the content changed since it was last
+    // opened, saved or replaced by the help.
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -44,12 +48,18 @@ private:
     using Pass = std::function<std::string(const std::string&, PassProgress&)>;
     void run_pass(const Pass& pass);
     void set_help_view(bool on);
+    // Ctrl+Z in the help view: the content before the help, writable again.
+    void leave_help_view();
+    // The content is what was opened, saved or shown as help: closing loses nothing.
+    void mark_content_kept();
     QPushButton* add_button(const QString& name, int top, void (MainWindow::*command)());
 
     Prompts& prompts_;
     const std::string program_directory_;
     FileDialogSettings file_dialog_;
     bool help_view_ = false;
+    bool exit_confirmed_ = false;
+    QShortcut* help_undo_shortcut_;
     QPlainTextEdit* editor_;
     QLabel* progress_label_;
     QProgressBar* progress_bar_;

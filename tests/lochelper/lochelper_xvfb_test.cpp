@@ -136,3 +136,22 @@ TEST_F(LochelperWindow, completion_popup_goes_with_the_dialog_and_the_next_click
     key("Escape");
     expect_main_window_active();
 }
+
+TEST_F(LochelperWindow, alt_f4_with_typed_text_asks_and_ok_ends_with_code_0) {
+    click("200 200");
+    session.xdotool("type --delay 30 typed");
+    // Alt+F4 goes to the window manager, which asks the window to close.
+    key("alt+F4");
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul)
+        << "closing with typed text asked nothing";
+    // Escape answers Cancel: the window stays.
+    key("Escape");
+    expect_main_window_active();
+    EXPECT_TRUE(still_running());
+    key("alt+F4");
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    // Cancel is the default; Tab moves to OK and Space presses it.
+    key("Tab");
+    key("space");
+    expect_clean_exit();
+}

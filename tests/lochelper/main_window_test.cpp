@@ -1,14 +1,17 @@
+#include "case_name.h"
 #include "dictionary_table.h"
 #include "file_operations.h"
 #include "main_window.h"
 #include "scratch_directory.h"
 #include "scripted_prompts.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -261,4 +264,120 @@ TEST_F(MainWindowTest, translate_with_damaged_dictionary_warns_and_changes_nothi
     ASSERT_EQ(prompts.shown.back().kind, ShownPrompt::Kind::warning);
     EXPECT_TRUE(prompts.shown.back().text.contains(QString::fromStdString(dir + "/default.edb")));
     EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("a=Open\nb=Open\n"));
+}
+
+// ---- Ctrl+Z leaves the help view ----
+
+TEST_F(MainWindowTest, undo_in_the_help_view_brings_back_the_content_writable) {
+    ASSERT_TRUE(write_file(dir + "/readme.txt", "help"));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    open_bytes("work");
+    click("使用说明");
+    window->editor()->setFocus();
+    QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("work"));
+    EXPECT_FALSE(window->help_view());
+    EXPECT_FALSE(window->editor()->isReadOnly());
+    QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("help"));
+    QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("work"));
+    window->editor()->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(window->editor(), "+");
+    EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("+work"));
+}
+
+TEST_F(MainWindowTest, help_text_fits_the_pane_without_aligned_columns) {
+    ASSERT_TRUE(write_file(dir + "/readme.txt", read_text_file(HELP_TEXT)));
+    click("使用说明");
+    QPlainTextEdit* editor = window->editor();
+    const QStringList lines = editor->toPlainText().split(u'\n');
+    ASSERT_GT(lines.size(), 20);
+    const QFontMetrics metrics(editor->font());
+    const int width = editor->viewport()->width() - 2 * int(editor->document()->documentMargin());
+    for (const QString& line : lines) {
+        EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("  "))) << line.toStdString();
+    }
+}
+
+// ---- Closing from the frame with unsaved work ----
+
+enum class Step { open, type, pass, save, help };
+
+struct CloseCase {
+    const char* name;
+    std::vector<Step> steps;
+    bool asks;
+};
+
+const CloseCase close_cases[] = {
+    {"nothing_done", {}, false},
+    {"file_opened", {Step::open}, false},
+    {"text_typed", {Step::open, Step::type}, true},
+    {"pass_run", {Step::open, Step::pass}, true},
+    {"typed_then_saved", {Step::open, Step::type, Step::save}, false},
+    {"typed_then_help_shown", {Step::open, Step::type, Step::help}, false},
+    {"help_then_typed", {Step::help, Step::open, Step::type}, true},
+};
+
+class CloseFromFrameTest : public MainWindowTest, public ::testing::WithParamInterface<CloseCase> {
+protected:
+    void run(Step step) {
+        switch (step) {
+        case Step::open:
+            open_bytes("&Open=&Open\r\n");
+            break;
+        case Step::type:
+            window->editor()->moveCursor(QTextCursor::End);
+            QTest::keyClicks(window->editor(), "typed");
+            break;
+        case Step::pass:
+            click("快捷键处理");
+            break;
+        case Step::save:
+            save_and_read_back();
+            break;
+        case Step::help:
+            click("使用说明");
+            break;
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CloseFromFrameTest, ::testing::ValuesIn(close_cases), case_name);
+
+const QString unsaved_question = QStringLiteral("内容已修改但尚未保存，确实要退出吗？");
+
+TEST_P(CloseFromFrameTest, asks_only_when_work_would_be_lost) {
+    ASSERT_TRUE(write_file(dir + "/readme.txt", "help"));
+    for (Step step : GetParam().steps)
+        run(step);
+    const size_t shown_before = prompts.shown.size();
+    const QString content = window->editor()->toPlainText();
+    if (GetParam().asks) {
+        prompts.answer_next(false);
+        EXPECT_FALSE(window->close());
+        ASSERT_EQ(prompts.shown.size(), shown_before + 1);
+        const ShownPrompt& question = prompts.shown.back();
+        EXPECT_EQ(question.text, unsaved_question);
+        EXPECT_TRUE(question.cancel_is_default);
+        EXPECT_EQ(question.icon, QMessageBox::NoIcon);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->editor()->toPlainText(), content);
+        prompts.answer_next(true);
+    }
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(prompts.shown.size(), shown_before + (GetParam().asks ? 2 : 0));
+}
+
+TEST_F(MainWindowTest, exit_button_asks_its_own_question_alone) {
+    open_bytes("text");
+    QTest::keyClicks(window->editor(), "typed");
+    prompts.answer_next(true);
+    click("退出程序");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(prompts.questions(), std::vector<QString>{QStringLiteral("确实要退出吗？")});
 }
