@@ -5,20 +5,22 @@
 #include "dictionary_lookup.h"
 #include "exchange_format.h"
 #include "file_operations.h"
+#include "number_cell_delegate.h"
 #include "prompts.h"
 #include "record_grid.h"
+#include "record_view.h"
 #include "text_operations.h"
 #include "window_frame.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableView>
 #include <QWindow>
 
 namespace {
@@ -97,7 +99,7 @@ QString import_report(const MergeSummary& summary) {
 
 EditorWindow::EditorWindow(Prompts& prompts, std::string program_directory, QWidget* parent)
     : QWidget(parent), prompts_(prompts), program_directory_(std::move(program_directory)),
-      grid_(new RecordGrid(this)), view_(new QTableView(this)),
+      grid_(new RecordGrid(this)), view_(new RecordView(this)),
       add_button_(make_button(this, "添加记录", "添加记录(&a)", 40)),
       delete_button_(make_button(this, "删除记录", "删除记录(&d)", 72)),
       clear_button_(make_button(this, "清空数据", "清空数据(K)", 152)),
@@ -120,6 +122,7 @@ EditorWindow::EditorWindow(Prompts& prompts, std::string program_directory, QWid
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     view_->setModel(grid_);
+    view_->setItemDelegateForColumn(RecordGrid::number_column, new NumberCellDelegate(view_));
 
     // The layout stays fixed, so exchange lives in the grid's context menu and in
     // files dropped on it.
@@ -186,6 +189,7 @@ void EditorWindow::load_grid() {
 }
 
 void EditorWindow::add_record() {
+    view_->commit_edit();
     const int rows = grid_->row_count();
     grid_->set_row_count(rows + 1);
     const double number = to_number(grid_->cell(rows - 1, RecordGrid::number_column)) + 1;
@@ -196,6 +200,7 @@ void EditorWindow::add_record() {
 }
 
 void EditorWindow::delete_record() {
+    view_->commit_edit();
     // The header row is never deleted: saving reads the records from row 1 on.
     const int row = cursor_row();
     if (row <= 0)
@@ -204,6 +209,7 @@ void EditorWindow::delete_record() {
 }
 
 void EditorWindow::clear_all() {
+    view_->commit_edit();
     if (!prompts_.ask_ok_cancel(this,
                                 QStringLiteral("确实要清空所有数据吗?\r\n\r\n"
                                                "清空数据后不能恢复,请慎重使用这个功能."),
@@ -221,6 +227,7 @@ void EditorWindow::clear_all() {
 }
 
 void EditorWindow::save() {
+    view_->commit_edit();
     if (!may_replace_dictionary(QStringLiteral("要用表格中的记录替换它吗?")))
         return;
     BusyCursor busy;
@@ -258,6 +265,7 @@ void EditorWindow::import_records() {
 }
 
 void EditorWindow::import_files(const QStringList& paths) {
+    view_->commit_edit();
     std::vector<DictionaryEntry> records;
     const int rows = grid_->row_count();
     records.reserve(static_cast<size_t>(rows));
@@ -355,6 +363,29 @@ bool EditorWindow::may_replace_dictionary(const QString& action) {
                                       reason_with_path(path, reason) + QStringLiteral("\n\n") +
                                       action,
                                   QMessageBox::Warning, true);
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    view_->commit_edit();
+    if (grid_->has_unsaved_changes()) {
+        switch (prompts_.ask_save_discard_cancel(
+            this, QStringLiteral("词典有未保存的更改，要保存吗？"))) {
+        case SaveChoice::save:
+            save();
+            // A save that failed or was refused keeps the rows, and the window with them.
+            if (grid_->has_unsaved_changes()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case SaveChoice::discard:
+            break;
+        case SaveChoice::cancel:
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 void EditorWindow::showEvent(QShowEvent* event) {

@@ -15,8 +15,8 @@
 class QAction;
 class QProgressBar;
 class QPushButton;
-class QTableView;
 class RecordGrid;
+class RecordView;
 
 class EditorWindow : public QWidget {
     Q_OBJECT
@@ -49,6 +49,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // With rows that are not in default.edb, asks whether to save them first.
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -64,7 +66,7 @@ private:
     Prompts& prompts_;
     const std::string program_directory_;
     RecordGrid* grid_;
-    QTableView* view_;
+    RecordView* view_;
     QPushButton* add_button_;
     QPushButton* delete_button_;
     QPushButton* clear_button_;

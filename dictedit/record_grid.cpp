@@ -79,7 +79,9 @@ void RecordGrid::set_row_count(int count) {
 }
 
 void RecordGrid::set_cell(int row, int column, const std::string& value) {
-    if (row < 0 || row >= row_count() || column < 0 || column >= column_total)
+    // An editor closed without a change is no change.
+    if (row < 0 || row >= row_count() || column < 0 || column >= column_total ||
+        cell_view(row, column) == value)
         return;
     std::string_view cells[column_total];
     for (int c = 0; c < column_total; ++c)

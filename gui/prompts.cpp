@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QPushButton>
 
 QStringList name_filters_from(const QString& filter) {
     const QStringList parts = filter.split(u'|');
@@ -65,6 +66,25 @@ bool WidgetPrompts::ask_ok_cancel(QWidget* parent, const QString& text, QMessage
     box.setDefaultButton(cancel_is_default ? QMessageBox::Cancel : QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
+}
+
+SaveChoice WidgetPrompts::ask_save_discard_cancel(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QString(), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    // The answers are named as the question asks, whatever Qt's translation calls them.
+    box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("不保存"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChoice::save;
+    case QMessageBox::Discard:
+        return SaveChoice::discard;
+    default:
+        return SaveChoice::cancel;
+    }
 }
 
 void WidgetPrompts::inform(QWidget* parent, const QString& text) {

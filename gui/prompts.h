@@ -21,6 +21,9 @@ struct FileDialogSettings {
     QString file_name;
 };
 
+// The answers to a question about unsaved changes.
+enum class SaveChoice { save, discard, cancel };
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -31,6 +34,8 @@ public:
     virtual bool ask_ok_cancel(QWidget* parent, const QString& text,
                                QMessageBox::Icon icon = QMessageBox::NoIcon,
                                bool cancel_is_default = false) = 0;
+    // 保存, 不保存 and 取消, with 取消 the default and the answer when the box is closed.
+    virtual SaveChoice ask_save_discard_cancel(QWidget* parent, const QString& text) = 0;
     // A message with OK alone and no icon.
     virtual void inform(QWidget* parent, const QString& text) = 0;
     // A failure the user can act on, with the warning icon.
@@ -47,6 +52,7 @@ public:
     bool choose_file(QWidget* parent, FileDialogSettings& settings) override;
     bool ask_ok_cancel(QWidget* parent, const QString& text, QMessageBox::Icon icon,
                        bool cancel_is_default) override;
+    SaveChoice ask_save_discard_cancel(QWidget* parent, const QString& text) override;
     void inform(QWidget* parent, const QString& text) override;
     void warn(QWidget* parent, const QString& text) override;
 

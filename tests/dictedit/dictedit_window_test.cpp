@@ -359,7 +359,7 @@ TEST_P(NumberingTest, deleteThenAdd_numbersFromLastRow) {
     EXPECT_EQ(grid.cell(last, 2), "");
 }
 
-TEST_F(NumberingTest, addThenClose_leavesTableUnchanged) {
+TEST_F(NumberingTest, addThenCloseWithoutSaving_leavesTableUnchanged) {
     write_dictionary(dictionary_path(), {{"Open", gbk("打开")}});
     const std::string before = file_bytes(dictionary_path());
     {
@@ -367,6 +367,7 @@ TEST_F(NumberingTest, addThenClose_leavesTableUnchanged) {
         button(window, "添加记录")->click();
         window.grid().set_cell(2, 1, "typed");
         button(window, "删除记录")->click();
+        prompts.choose_next(SaveChoice::discard);
         window.close();
     }
     EXPECT_EQ(file_bytes(dictionary_path()), before);

@@ -1,5 +1,6 @@
-// Drives the real dictedit program on its own virtual X server, through the keyboard
-// as a user would: Alt+A, type an entry, Alt+S, close the window.
+// Drives the real dictedit program on its own virtual X server with a window
+// manager, through the keyboard as a user would: Alt+A, type an entry, Alt+S, close
+// the window with Alt+F4.
 #include "dictionary_table.h"
 #include "gbk_codec.h"
 #include "xvfb_session.h"
@@ -101,6 +102,45 @@ TEST_F(XvfbEditorTest, addTypeAndSaveByKeyboard_storesEntry) {
         << "the file holds " << stored.size() << " records";
 
     ASSERT_TRUE(session_.close_window(window));
+    const int status = XvfbSession::wait_for(program_, std::chrono::seconds(10));
+    program_ = -1;
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(XvfbEditorTest, typedWithoutEnter_altF4AsksAltSSavesAndAltF4Closes) {
+    const std::string dictionary = (directory_ / "default.edb").string();
+    std::string error;
+    ASSERT_TRUE(write_dictionary_file(dictionary, {{"apple", gbk_from_utf8("苹果")}}, &error))
+        << error;
+    program_ = session_.spawn_program({(directory_ / "dictedit").string()});
+    ASSERT_GT(program_, 0);
+    const unsigned long window = session_.find_window("Lexiro");
+    ASSERT_NE(window, 0ul);
+    ASSERT_TRUE(session_.wait_for_active_window(window, std::chrono::seconds(10)));
+
+    session_.xdotool("key --clearmodifiers alt+a");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    session_.xdotool("type --delay 30 typed");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Alt+F4 goes to the window manager, which asks the window to close.
+    session_.xdotool("key --clearmodifiers alt+F4");
+    ASSERT_NE(session_.wait_for_active_window_other_than(window, std::chrono::seconds(10)), 0ul)
+        << "closing with an unsaved row asked nothing";
+    // Escape answers 取消: the window stays with its rows.
+    session_.xdotool("key Escape");
+    ASSERT_TRUE(session_.wait_for_active_window(window, std::chrono::seconds(10)));
+    EXPECT_EQ(XvfbSession::wait_for(program_, std::chrono::seconds(1)), -1) << "the program ended";
+
+    session_.xdotool("key --clearmodifiers alt+s");
+    const std::vector<DictionaryEntry> expected = {{"apple", gbk_from_utf8("苹果")}, {"typed", ""}};
+    std::vector<DictionaryEntry> stored;
+    EXPECT_TRUE(wait_until(
+        [&] { return load_dictionary(dictionary, stored) && operator_equal(stored, expected); },
+        std::chrono::seconds(15)))
+        << "the file holds " << stored.size() << " records";
+
+    // Everything is saved now: the window closes at once.
+    session_.xdotool("key --clearmodifiers alt+F4");
     const int status = XvfbSession::wait_for(program_, std::chrono::seconds(10));
     program_ = -1;
     EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

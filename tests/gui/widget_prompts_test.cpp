@@ -3,6 +3,7 @@
 
 #include "prompts.h"
 
+#include "case_name.h"
 #include "file_operations.h"
 
 #include <QApplication>
@@ -97,6 +98,53 @@ TEST_F(WidgetPromptsTest, cancel_default_question_answers_false_on_cancel) {
         box->button(QMessageBox::Cancel)->click();
     });
     EXPECT_FALSE(prompts.ask_ok_cancel(&parent, QStringLiteral("?"), QMessageBox::Warning, true));
+}
+
+struct SaveChoiceCase {
+    const char* name;
+    QMessageBox::ButtonRole role;
+    SaveChoice choice;
+};
+
+const SaveChoiceCase save_choice_cases[] = {
+    {"save", QMessageBox::AcceptRole, SaveChoice::save},
+    {"discard", QMessageBox::DestructiveRole, SaveChoice::discard},
+    {"cancel", QMessageBox::RejectRole, SaveChoice::cancel},
+};
+
+class SaveQuestionTest : public WidgetPromptsTest,
+                         public ::testing::WithParamInterface<SaveChoiceCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestionTest, ::testing::ValuesIn(save_choice_cases),
+                         case_name);
+
+QAbstractButton* button_with_role(QMessageBox* box, QMessageBox::ButtonRole role) {
+    for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == role)
+            return button;
+    return nullptr;
+}
+
+TEST_P(SaveQuestionTest, three_named_answers_with_cancel_the_default) {
+    QStringList captions;
+    when_modal_shows([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->windowTitle().isEmpty());
+        EXPECT_EQ(box->text(), QStringLiteral("要保存吗？"));
+        QAbstractButton* cancel = button_with_role(box, QMessageBox::RejectRole);
+        EXPECT_EQ(box->defaultButton(), cancel);
+        EXPECT_EQ(box->escapeButton(), cancel);
+        for (QMessageBox::ButtonRole role :
+             {QMessageBox::AcceptRole, QMessageBox::DestructiveRole, QMessageBox::RejectRole})
+            if (QAbstractButton* button = button_with_role(box, role))
+                captions << button->text();
+        button_with_role(box, GetParam().role)->click();
+    });
+    EXPECT_EQ(prompts.ask_save_discard_cancel(&parent, QStringLiteral("要保存吗？")),
+              GetParam().choice);
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("保存"), QStringLiteral("不保存"),
+                                     QStringLiteral("取消")}));
 }
 
 TEST_F(WidgetPromptsTest, one_file_dialog_keeps_the_chosen_name_and_shows_the_filters) {

@@ -1,6 +1,7 @@
 #pragma once
 // Prompts for windows driven without a user: benchmarks and child processes.
-// File dialogs choose next_file (an empty one cancels), questions get `answer`,
+// File dialogs choose next_file (an empty one cancels), questions get `answer`
+// (true saves when asked about unsaved changes, false cancels),
 // warnings go to standard error.
 
 #include "prompts.h"
@@ -20,6 +21,9 @@ public:
     }
     bool ask_ok_cancel(QWidget*, const QString&, QMessageBox::Icon, bool) override {
         return answer;
+    }
+    SaveChoice ask_save_discard_cancel(QWidget*, const QString&) override {
+        return answer ? SaveChoice::save : SaveChoice::cancel;
     }
     void inform(QWidget*, const QString&) override {}
     void warn(QWidget*, const QString& text) override {

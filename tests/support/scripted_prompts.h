@@ -24,6 +24,7 @@ public:
     // A file name to choose at the next file dialog; an empty one cancels it.
     void choose_next(const QString& path) { files.push_back(path); }
     void answer_next(bool ok) { answers.push_back(ok); }
+    void choose_next(SaveChoice choice) { save_choices.push_back(choice); }
 
     bool choose_file(QWidget*, FileDialogSettings& settings) override {
         shown.push_back({ShownPrompt::Kind::file_dialog, {}, QMessageBox::NoIcon, false, settings});
@@ -49,6 +50,16 @@ public:
         answers.pop_front();
         return ok;
     }
+    SaveChoice ask_save_discard_cancel(QWidget*, const QString& text) override {
+        shown.push_back({ShownPrompt::Kind::question, text, QMessageBox::Warning, true, {}});
+        if (save_choices.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return SaveChoice::cancel;
+        }
+        const SaveChoice choice = save_choices.front();
+        save_choices.pop_front();
+        return choice;
+    }
     void inform(QWidget*, const QString& text) override {
         shown.push_back({ShownPrompt::Kind::information, text, QMessageBox::NoIcon, false, {}});
     }
@@ -69,5 +80,6 @@ public:
 
     std::deque<QString> files;
     std::deque<bool> answers;
+    std::deque<SaveChoice> save_choices;
     std::vector<ShownPrompt> shown;
 };
