@@ -2,17 +2,22 @@
 // How both programs run: one window, shown at once, until it is destroyed; then
 // exit code 0. The command line is not read: Qt sees the program name alone, so no
 // argument can change what the program does. Qt's own dialogs speak Chinese like
-// the windows.
+// the windows. Without a display the program says so and ends with code 1.
 
+#include "display_required.h"
 #include "file_operations.h"
 #include "prompts.h"
 #include "standard_dialog_language.h"
 
 #include <QApplication>
 
+#include <optional>
+
 template <typename Window> int run_window_program(int argc, char** argv) {
     int qt_argc = argc > 0 ? 1 : 0;
+    std::optional<DisplayRequired> display_required(std::in_place, argc > 0 ? argv[0] : "");
     QApplication application(qt_argc, argv);
+    display_required.reset();
     use_chinese_standard_dialogs(application);
     WidgetPrompts prompts;
     Window window(prompts, program_directory());
