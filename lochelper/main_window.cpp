@@ -2,21 +2,27 @@
 
 #include "accelerator.h"
 #include "busy_cursor.h"
+#include "check_dialog.h"
+#include "editor_cursor.h"
 #include "editor_text.h"
 #include "file_operations.h"
 #include "line_layout.h"
+#include "translation_check.h"
 #include "translation_pass.h"
 #include "window_frame.h"
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -66,6 +72,9 @@ MainWindow::MainWindow(Prompts& prompts, std::string program_directory, QWidget*
     editor_->setObjectName(QStringLiteral("editor_pane"));
     editor_->setGeometry(8, 8, 520, 416);
     editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor_, &QPlainTextEdit::customContextMenuRequested, this,
+            &MainWindow::show_editor_menu);
 
     progress_label_ = new QLabel(QStringLiteral("转换进度"), this);
     progress_label_->setObjectName(QStringLiteral("进度标签"));
@@ -229,4 +238,54 @@ void MainWindow::translate_from_dictionary() {
     run_pass([&index](const std::string& content, PassProgress& progress) {
         return auto_translate(content, index, progress);
     });
+}
+
+void MainWindow::show_editor_menu(const QPoint& position) {
+    QMenu* menu = editor_->createStandardContextMenu(position);
+    menu->setObjectName(QStringLiteral("editor_menu"));
+    menu->addSeparator();
+    QAction* check =
+        menu->addAction(QStringLiteral("检查…"), this, &MainWindow::check_editor_content);
+    check->setObjectName(QStringLiteral("检查"));
+    menu->exec(editor_->viewport()->mapToGlobal(position));
+    delete menu;
+}
+
+void MainWindow::check_editor_content() {
+    const std::string content = editor_content_bytes(*editor_);
+    if (content.empty())
+        return;
+    source_dialog_.type = FileDialogSettings::Type::open;
+    source_dialog_.filter = open_filter;
+    std::optional<std::string> source;
+    if (prompts_.choose_file(this, source_dialog_)) {
+        std::string bytes;
+        std::string error;
+        if (!read_file(local_path(source_dialog_.file_name), bytes, &error)) {
+            prompts_.warn(this, QStringLiteral("无法读取原文文件，没有检查。\n") +
+                                    QString::fromUtf8(error));
+            return;
+        }
+        source = std::move(bytes);
+    }
+    Findings findings;
+    {
+        BusyCursor busy;
+        findings = check_translation(content, source);
+    }
+    if (findings.empty()) {
+        prompts_.inform(this, QStringLiteral("没有发现问题。"));
+        return;
+    }
+    if (!check_dialog_) {
+        check_dialog_ = new CheckDialog(this);
+        connect(check_dialog_, &CheckDialog::line_chosen, this, [this](long line) {
+            put_cursor_on_line(*editor_, line);
+            activateWindow();
+            editor_->setFocus();
+        });
+    }
+    check_dialog_->show_findings(findings, QFileInfo(source_dialog_.file_name).fileName());
+    check_dialog_->show();
+    check_dialog_->raise();
 }

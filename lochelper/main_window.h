@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+class CheckDialog;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -36,6 +37,9 @@ public:
     void convert_to_three_lines();
     void convert_to_single_lines();
     void translate_from_dictionary();
+    // 检查… in the editor's context menu: asks for the English source (or none),
+    // checks the editor's content and lists the problems; changes nothing.
+    void check_editor_content();
 
 protected:
     // Closing from the frame asks first when the content changed since it was last
@@ -52,11 +56,15 @@ private:
     void leave_help_view();
     // The content is what was opened, saved or shown as help: closing loses nothing.
     void mark_content_kept();
+    void show_editor_menu(const QPoint& position);
     QPushButton* add_button(const QString& name, int top, void (MainWindow::*command)());
 
     Prompts& prompts_;
     const std::string program_directory_;
     FileDialogSettings file_dialog_;
+    // The source file is chosen apart, so 保存文件 never offers the English file's name.
+    FileDialogSettings source_dialog_;
+    CheckDialog* check_dialog_ = nullptr;
     bool help_view_ = false;
     bool exit_confirmed_ = false;
     QShortcut* help_undo_shortcut_;

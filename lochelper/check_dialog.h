@@ -1,0 +1,31 @@
+#pragma once
+// The problems the check found in the editor's content, listed in a small window
+// beside the helper's. It stays open while the translator fixes them: a
+// double-click on a problem of the editor's text asks for that line to be shown.
+
+#include "finding.h"
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+
+class CheckDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CheckDialog(QWidget* parent);
+    // Replaces the list; source_name is shown for the lines of the source file.
+    void show_findings(const Findings& findings, const QString& source_name);
+    QListWidget* problem_list() const { return list_; }
+
+signals:
+    // A problem of the editor's text was double-clicked; line counts from 1.
+    void line_chosen(long line);
+
+private:
+    void choose(QListWidgetItem* item);
+
+    QLabel* summary_;
+    QListWidget* list_;
+};

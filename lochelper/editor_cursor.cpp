@@ -1,0 +1,45 @@
+#include "editor_cursor.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+constexpr QChar line_separator(0x2028);
+
+} // namespace
+
+void put_cursor_on_line(QPlainTextEdit& editor, long line) {
+    long remaining = line - 1;
+    QTextBlock block = editor.document()->firstBlock();
+    while (block.isValid() && block.next().isValid()) {
+        const long lines_in_block = block.text().count(line_separator) + 1;
+        if (remaining < lines_in_block)
+            break;
+        remaining -= lines_in_block;
+        block = block.next();
+    }
+    const QString text = block.text();
+    int offset = 0;
+    for (; remaining > 0; --remaining) {
+        const int separator = text.indexOf(line_separator, offset);
+        if (separator < 0)
+            break;
+        offset = separator + 1;
+    }
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + offset);
+    editor.setTextCursor(cursor);
+    editor.centerCursor();
+}
+
+long cursor_line(const QPlainTextEdit& editor) {
+    const QTextCursor cursor = editor.textCursor();
+    long line = 1;
+    for (QTextBlock block = editor.document()->firstBlock(); block != cursor.block();
+         block = block.next())
+        line += block.text().count(line_separator) + 1;
+    return line + cursor.block().text().left(cursor.positionInBlock()).count(line_separator);
+}

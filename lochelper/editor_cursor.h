@@ -1,0 +1,11 @@
+#pragma once
+// Moving the editor's cursor by the lines of the content's bytes. The editor holds
+// many CR LF lines in one block (gbk_codec.h), so a line is not a block.
+
+class QPlainTextEdit;
+
+// Puts the cursor at the start of the line (from 1) and scrolls it into view; past the
+// last line, on the last one. The content is not changed.
+void put_cursor_on_line(QPlainTextEdit& editor, long line);
+// The line (from 1) the cursor is on.
+long cursor_line(const QPlainTextEdit& editor);

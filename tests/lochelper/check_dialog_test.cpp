@@ -1,0 +1,162 @@
+// 检查… in the editor's context menu, on real widgets: the source asked for through
+// the prompts, the problems listed, a double-click putting the cursor on the line,
+// and the editor's content left as it was.
+
+#include "check_dialog.h"
+#include "editor_cursor.h"
+#include "editor_text.h"
+#include "file_operations.h"
+#include "gbk_codec.h"
+#include "main_window.h"
+#include "scratch_directory.h"
+#include "scripted_prompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string source = gbk_from_utf8("[Menu]\r\n"
+                                         "File.New=&New\tCtrl+N\r\n"
+                                         "File.Open=&Open...\r\n"
+                                         "Msg.Count=%d files\r\n"
+                                         "Msg.Bye=Goodbye\r\n");
+const std::string translation = gbk_from_utf8("[Menu]\r\n"
+                                              "File.New=新建\tCtrl+N(&N)\r\n"
+                                              "File.Open=打开(&O)...\r\n"
+                                              "Msg.Count=个文件\r\n");
+
+class CheckDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<MainWindow>(prompts, dir);
+        window->show();
+        ASSERT_TRUE(write_file(dir + "/menu.lng", source));
+    }
+
+    // Opens the editor's context menu as a right-click does and picks 检查….
+    void check_from_context_menu() {
+        bool picked = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            auto* action = menu->findChild<QAction*>(QStringLiteral("检查"));
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->text(), QStringLiteral("检查…"));
+            picked = true;
+            menu->close();
+            action->trigger();
+        });
+        QWidget* viewport = window->editor()->viewport();
+        const QPoint at(10, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        EXPECT_TRUE(picked);
+    }
+
+    CheckDialog* dialog() {
+        return window->findChild<CheckDialog*>(QStringLiteral("check_dialog"));
+    }
+
+    std::vector<QString> listed() {
+        std::vector<QString> items;
+        QListWidget* list = dialog()->problem_list();
+        for (int i = 0; i < list->count(); ++i)
+            items.push_back(list->item(i)->text());
+        return items;
+    }
+
+    ScratchDirectory scratch;
+    const std::string dir = scratch.path();
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(CheckDialogTest, lists_the_problems_against_the_chosen_source_and_changes_nothing) {
+    replace_editor_content(*window->editor(), translation);
+    prompts.choose_next(QString::fromStdString(dir + "/menu.lng"));
+    check_from_context_menu();
+
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, ShownPrompt::Kind::file_dialog);
+    EXPECT_EQ(prompts.shown[0].dialog.type, FileDialogSettings::Type::open);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(dialog()->isVisible());
+    const std::vector<QString> expected = {
+        QStringLiteral("第 2 行  accelerator: 快捷键标记 &N 落在 Tab 后的快捷键里：\"Ctrl+N(&N)\""),
+        QStringLiteral("第 4 行  placeholder: 占位符 %d：原文 1 个，译文 0 个"),
+        QStringLiteral("menu.lng 第 5 行  key: 译文缺少键 \"Msg.Bye\"")};
+    EXPECT_EQ(listed(), expected);
+    EXPECT_EQ(editor_content_bytes(*window->editor()), translation);
+    EXPECT_TRUE(window->file_dialog().file_name.isEmpty());
+}
+
+TEST_F(CheckDialogTest, double_click_puts_the_cursor_on_the_line) {
+    // Enough lines that the editor holds them in several blocks.
+    std::string content;
+    for (int i = 1; i <= 600; ++i)
+        content += "K" + std::to_string(i) + "=" + (i == 555 ? "New\tCtrl+N(&N)" : "x") + "\r\n";
+    replace_editor_content(*window->editor(), content);
+    prompts.choose_next(QString());
+    check_from_context_menu();
+
+    ASSERT_NE(dialog(), nullptr);
+    QListWidget* list = dialog()->problem_list();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("第 555 行")));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog()));
+    const QRect item = list->visualItemRect(list->item(0));
+    // A double-click as the mouse makes it: press and release, then the second press.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_EQ(cursor_line(*window->editor()), 555);
+    EXPECT_EQ(window->editor()->textCursor().positionInBlock(),
+              window->editor()->textCursor().block().text().indexOf(QStringLiteral("K555=")));
+    EXPECT_EQ(editor_content_bytes(*window->editor()), content);
+}
+
+TEST_F(CheckDialogTest, a_clean_text_is_reported_without_a_list) {
+    replace_editor_content(*window->editor(), gbk_from_utf8("[Menu]\r\n"
+                                                            "File.New=新建(&N)\tCtrl+N\r\n"
+                                                            "File.Open=打开(&O)...\r\n"
+                                                            "Msg.Count=%d 个文件\r\n"
+                                                            "Msg.Bye=再见\r\n"));
+    prompts.choose_next(QString::fromStdString(dir + "/menu.lng"));
+    check_from_context_menu();
+    EXPECT_EQ(prompts.informations(), std::vector<QString>{QStringLiteral("没有发现问题。")});
+    EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(CheckDialogTest, a_source_that_cannot_be_read_is_named_and_nothing_is_checked) {
+    replace_editor_content(*window->editor(), translation);
+    prompts.choose_next(QString::fromStdString(dir + "/missing.lng"));
+    check_from_context_menu();
+    ASSERT_EQ(prompts.warnings().size(), 1u);
+    EXPECT_TRUE(prompts.warnings()[0].contains(QString::fromStdString(dir + "/missing.lng")));
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(editor_content_bytes(*window->editor()), translation);
+}
+
+TEST(EditorCursor, puts_the_cursor_on_every_line_of_a_large_text) {
+    QPlainTextEdit editor;
+    std::string content;
+    for (int i = 1; i <= 1000; ++i)
+        content += "line " + std::to_string(i) + "\r\n";
+    replace_editor_content(editor, content);
+    for (long line : {1L, 2L, 256L, 257L, 512L, 513L, 1000L, 1001L}) {
+        put_cursor_on_line(editor, line);
+        EXPECT_EQ(cursor_line(editor), line);
+    }
+    put_cursor_on_line(editor, 5000);
+    EXPECT_EQ(cursor_line(editor), 1001);
+}
