@@ -219,7 +219,8 @@ void EditorWindow::clear_all() {
         return;
     const std::string path = dictionary_path();
     std::string error;
-    const bool cleared = !file_exists(path) || write_dictionary_file(path, {}, &error);
+    const bool cleared =
+        !file_exists(path) || write_dictionary_file(path, DictionaryRecords{}, &error);
     load_grid();
     if (!cleared)
         prompts_.warn(this, QStringLiteral("清空数据失败，词典文件没有改变:\n") +
@@ -231,20 +232,25 @@ void EditorWindow::save() {
     if (!may_replace_dictionary(QStringLiteral("要用表格中的记录替换它吗?")))
         return;
     BusyCursor busy;
-    const int rows = grid_->row_count();
+    // The records go straight from the grid's cells into the file, in order, so a
+    // large dictionary is never held a second time.
+    const std::vector<int> order = grid_->rows_by_english();
+    const int records = static_cast<int>(order.size());
     // A bar whose maximum equals its minimum would spin as if busy forever.
-    progress_->setRange(0, std::max(rows - 1, 1));
-    std::vector<DictionaryEntry> entries;
-    entries.reserve(static_cast<size_t>(std::max(rows - 1, 0)));
-    for (int i = 1; i < rows; ++i) {
-        entries.push_back({grid_->cell(i, RecordGrid::english_column),
-                           grid_->cell(i, RecordGrid::chinese_column)});
-        if (i % 4096 == 0 || i == rows - 1)
-            progress_->setValue(i);
-    }
-    sort_by_english(entries);
+    progress_->setRange(0, std::max(records, 1));
     std::string error;
-    const bool saved = write_dictionary_file(dictionary_path(), entries, &error);
+    const bool saved = write_dictionary_file(
+        dictionary_path(),
+        DictionaryRecords{order.size(),
+                          [&](size_t i) {
+                              const int stored = static_cast<int>(i) + 1;
+                              if (stored % 4096 == 0 || stored == records)
+                                  progress_->setValue(stored);
+                              return DictionaryRecordView{
+                                  grid_->cell_view(order[i], RecordGrid::english_column),
+                                  grid_->cell_view(order[i], RecordGrid::chinese_column)};
+                          }},
+        &error);
     progress_->setValue(0);
     if (!saved) {
         busy.restore();
@@ -253,7 +259,6 @@ void EditorWindow::save() {
                                 reason_with_path(dictionary_path(), error));
         return;
     }
-    entries = {};
     load_grid();
 }
 

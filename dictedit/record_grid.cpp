@@ -6,6 +6,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,6 +39,23 @@ std::string_view RecordGrid::cell_view(int row, int column) const {
 
 std::string RecordGrid::cell(int row, int column) const {
     return std::string(cell_view(row, column));
+}
+
+std::vector<int> RecordGrid::rows_by_english() const {
+    // Each 英文 is looked up once; the sort then compares views, with the row as the
+    // tie-break that keeps equal 英文 in grid order.
+    std::vector<std::pair<std::string_view, int>> keyed;
+    keyed.reserve(static_cast<size_t>(std::max(row_count() - 1, 0)));
+    for (int row = 1; row < row_count(); ++row)
+        keyed.emplace_back(cell_view(row, english_column), row);
+    // string_view compares through char_traits<char>, which orders bytes as
+    // unsigned values, as the program's byte order requires.
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<int> rows;
+    rows.reserve(keyed.size());
+    for (const auto& [english, row] : keyed)
+        rows.push_back(row);
+    return rows;
 }
 
 void RecordGrid::append_row(const std::string_view (&cells)[column_total]) {
@@ -126,24 +144,37 @@ void RecordGrid::start_arena() {
     append_row({header_texts[0], header_texts[1], header_texts[2]});
 }
 
+void RecordGrid::reserve_for(const std::string& path) {
+    long records = 0;
+    {
+        DictionaryTable table;
+        if (table.table_open(path))
+            records = table.record_count();
+    }
+    // The file holds every value in UTF-8, which takes no fewer bytes than GBK for
+    // nearly every character; each row number takes at most 10 digits.
+    struct stat info {};
+    const size_t text_bytes =
+        ::stat(path.c_str(), &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
+    rows_.reserve(static_cast<size_t>(records) + 1);
+    arena_.reserve(arena_.size() + text_bytes + static_cast<size_t>(records) * 10);
+}
+
 bool RecordGrid::load(const std::string& path, std::string& error) {
     beginResetModel();
     start_arena();
     unsaved_ = false;
+    reserve_for(path);
     long number = 0;
     const bool read = read_dictionary(
         path,
-        [&](std::string&& english, std::string&& chinese) {
+        [&](std::string_view english, std::string_view chinese) {
             const std::string number_text = to_text(static_cast<double>(++number));
             append_row({number_text, english, chinese});
         },
         &error);
-    if (read) {
-        arena_.shrink_to_fit();
-        rows_.shrink_to_fit();
-    } else {
+    if (!read)
         start_arena();
-    }
     endResetModel();
     return read;
 }

@@ -33,6 +33,11 @@ public:
     int column_count() const { return column_total; }
     // The empty text for a cell that holds nothing or lies outside the grid.
     std::string cell(int row, int column) const;
+    // The same without a copy, valid until the grid changes.
+    std::string_view cell_view(int row, int column) const;
+    // The record rows (1 to row count - 1) ordered by 英文 in byte order, rows with
+    // equal 英文 in grid order.
+    std::vector<int> rows_by_english() const;
     void set_cell(int row, int column, const std::string& value);
     // The rows below move up by one; nothing is renumbered.
     void delete_row(int row);
@@ -71,8 +76,10 @@ private:
         uint32_t length[column_total] = {0, 0, 0};
     };
 
-    std::string_view cell_view(int row, int column) const;
     void start_arena();
+    // Room for the rows of the dictionary file at path, so that a large arena is
+    // not copied again and again as it grows, holding it twice each time.
+    void reserve_for(const std::string& path);
     void append_row(const std::string_view (&cells)[column_total]);
     void replace_row(int row, const std::string_view (&cells)[column_total]);
 

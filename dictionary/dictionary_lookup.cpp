@@ -81,8 +81,8 @@ DictionaryLoad load_dictionary_index(const std::string& path, DictionaryIndex& i
     }
     if (!read_dictionary(
             path,
-            [&](std::string&& english, std::string&& chinese) {
-                loaded.add(std::move(english), std::move(chinese));
+            [&](std::string_view english, std::string_view chinese) {
+                loaded.add(std::string(english), std::string(chinese));
             },
             &error))
         return DictionaryLoad::unusable;

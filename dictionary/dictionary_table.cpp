@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,9 +26,19 @@ constexpr int field_total = 2;
 // freeze a window that is waiting for it for long.
 constexpr int busy_timeout_ms = 3000;
 
-bool is_ascii(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+bool is_ascii(std::string_view text) {
+    // Eight bytes at a time: a million values are checked on every load and save.
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080u)
+            return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    return true;
 }
 
 // Dictionary terms are mostly ASCII, which reads the same in both encodings; the
@@ -37,6 +49,21 @@ std::string program_text(std::string utf8) {
 
 std::string stored_text(const std::string& gbk) {
     return is_ascii(gbk) ? gbk : utf8_from_gbk(gbk);
+}
+
+// The same as views: ASCII as it stands, anything else converted into scratch.
+std::string_view program_view(std::string_view utf8, std::string& scratch) {
+    if (is_ascii(utf8))
+        return utf8;
+    scratch = gbk_from_utf8(std::string(utf8));
+    return scratch;
+}
+
+std::string_view stored_view(std::string_view gbk, std::string& scratch) {
+    if (is_ascii(gbk))
+        return gbk;
+    scratch = utf8_from_gbk(std::string(gbk));
+    return scratch;
 }
 
 std::string quoted(const char* name) {
@@ -172,13 +199,16 @@ bool read_records(SqliteDatabase& database, const std::string& path, const Dicti
     if (!select.ok())
         return fail(failure_reason(database));
     long record = 0;
+    std::string english_scratch;
+    std::string chinese_scratch;
     SqliteStatement::Step step;
     while ((step = select.step()) == SqliteStatement::Step::row) {
         ++record;
         for (int field = 0; field < field_total; ++field)
             if (!is_text(select.column_type(field + 1)))
                 return fail(not_text_reason(record, field, select.column_type(field + 1)));
-        visit(program_text(select.column_text(1)), program_text(select.column_text(2)));
+        visit(program_view(select.column_view(1), english_scratch),
+              program_view(select.column_view(2), chinese_scratch));
     }
     if (step == SqliteStatement::Step::error)
         return fail(failure_reason(database));
@@ -362,8 +392,8 @@ bool DictionaryTable::ordered_copy(const std::string& new_path, const std::strin
     std::vector<DictionaryEntry> entries;
     if (!read_records(
             state_->database, state_->path,
-            [&](std::string&& english, std::string&& chinese) {
-                entries.push_back({std::move(english), std::move(chinese)});
+            [&](std::string_view english, std::string_view chinese) {
+                entries.push_back({std::string(english), std::string(chinese)});
             },
             state_->error))
         return false;
@@ -394,8 +424,8 @@ bool load_dictionary(const std::string& path, std::vector<DictionaryEntry>& entr
     std::vector<DictionaryEntry> loaded;
     if (!read_dictionary(
             path,
-            [&](std::string&& english, std::string&& chinese) {
-                loaded.push_back({std::move(english), std::move(chinese)});
+            [&](std::string_view english, std::string_view chinese) {
+                loaded.push_back({std::string(english), std::string(chinese)});
             },
             error))
         return false;
@@ -413,10 +443,10 @@ std::string temporary_beside(const std::string& path) {
     return directory_part(path) + "/" + name;
 }
 
-// A new dictionary file at path holding exactly these entries, in this order, in one
+// A new dictionary file at path holding exactly these records, in this order, in one
 // transaction, flushed to disk. A file already at path is removed first; a partial
 // one is removed on failure.
-bool create_dictionary_file(const std::string& path, const std::vector<DictionaryEntry>& entries,
+bool create_dictionary_file(const std::string& path, const DictionaryRecords& records,
                             std::string* error) {
     // A journal left by a write that died would be rolled back into the new file.
     const std::string journal = path + "-journal";
@@ -440,19 +470,24 @@ bool create_dictionary_file(const std::string& path, const std::vector<Dictionar
     if (!database.open(path, SqliteDatabase::Mode::create))
         return fail();
     database.set_busy_timeout(busy_timeout_ms);
-    if (!database.execute(
-            "BEGIN; PRAGMA application_id = " + std::to_string(dictionary_application_id) +
-            "; CREATE TABLE " + dictionary_table_name + " (" + quoted(column_names[0]) + " TEXT, " +
-            quoted(column_names[1]) + " TEXT)"))
+    // The file is new and is removed whole when anything fails, so a rollback
+    // journal would guard nothing; the commit still flushes it to disk.
+    if (!database.execute("PRAGMA journal_mode = OFF; BEGIN; PRAGMA application_id = " +
+                          std::to_string(dictionary_application_id) + "; CREATE TABLE " +
+                          dictionary_table_name + " (" + quoted(column_names[0]) + " TEXT, " +
+                          quoted(column_names[1]) + " TEXT)"))
         return fail();
     {
         SqliteStatement insert(database, std::string("INSERT INTO ") + dictionary_table_name +
                                              " VALUES (?1, ?2)");
         if (!insert.ok())
             return fail();
-        for (const DictionaryEntry& entry : entries) {
-            insert.bind_text(1, stored_text(entry.english));
-            insert.bind_text(2, stored_text(entry.chinese));
+        std::string english_scratch;
+        std::string chinese_scratch;
+        for (size_t i = 0; i < records.count; ++i) {
+            const DictionaryRecordView record = records.record(i);
+            insert.bind_text_view(1, stored_view(record.english, english_scratch));
+            insert.bind_text_view(2, stored_view(record.chinese, chinese_scratch));
             if (insert.step() != SqliteStatement::Step::done)
                 return fail();
             insert.reset();
@@ -500,7 +535,7 @@ std::string temporary_dictionary_path(const std::string& path) {
 }
 
 bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& path,
-                           const std::vector<DictionaryEntry>& entries, std::string* error) {
+                           const DictionaryRecords& records, std::string* error) {
     if (!held.held()) {
         if (error)
             *error = error_text(path, "没有取得词典的写锁");
@@ -515,7 +550,7 @@ bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& p
         return false;
     }
     const std::string temporary = temporary_beside(target.path);
-    if (!create_dictionary_file(temporary, entries, error))
+    if (!create_dictionary_file(temporary, records, error))
         return false;
     if (target.method == WriteMethod::in_place) {
         const bool copied = copy_into(temporary, path, target, error);
@@ -533,10 +568,26 @@ bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& p
     return true;
 }
 
-bool write_dictionary_file(const std::string& path, const std::vector<DictionaryEntry>& entries,
+bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& path,
+                           const std::vector<DictionaryEntry>& entries, std::string* error) {
+    return write_dictionary_file(held, path, records_of(entries), error);
+}
+
+bool write_dictionary_file(const std::string& path, const DictionaryRecords& records,
                            std::string* error) {
     DictionaryWriteLock lock;
-    return lock.acquire(path, error) && write_dictionary_file(lock, path, entries, error);
+    return lock.acquire(path, error) && write_dictionary_file(lock, path, records, error);
+}
+
+bool write_dictionary_file(const std::string& path, const std::vector<DictionaryEntry>& entries,
+                           std::string* error) {
+    return write_dictionary_file(path, records_of(entries), error);
+}
+
+DictionaryRecords records_of(const std::vector<DictionaryEntry>& entries) {
+    return {entries.size(), [&entries](size_t i) {
+                return DictionaryRecordView{entries[i].english, entries[i].chinese};
+            }};
 }
 
 void sort_by_english(std::vector<DictionaryEntry>& entries) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr int32_t dictionary_application_id = 0x4C584442; // "LXDB"
@@ -70,9 +71,9 @@ private:
 };
 
 // Calls visit with every record in table order, in one read, without holding the
-// whole table twice. False, with the reason, as for load_dictionary; records
-// visited before a failure have been visited.
-using DictionaryVisitor = std::function<void(std::string&& english, std::string&& chinese)>;
+// whole table twice. The views last until visit returns. False, with the reason, as for
+// load_dictionary; records visited before a failure have been visited.
+using DictionaryVisitor = std::function<void(std::string_view english, std::string_view chinese)>;
 bool read_dictionary(const std::string& path, const DictionaryVisitor& visit,
                      std::string* error = nullptr);
 // Every record in table order, in one read. False, with the reason, when the file
@@ -96,6 +97,22 @@ bool write_dictionary_file(const std::string& path, const std::vector<Dictionary
 bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& path,
                            const std::vector<DictionaryEntry>& entries,
                            std::string* error = nullptr);
+// Records as the writer takes them: a count, and record(i) giving the i-th as views
+// of bytes the caller keeps, so records need not be gathered into entries first.
+struct DictionaryRecordView {
+    std::string_view english;
+    std::string_view chinese;
+};
+struct DictionaryRecords {
+    size_t count = 0;
+    std::function<DictionaryRecordView(size_t)> record;
+};
+// The entries as records; they must outlive the result.
+DictionaryRecords records_of(const std::vector<DictionaryEntry>& entries);
+bool write_dictionary_file(const std::string& path, const DictionaryRecords& records,
+                           std::string* error = nullptr);
+bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& path,
+                           const DictionaryRecords& records, std::string* error = nullptr);
 // Where write_dictionary_file builds the new file for the dictionary at path.
 std::string temporary_dictionary_path(const std::string& path);
 // Stable sort by english, byte for byte as unsigned values.

@@ -39,7 +39,8 @@ SqliteDatabase::~SqliteDatabase() {
 
 bool SqliteDatabase::open(const std::string& path, Mode mode) {
     close();
-    int flags = SQLITE_OPEN_READWRITE;
+    // One connection is only ever used by one thread, so its locks are pure cost.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* handle = nullptr;
@@ -115,6 +116,12 @@ bool SqliteStatement::bind_text(int index, const std::string& utf8) {
                              SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
+bool SqliteStatement::bind_text_view(int index, std::string_view utf8) {
+    return statement_ &&
+           sqlite3_bind_text(statement_, index, utf8.data(), static_cast<int>(utf8.size()),
+                             SQLITE_STATIC) == SQLITE_OK;
+}
+
 bool SqliteStatement::bind_int64(int index, int64_t value) {
     return statement_ && sqlite3_bind_int64(statement_, index, value) == SQLITE_OK;
 }
@@ -165,6 +172,15 @@ std::string SqliteStatement::column_text(int column) const {
     const int size = sqlite3_column_bytes(statement_, column);
     return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
                 : std::string();
+}
+
+std::string_view SqliteStatement::column_view(int column) const {
+    if (!statement_)
+        return {};
+    const unsigned char* text = sqlite3_column_text(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    return text ? std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
+                : std::string_view();
 }
 
 int64_t SqliteStatement::column_int64(int column) const {

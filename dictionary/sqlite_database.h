@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -68,6 +69,8 @@ public:
 
     // Parameters count from 1.
     bool bind_text(int index, const std::string& utf8);
+    // Binds without a copy: the bytes must stay put until the next step or reset.
+    bool bind_text_view(int index, std::string_view utf8);
     bool bind_int64(int index, int64_t value);
     Step step();
     // Back to before the first row, bindings kept.
@@ -77,6 +80,8 @@ public:
     int column_count() const;
     Type column_type(int column) const;
     std::string column_text(int column) const;
+    // The same without a copy, valid until the next step or reset.
+    std::string_view column_view(int column) const;
     int64_t column_int64(int column) const;
 
 private:
