@@ -1,10 +1,8 @@
 #include "gbk_codec.h"
 
-#include <array>
+#include "gb18030_mapping.h"
+
 #include <cstdint>
-#include <iconv.h>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -24,88 +22,6 @@ bool is_two_byte_trail(unsigned char b) {
 }
 bool is_digit(unsigned char b) {
     return b >= 0x30 && b <= 0x39;
-}
-
-// One iconv conversion of a short sequence; 0 when it fails or gives more than one character.
-class Iconv {
-public:
-    Iconv(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
-    ~Iconv() {
-        if (handle_ != reinterpret_cast<iconv_t>(-1))
-            iconv_close(handle_);
-    }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-
-    // Returns the number of output bytes, or -1.
-    int convert(const char* in, size_t in_size, char* out, size_t out_size) {
-        if (handle_ == reinterpret_cast<iconv_t>(-1))
-            return -1;
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-        char* in_ptr = const_cast<char*>(in);
-        char* out_ptr = out;
-        size_t in_left = in_size;
-        size_t out_left = out_size;
-        if (iconv(handle_, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1) ||
-            in_left != 0)
-            return -1;
-        return static_cast<int>(out_size - out_left);
-    }
-
-private:
-    iconv_t handle_;
-};
-
-char32_t gb18030_to_code_point(const char* bytes, size_t size) {
-    thread_local Iconv decoder("UTF-32LE", "GB18030");
-    unsigned char out[8];
-    if (decoder.convert(bytes, size, reinterpret_cast<char*>(out), sizeof out) != 4)
-        return 0;
-    return static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) |
-                                 (static_cast<uint32_t>(out[3]) << 24));
-}
-
-std::string code_point_to_gb18030(char32_t code_point) {
-    thread_local Iconv encoder("GB18030", "UTF-32LE");
-    const unsigned char in[4] = {static_cast<unsigned char>(code_point & 0xFF),
-                                 static_cast<unsigned char>((code_point >> 8) & 0xFF),
-                                 static_cast<unsigned char>((code_point >> 16) & 0xFF),
-                                 static_cast<unsigned char>((code_point >> 24) & 0xFF)};
-    char out[8];
-    const int n = encoder.convert(reinterpret_cast<const char*>(in), 4, out, sizeof out);
-    return n > 0 ? std::string(out, static_cast<size_t>(n)) : std::string("?");
-}
-
-// The two-byte half of GB18030 (which is GBK) as tables in both directions, built
-// once. A code whose character another code already took stays undecodable, so
-// the tables are exact inverses.
-struct TwoByteTables {
-    std::vector<char16_t> to_unicode = std::vector<char16_t>(126 * 191, 0);
-    std::vector<uint16_t> from_unicode = std::vector<uint16_t>(65536, 0);
-
-    TwoByteTables() {
-        for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F)
-                    continue;
-                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                const char32_t cp = gb18030_to_code_point(pair, 2);
-                if (cp < 0x80 || cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF) ||
-                    from_unicode[cp] != 0)
-                    continue;
-                to_unicode[index(lead, trail)] = static_cast<char16_t>(cp);
-                from_unicode[cp] = static_cast<uint16_t>((lead << 8) | trail);
-            }
-        }
-    }
-    static size_t index(int lead, int trail) {
-        return static_cast<size_t>((lead - 0x81) * 191 + (trail - 0x40));
-    }
-};
-
-const TwoByteTables& tables() {
-    static const TwoByteTables instance;
-    return instance;
 }
 
 bool is_stand_in(char32_t c) {
@@ -132,20 +48,14 @@ void append_code_point(std::u16string& out, char32_t cp) {
     }
 }
 
+// Only a lone surrogate, which is no character, has no bytes.
 void append_encoded(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
+    if (cp < 0x80)
         out += static_cast<char>(cp);
-    } else if (is_stand_in(cp)) {
+    else if (is_stand_in(cp))
         out += static_cast<char>(cp - byte_stand_in_base);
-    } else if (cp <= 0xFFFF && tables().from_unicode[cp] != 0) {
-        const uint16_t code = tables().from_unicode[cp];
-        out += static_cast<char>(code >> 8);
-        out += static_cast<char>(code & 0xFF);
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+    else if (!append_gb18030(out, cp))
         out += '?';
-    } else {
-        out += code_point_to_gb18030(cp);
-    }
 }
 
 // Decodes one character at bytes[i] (a byte >= 0x80). Returns how many bytes it took.
@@ -155,21 +65,18 @@ size_t decode_high(const std::string& bytes, size_t i, Mode mode, std::u16string
     if (is_lead(lead) && i + 1 < bytes.size()) {
         const unsigned char second = byte_at(i + 1);
         if (is_two_byte_trail(second)) {
-            const char16_t c = tables().to_unicode[TwoByteTables::index(lead, second)];
+            const char32_t c = gb18030_two_byte(lead, second);
             if (c != 0 && !is_reserved(c, mode)) {
-                out += c;
+                append_code_point(out, c);
                 return 2;
             }
         } else if (is_digit(second) && i + 3 < bytes.size() && is_lead(byte_at(i + 2)) &&
                    is_digit(byte_at(i + 3))) {
-            const char32_t cp = gb18030_to_code_point(bytes.data() + i, 4);
-            if (cp != 0 && !is_reserved(cp, mode)) {
-                std::string again;
-                append_encoded(again, cp);
-                if (again.compare(0, std::string::npos, bytes, i, 4) == 0) {
-                    append_code_point(out, cp);
-                    return 4;
-                }
+            const unsigned char code[4] = {lead, second, byte_at(i + 2), byte_at(i + 3)};
+            const char32_t c = gb18030_four_byte(code);
+            if (c != 0 && !is_reserved(c, mode)) {
+                append_code_point(out, c);
+                return 4;
             }
         }
     }

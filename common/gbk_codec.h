@@ -9,7 +9,8 @@
 // - a valid sequence that decodes to a character with a special meaning here (a
 //   stand-in, or in editor mode a separator the text widget would swallow) is kept
 //   as single bytes instead, so it cannot be confused with one.
-// Characters that GBK lacks are written as GB18030, so typed text is never lost.
+// Characters that GBK lacks are written as GB18030, through one mapping in both
+// directions (gb18030_mapping.h), so every character typed reopens as itself.
 
 #include <string>
 

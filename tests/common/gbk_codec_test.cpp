@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -48,7 +49,55 @@ std::string random_bytes(std::mt19937& rng) {
     return bytes;
 }
 
+std::u16string utf16_of(char32_t c) {
+    if (c <= 0xFFFF)
+        return std::u16string(1, static_cast<char16_t>(c));
+    c -= 0x10000;
+    return {static_cast<char16_t>(0xD800 + (c >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
+}
+
+std::string hex_list(const std::vector<char32_t>& characters) {
+    std::ostringstream list;
+    for (size_t i = 0; i < characters.size() && i < 20; ++i)
+        list << " U+" << std::hex << std::uppercase << static_cast<uint32_t>(characters[i]);
+    return list.str();
+}
+
+// Characters the editor form uses for line breaks and the pictures of bytes.
+bool is_editor_reserved(char32_t c) {
+    return c == 0 || c == '\r' || c == '\n' || c == 0x2028 || c == 0x2029 || c == 0x2400 ||
+           c == 0x240A || c == 0x240D || c == 0xFDD0 || c == 0xFDD1;
+}
+
 } // namespace
+
+// Whatever character the user types saves to bytes that reopen as that character.
+TEST(GbkCodec, every_character_comes_back_from_its_bytes) {
+    std::vector<char32_t> plain_failures;
+    std::vector<char32_t> editor_failures;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const std::u16string text = utf16_of(c);
+        if (decode_gbk(encode_gbk(text)) != text)
+            plain_failures.push_back(c);
+        if (!is_editor_reserved(c) && editor_text_from_bytes(bytes_from_editor_text(text)) != text)
+            editor_failures.push_back(c);
+    }
+    EXPECT_TRUE(plain_failures.empty())
+        << plain_failures.size() << " characters:" << hex_list(plain_failures);
+    EXPECT_TRUE(editor_failures.empty())
+        << editor_failures.size() << " characters:" << hex_list(editor_failures);
+}
+
+TEST(GbkCodec, extension_b_and_private_use_characters_keep_their_codes) {
+    for (const char32_t c :
+         {0x20087, 0x20089, 0x200CC, 0x215D7, 0x2298F, 0x241FE, 0xE78D, 0xE796, 0xE816, 0xFE10}) {
+        const std::string bytes = encode_gbk(utf16_of(c));
+        EXPECT_EQ(bytes.find('?'), std::string::npos) << std::hex << static_cast<uint32_t>(c);
+        EXPECT_EQ(decode_gbk(bytes), utf16_of(c)) << std::hex << static_cast<uint32_t>(c);
+    }
+}
 
 TEST(GbkCodec, any_byte_string_survives_decode_and_encode) {
     std::mt19937 rng(20261211);

@@ -1,0 +1,194 @@
+#include "gb18030_mapping.h"
+
+#include <algorithm>
+#include <iconv.h>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr size_t two_byte_total = 126 * 191;
+// Four-byte codes 81 30 81 30 to 84 31 A4 39 cover the rest of the BMP.
+constexpr uint32_t bmp_four_byte_total = 39420;
+// 90 30 81 30 is U+10000, and the codes count on from there.
+constexpr uint32_t supplementary_first_index = 189000;
+
+size_t two_byte_index(unsigned lead, unsigned trail) {
+    return (lead - 0x81) * 191 + (trail - 0x40);
+}
+
+uint32_t four_byte_index(const unsigned char b[4]) {
+    return (((b[0] - 0x81u) * 10 + (b[1] - 0x30u)) * 126 + (b[2] - 0x81u)) * 10 + (b[3] - 0x30u);
+}
+
+void append_four_byte(std::string& out, uint32_t index) {
+    const char b4 = static_cast<char>(0x30 + index % 10);
+    index /= 10;
+    const char b3 = static_cast<char>(0x81 + index % 126);
+    index /= 126;
+    const char b2 = static_cast<char>(0x30 + index % 10);
+    index /= 10;
+    out += static_cast<char>(0x81 + index);
+    out += b2;
+    out += b3;
+    out += b4;
+}
+
+bool is_character(char32_t c) {
+    return c >= 0x80 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+// The character that the system's converter reads from one code, or 0.
+class Decoder {
+public:
+    Decoder() : handle_(iconv_open("UTF-32LE", "GB18030")) {}
+    ~Decoder() {
+        if (handle_ != reinterpret_cast<iconv_t>(-1))
+            iconv_close(handle_);
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    char32_t operator()(const char* bytes, size_t size) {
+        if (handle_ == reinterpret_cast<iconv_t>(-1))
+            return 0;
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+        unsigned char out[8];
+        char* in_ptr = const_cast<char*>(bytes);
+        char* out_ptr = reinterpret_cast<char*>(out);
+        size_t in_left = size;
+        size_t out_left = sizeof out;
+        if (iconv(handle_, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1) ||
+            in_left != 0 || out_left != sizeof out - 4)
+            return 0;
+        return static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) |
+                                     (static_cast<uint32_t>(out[3]) << 24));
+    }
+
+private:
+    iconv_t handle_;
+};
+
+// Codes are kept as what encoding appends: a two-byte code as lead << 8 | trail,
+// a four-byte BMP code as its index with four_byte_flag set.
+constexpr uint32_t four_byte_flag = 0x80000000u;
+
+struct Mapping {
+    std::vector<char32_t> two_byte = std::vector<char32_t>(two_byte_total, 0);
+    std::vector<char16_t> bmp_four_byte = std::vector<char16_t>(bmp_four_byte_total, 0);
+    std::vector<uint32_t> bmp_code = std::vector<uint32_t>(0x10000, 0);
+    std::unordered_map<char32_t, uint16_t> supplementary_two_byte;
+    // Four-byte codes of characters above the BMP that also have a two-byte code,
+    // given to BMP characters left without one.
+    std::unordered_map<uint32_t, char16_t> reassigned;
+
+    Mapping() {
+        Decoder decode;
+        for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
+                if (trail != 0x7F)
+                    take_two_byte(lead, trail, decode);
+        std::vector<uint32_t> undefined;
+        for (uint32_t index = 0; index < bmp_four_byte_total; ++index)
+            if (!take_four_byte(index, decode))
+                undefined.push_back(index);
+        // As GB18030-2022 does when it gives a two-byte code to a character above the
+        // BMP: the character that code named takes that character's four-byte code.
+        std::vector<char32_t> moved;
+        for (const auto& entry : supplementary_two_byte)
+            moved.push_back(entry.first);
+        std::sort(moved.begin(), moved.end());
+        for (const char32_t c : moved)
+            undefined.push_back(supplementary_first_index + (c - 0x10000));
+        size_t next = 0;
+        for (char32_t c = 0x80; c <= 0xFFFF && next < undefined.size(); ++c)
+            if (is_character(c) && bmp_code[c] == 0)
+                assign_four_byte(undefined[next++], c);
+    }
+
+    bool taken(char32_t c) const {
+        return c <= 0xFFFF ? bmp_code[c] != 0 : supplementary_two_byte.count(c) != 0;
+    }
+
+    void take_two_byte(unsigned lead, unsigned trail, Decoder& decode) {
+        const char code[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        const char32_t c = decode(code, 2);
+        if (!is_character(c) || taken(c))
+            return;
+        two_byte[two_byte_index(lead, trail)] = c;
+        const uint16_t packed = static_cast<uint16_t>(lead << 8 | trail);
+        if (c <= 0xFFFF)
+            bmp_code[c] = packed;
+        else
+            supplementary_two_byte.emplace(c, packed);
+    }
+
+    bool take_four_byte(uint32_t index, Decoder& decode) {
+        std::string code;
+        append_four_byte(code, index);
+        const char32_t c = decode(code.data(), 4);
+        if (!is_character(c) || c > 0xFFFF || taken(c))
+            return false;
+        assign_four_byte(index, c);
+        return true;
+    }
+
+    void assign_four_byte(uint32_t index, char32_t c) {
+        if (index < bmp_four_byte_total)
+            bmp_four_byte[index] = static_cast<char16_t>(c);
+        else
+            reassigned.emplace(index, static_cast<char16_t>(c));
+        bmp_code[c] = four_byte_flag | index;
+    }
+};
+
+const Mapping& mapping() {
+    static const Mapping instance;
+    return instance;
+}
+
+} // namespace
+
+char32_t gb18030_two_byte(unsigned char lead, unsigned char trail) {
+    return mapping().two_byte[two_byte_index(lead, trail)];
+}
+
+char32_t gb18030_four_byte(const unsigned char bytes[4]) {
+    const uint32_t index = four_byte_index(bytes);
+    if (index < bmp_four_byte_total)
+        return mapping().bmp_four_byte[index];
+    if (index < supplementary_first_index)
+        return 0;
+    const auto found = mapping().reassigned.find(index);
+    if (found != mapping().reassigned.end())
+        return found->second;
+    const char32_t c = 0x10000 + (index - supplementary_first_index);
+    // A character with a two-byte code has no other.
+    return c <= 0x10FFFF && mapping().supplementary_two_byte.count(c) == 0 ? c : 0;
+}
+
+bool append_gb18030(std::string& out, char32_t code_point) {
+    if (!is_character(code_point))
+        return false;
+    if (code_point > 0xFFFF) {
+        const auto& two_byte = mapping().supplementary_two_byte;
+        const auto found = two_byte.find(code_point);
+        if (found != two_byte.end()) {
+            out += static_cast<char>(found->second >> 8);
+            out += static_cast<char>(found->second & 0xFF);
+        } else {
+            append_four_byte(out, supplementary_first_index + (code_point - 0x10000));
+        }
+        return true;
+    }
+    const uint32_t code = mapping().bmp_code[code_point];
+    if (code == 0)
+        return false;
+    if (code & four_byte_flag) {
+        append_four_byte(out, code & ~four_byte_flag);
+    } else {
+        out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+    }
+    return true;
+}
