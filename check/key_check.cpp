@@ -82,6 +82,13 @@ void report_key_not_in_source(const FileLine& line, Findings& findings) {
         {Finding::File::checked, line.number, kind, "键 " + quoted(line.key) + " 不在原文中"});
 }
 
+void check_key_kept(const FileLine& line, const FileLine& source_line, Findings& findings) {
+    if (line.key != source_line.key)
+        findings.push_back(
+            {Finding::File::checked, line.number, kind,
+             "键 " + quoted(line.key) + " 与上一行原文的键 " + quoted(source_line.key) + " 不同"});
+}
+
 void DuplicateKeys::check(const FileLine& line, Findings& findings) {
     const auto [earlier, inserted] = first_line_.emplace(line.key, line.number);
     if (!inserted)

@@ -46,6 +46,8 @@ private:
 };
 
 void report_key_not_in_source(const FileLine& line, Findings& findings);
+// In the three-line layout: a translation line whose key is not its source line's.
+void check_key_kept(const FileLine& line, const FileLine& source_line, Findings& findings);
 
 // A key twice in one section, reported at the later line, naming the earlier. A
 // section runs from its header to the next one.

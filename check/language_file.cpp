@@ -81,13 +81,19 @@ bool is_three_line_layout(const std::vector<FileLine>& lines) {
     if (count < 3 || count % 3 != 0)
         return false;
     bool any_text = false;
+    size_t keyed_groups = 0;
+    size_t changed_keys = 0;
     for (size_t i = 0; i < count; i += 3) {
         const FileLine& source = lines[i];
         const FileLine& translation = lines[i + 1];
-        // Translating never touches a key, so a group whose two keys differ is no group.
-        if (!lines[i + 2].text.empty() || source.key != translation.key)
+        if (!lines[i + 2].text.empty())
             return false;
         any_text = any_text || !translation.text.empty();
+        if (!source.key.empty() || !translation.key.empty()) {
+            ++keyed_groups;
+            changed_keys += source.key != translation.key;
+        }
     }
-    return any_text;
+    // Translating leaves the keys alone; a slip of the hand may change one in ten.
+    return any_text && changed_keys * 10 <= keyed_groups;
 }

@@ -20,8 +20,8 @@ struct FileLine {
 // As many lines as the editor shows: a content ending in CR LF has an empty last line.
 std::vector<FileLine> split_language_file(std::string_view content);
 
-// The layout of 转成三行: source line, translation line with the same key, empty line,
-// for every entry.
+// The layout of 转成三行: source line, translation line, empty line, for every entry;
+// the translation line has the source line's key in at least nine groups in ten.
 // Empty lines after the last group's separator do not count: every pass ends its
 // content with CR LF, which adds one.
 bool is_three_line_layout(const std::vector<FileLine>& lines);

@@ -30,9 +30,13 @@ const FileLine* source_of(const std::vector<FileLine>& lines, size_t index, bool
         if (!by_key)
             report_key_not_in_source(line, findings);
     }
-    if (three_lines)
-        return lines[index - 1].kind == LineKind::entry ? &lines[index - 1] : nullptr;
-    return by_key;
+    if (!three_lines)
+        return by_key;
+    const FileLine& above = lines[index - 1];
+    if (above.kind != LineKind::entry)
+        return nullptr;
+    check_key_kept(line, above, findings);
+    return &above;
 }
 
 } // namespace

@@ -187,5 +187,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "Open=Open(&O)...\r\nOpen=打开...\r\n\r\n"
                   "Msg=Cannot open %s.\r\nMsg=Cannot open %s.\r\n\r\n",
                   std::nullopt,
-                  {"2 accelerator", "5 untranslated"}}),
+                  {"2 accelerator", "5 untranslated"}},
+        CheckCase{"three_line_layout_with_a_changed_key",
+                  "A=a\r\nA=甲\r\n\r\nB=b\r\nB=乙\r\n\r\nC=c\r\nC=丙\r\n\r\n"
+                  "D=d\r\nD=丁\r\n\r\nE=e\r\nE=戊\r\n\r\nF=f\r\nF=己\r\n\r\n"
+                  "G=g\r\nG=庚\r\n\r\nH=h\r\nH=辛\r\n\r\nI=i\r\nI=壬\r\n\r\n"
+                  "J=j\r\nJJ=癸\r\n\r\n",
+                  std::nullopt,
+                  {"29 key"},
+                  "\"JJ\""}),
     case_name);
