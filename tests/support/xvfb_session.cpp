@@ -146,14 +146,17 @@ bool XvfbSession::close_window(unsigned long window) {
     Display* connection = XOpenDisplay(display_.c_str());
     if (!connection)
         return false;
+    // _NET_CLOSE_WINDOW asks the window manager, which closes the window as its
+    // frame's close box does: with WM_DELETE_WINDOW.
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(connection, "_NET_CLOSE_WINDOW", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(connection, window, False, NoEventMask, &event);
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2; // from a pager: the user's own request
+    XSendEvent(connection, DefaultRootWindow(connection), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(connection);
     XCloseDisplay(connection);
     return true;

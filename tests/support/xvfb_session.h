@@ -29,7 +29,7 @@ public:
     std::string xdotool(const std::string& arguments);
     // The id of the first visible window whose name matches, waiting for it; 0 if none.
     unsigned long find_window(const std::string& name);
-    // Sends WM_DELETE_WINDOW, as the close box of a window frame does.
+    // Asks the window manager to close the window, as the close box of its frame does.
     bool close_window(unsigned long window);
     // The window that has the keyboard focus now, waiting up to `limit` for one
     // other than `other`; 0 if none.
