@@ -5,7 +5,9 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: build run run-dictedit test bench clean
+SANITIZE_DIR ?= build-sanitize
+
+.PHONY: build run run-dictedit test check-sanitize bench clean
 
 build:
 	./scripts/install-deps.sh run
@@ -24,6 +26,19 @@ test:
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# into a build directory of its own; any finding fails the run.
+check-sanitize:
+	./scripts/install-deps.sh test
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+		-DLEXIRO_BENCH=OFF -DLEXIRO_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
+		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/leak-suppressions.txt \
+		ctest --output-on-failure -j $(JOBS)
+
 bench:
 	./scripts/install-deps.sh bench
 	$(CONFIGURE) -DBUILD_TESTING=OFF -DLEXIRO_BENCH=ON
@@ -31,4 +46,4 @@ bench:
 	./bench/run-all.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

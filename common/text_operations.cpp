@@ -25,10 +25,13 @@ std::string text_mid(const std::string& text, long start, long n) {
     if (n <= 0 || start > static_cast<long>(text.size()))
         return {};
     if (start < 1) {
-        n -= 1 - start;
-        start = 1;
-        if (n <= 0)
+        // The positions before 1 use up part of n. Counted unsigned, since there are
+        // more of them than a long holds when start is LONG_MIN.
+        const unsigned long before = 1UL - static_cast<unsigned long>(start);
+        if (static_cast<unsigned long>(n) <= before)
             return {};
+        n -= static_cast<long>(before);
+        start = 1;
     }
     return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(n));
 }

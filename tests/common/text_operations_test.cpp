@@ -3,6 +3,8 @@
 #include "case_name.h"
 #include <gtest/gtest.h>
 
+#include <climits>
+
 TEST(TextOperations, slicing_clamps_to_the_text) {
     EXPECT_EQ(text_left("abc", 5), "abc");
     EXPECT_EQ(text_left("abc", 0), "");
@@ -15,6 +17,12 @@ TEST(TextOperations, slicing_clamps_to_the_text) {
     EXPECT_EQ(text_mid("abc", 3, 5), "c");
     EXPECT_EQ(text_mid("abc", 4, 1), "");
     EXPECT_EQ(text_mid("", 1, 1), "");
+    // Starts before position 1, down to the smallest, without overflowing.
+    EXPECT_EQ(text_mid("abc", 0, 2), "a");
+    EXPECT_EQ(text_mid("abc", -1, LONG_MAX), "abc");
+    EXPECT_EQ(text_mid("abc", LONG_MIN, LONG_MAX), "");
+    EXPECT_EQ(text_mid("abc", LONG_MIN, 5), "");
+    EXPECT_EQ(text_mid("abc", LONG_MIN + 1, LONG_MAX), "");
     EXPECT_EQ(text_length("\xB4\xF2\xBF\xAA"), 4);
 }
 
