@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <new>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -228,19 +229,24 @@ std::string program_directory() {
 }
 
 int open_for_reading(const std::string& path, std::string* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO nobody writes to returns at once.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         set_error(error, path, errno);
         return -1;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int reason = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        ::close(fd);
+    const bool examined = ::fstat(fd, &info) == 0;
+    const int reason = !examined ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    if (reason == 0 && S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, 0) == 0)
+        return fd;
+    ::close(fd);
+    if (reason != 0)
         set_error(error, path, reason);
-        return -1;
-    }
-    return fd;
+    else if (error)
+        // A FIFO or a device could block forever or never end.
+        *error = path + ": 这不是普通文件，不能打开";
+    return -1;
 }
 
 bool read_file(const std::string& path, std::string& bytes, std::string* error) {
@@ -249,13 +255,28 @@ bool read_file(const std::string& path, std::string& bytes, std::string* error) 
     if (fd < 0)
         return false;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        bytes.reserve(static_cast<size_t>(info.st_size));
-    if (!read_all(fd, bytes)) {
-        const int reason = errno;
+    ::fstat(fd, &info);
+    const auto refuse = [&](const char* reason) {
         ::close(fd);
-        bytes.clear();
-        return set_error(error, path, reason);
+        bytes = std::string();
+        if (error)
+            *error = path + ": " + reason;
+        return false;
+    };
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page_size = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && page_size > 0 && info.st_size / page_size >= pages)
+        return refuse("文件太大，内存放不下");
+    try {
+        bytes.reserve(static_cast<size_t>(info.st_size));
+        if (!read_all(fd, bytes)) {
+            const int reason = errno;
+            ::close(fd);
+            bytes.clear();
+            return set_error(error, path, reason);
+        }
+    } catch (const std::bad_alloc&) {
+        return refuse("内存不足，无法读入整个文件");
     }
     ::close(fd);
     return true;

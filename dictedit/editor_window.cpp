@@ -1,6 +1,7 @@
 #include "editor_window.h"
 
 #include "busy_cursor.h"
+#include "command_guard.h"
 #include "dictionary_exchange.h"
 #include "dictionary_lookup.h"
 #include "exchange_format.h"
@@ -141,14 +142,23 @@ EditorWindow::EditorWindow(Prompts& prompts, std::string program_directory, QWid
     progress_->setRange(0, 100);
     progress_->setValue(0);
 
-    connect(add_button_, &QPushButton::clicked, this, &EditorWindow::add_record);
-    connect(delete_button_, &QPushButton::clicked, this, &EditorWindow::delete_record);
-    connect(clear_button_, &QPushButton::clicked, this, &EditorWindow::clear_all);
-    connect(save_button_, &QPushButton::clicked, this, &EditorWindow::save);
-    connect(import_action_, &QAction::triggered, this, &EditorWindow::import_records);
-    connect(export_action_, &QAction::triggered, this, &EditorWindow::export_records);
+    connect(add_button_, &QPushButton::clicked, this,
+            [this] { guarded(&EditorWindow::add_record); });
+    connect(delete_button_, &QPushButton::clicked, this,
+            [this] { guarded(&EditorWindow::delete_record); });
+    connect(clear_button_, &QPushButton::clicked, this,
+            [this] { guarded(&EditorWindow::clear_all); });
+    connect(save_button_, &QPushButton::clicked, this, [this] { guarded(&EditorWindow::save); });
+    connect(import_action_, &QAction::triggered, this,
+            [this] { guarded(&EditorWindow::import_records); });
+    connect(export_action_, &QAction::triggered, this,
+            [this] { guarded(&EditorWindow::export_records); });
 
     load_grid();
+}
+
+void EditorWindow::guarded(void (EditorWindow::*command)()) {
+    run_command(this, prompts_, [&] { (this->*command)(); });
 }
 
 std::string EditorWindow::dictionary_path() const {

@@ -55,6 +55,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Runs a command of a button or the menu; running out of memory ends it, not the program.
+    void guarded(void (EditorWindow::*command)());
     int cursor_row() const;
     void set_cursor(int row, int column);
     void fit_frame();

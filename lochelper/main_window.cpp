@@ -3,6 +3,7 @@
 #include "accelerator.h"
 #include "busy_cursor.h"
 #include "check_dialog.h"
+#include "command_guard.h"
 #include "editor_cursor.h"
 #include "editor_text.h"
 #include "file_operations.h"
@@ -108,7 +109,8 @@ QPushButton* MainWindow::add_button(const QString& name, int top, void (MainWind
     button->setObjectName(name);
     button->setGeometry(536, top, 72, 24);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, command);
+    connect(button, &QPushButton::clicked, this,
+            [this, command] { run_command(this, prompts_, [&] { (this->*command)(); }); });
     return button;
 }
 

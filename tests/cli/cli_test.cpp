@@ -204,6 +204,15 @@ TEST_F(CliTest, output_to_dev_stdout_goes_to_standard_output) {
     EXPECT_EQ(result.out, "a=1\r\na=1\r\n\r\n");
 }
 
+TEST_F(CliTest, input_that_is_no_regular_file_exits_1_at_once) {
+    const ProcessResult result =
+        run({"--input", "/dev/zero", "--output", dir + "/out.txt", "three"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("/dev/zero"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("不是普通文件"), std::string::npos) << result.err;
+    EXPECT_FALSE(file_exists(dir + "/out.txt"));
+}
+
 TEST_F(CliTest, read_only_output_exits_1_and_keeps_the_file) {
     ASSERT_TRUE(write_file(dir + "/out.txt", "old"));
     ::chmod((dir + "/out.txt").c_str(), 0444);

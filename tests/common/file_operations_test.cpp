@@ -1,9 +1,11 @@
+#include "case_name.h"
 #include "file_operations.h"
 #include "scratch_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,4 +76,49 @@ TEST(ProgramDirectory, is_the_directory_of_the_running_executable) {
     EXPECT_NE(directory.back(), '/');
     struct stat info {};
     EXPECT_EQ(stat((directory + "/common_tests").c_str(), &info), 0) << directory;
+}
+
+// Inputs that are no regular file could block forever or never end: refused at once.
+struct NotAFileCase {
+    const char* name;
+    std::string (*make)(const std::string& directory);
+};
+
+const NotAFileCase not_a_file_cases[] = {
+    {"fifoWithoutWriter",
+     [](const std::string& d) {
+         ::mkfifo((d + "/fifo").c_str(), 0600);
+         return d + "/fifo";
+     }},
+    {"endlessDevice", [](const std::string&) { return std::string("/dev/zero"); }},
+};
+
+class NotAFile : public ::testing::TestWithParam<NotAFileCase> {
+protected:
+    ScratchDirectory scratch;
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, NotAFile, ::testing::ValuesIn(not_a_file_cases), case_name);
+
+TEST_P(NotAFile, isRefusedWithAMessage) {
+    const std::string path = GetParam().make(scratch.path());
+    std::string bytes;
+    std::string error;
+    EXPECT_FALSE(read_file(path, bytes, &error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("不是普通文件"), std::string::npos) << error;
+    EXPECT_EQ(open_for_reading(path), -1);
+}
+
+TEST_F(FileOperations, fileLargerThanMemory_isRefusedWithAMessage) {
+    const std::string path = dir + "/huge.lng";
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+    const off_t memory = static_cast<off_t>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
+    // Sparse: the size is there, the blocks are not.
+    ASSERT_EQ(::ftruncate(fd, memory + memory / 2), 0);
+    ::close(fd);
+    std::string bytes;
+    std::string error;
+    EXPECT_FALSE(read_file(path, bytes, &error));
+    EXPECT_NE(error.find("太大"), std::string::npos) << error;
 }
