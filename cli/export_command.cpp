@@ -19,10 +19,9 @@ int run_export_command(const CommandLine& command_line) {
         std::cerr << missing_dictionary_text(path);
         return exit_failure;
     }
-    std::vector<DictionaryEntry> records;
     std::string error;
     ExportSummary summary;
-    if (!load_dictionary(path, records, &error) || !export_records(records, file, summary, error))
+    if (!export_dictionary(path, file, summary, error))
         return report_failure(error);
     std::cerr << "lochelper-cli: export: " << summary.written << " written";
     if (summary.left_out > 0)

@@ -318,11 +318,9 @@ void EditorWindow::export_records() {
         return;
     }
     BusyCursor busy;
-    std::vector<DictionaryEntry> records;
     std::string error;
     ExportSummary summary;
-    if (!load_dictionary(path, records, &error) ||
-        !::export_records(records, file, summary, error)) {
+    if (!export_dictionary(path, file, summary, error)) {
         busy.restore();
         prompts_.warn(this, QStringLiteral("导出失败:\n") + reason_with_path(file, error));
         return;

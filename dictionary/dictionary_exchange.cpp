@@ -5,10 +5,11 @@
 #include "gbk_codec.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
-bool is_ascii(const std::string& text) {
+bool is_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -19,8 +20,8 @@ std::string gbk_text(const std::string& utf8) {
     return is_ascii(utf8) ? utf8 : gbk_from_utf8(utf8);
 }
 
-std::string utf8_text(const std::string& gbk) {
-    return is_ascii(gbk) ? gbk : utf8_from_gbk(gbk);
+std::string utf8_text(std::string_view gbk) {
+    return is_ascii(gbk) ? std::string(gbk) : utf8_from_gbk(std::string(gbk));
 }
 
 class MergeSink : public RecordSink {
@@ -47,19 +48,50 @@ bool import_file(const std::string& path, RecordMerge& merge, std::string& error
     return format->read(path, sink, error);
 }
 
+namespace {
+
+const ExchangeFormat* writable_format(const std::string& path, std::string& error) {
+    const ExchangeFormat* format = format_for_path(path);
+    if (format && format->can_write())
+        return format;
+    error = path + ": 不能导出为这种格式，可以导出的有 " + known_extensions(true);
+    return nullptr;
+}
+
+bool write_records(const ExchangeFormat& format, std::vector<ExchangeRecord>&& records,
+                   const std::string& path, ExportSummary& summary, std::string& error) {
+    const std::string bytes = format.write(records, summary.left_out);
+    summary.written = static_cast<long>(records.size()) - summary.left_out;
+    records = {};
+    return write_file(path, bytes, &error);
+}
+
+} // namespace
+
 bool export_records(const std::vector<DictionaryEntry>& records, const std::string& path,
                     ExportSummary& summary, std::string& error) {
-    const ExchangeFormat* format = format_for_path(path);
-    if (!format || !format->can_write()) {
-        error = path + ": 不能导出为这种格式，可以导出的有 " + known_extensions(true);
+    const ExchangeFormat* format = writable_format(path, error);
+    if (!format)
         return false;
-    }
     std::vector<ExchangeRecord> converted;
     converted.reserve(records.size());
     for (const DictionaryEntry& record : records)
         converted.push_back({utf8_text(record.english), utf8_text(record.chinese)});
-    std::string bytes = format->write(converted, summary.left_out);
-    converted = {};
-    summary.written = static_cast<long>(records.size()) - summary.left_out;
-    return write_file(path, bytes, &error);
+    return write_records(*format, std::move(converted), path, summary, error);
+}
+
+bool export_dictionary(const std::string& dictionary_path, const std::string& path,
+                       ExportSummary& summary, std::string& error) {
+    const ExchangeFormat* format = writable_format(path, error);
+    if (!format)
+        return false;
+    std::vector<ExchangeRecord> records;
+    if (!read_dictionary(
+            dictionary_path,
+            [&](std::string_view english, std::string_view chinese) {
+                records.push_back({utf8_text(english), utf8_text(chinese)});
+            },
+            &error))
+        return false;
+    return write_records(*format, std::move(records), path, summary, error);
 }

@@ -25,3 +25,8 @@ struct ExportSummary {
 // for an unknown or read-only format or a file that cannot be written.
 bool export_records(const std::vector<DictionaryEntry>& records, const std::string& path,
                     ExportSummary& summary, std::string& error);
+// The same for every record of the dictionary file at dictionary_path, in table
+// order, read without a second copy of the table; a dictionary that cannot be read
+// fails with its path and the reason.
+bool export_dictionary(const std::string& dictionary_path, const std::string& path,
+                       ExportSummary& summary, std::string& error);

@@ -7,19 +7,54 @@ long MergeSummary::skipped_total() const {
     return std::accumulate(skipped.begin(), skipped.end(), 0L);
 }
 
-size_t RecordMerge::Hash::operator()(uint32_t i) const {
-    return std::hash<std::string_view>()((*records)[i].english);
+namespace {
+
+size_t hash_of(const std::string& english) {
+    return std::hash<std::string_view>()(english);
 }
 
-bool RecordMerge::Equal::operator()(uint32_t a, uint32_t b) const {
-    return (*records)[a].english == (*records)[b].english;
-}
+} // namespace
 
 RecordMerge::RecordMerge(std::vector<DictionaryEntry>& records)
-    : records_(records), existing_(records.size()),
-      first_of_(records.size() * 2 + 16, Hash{&records}, Equal{&records}) {
-    for (size_t i = 0; i < existing_; ++i)
-        first_of_.insert(static_cast<uint32_t>(i));
+    : records_(records), existing_(records.size()) {
+    size_t slot_count = 64;
+    while (slot_count < existing_ * 2)
+        slot_count *= 2;
+    slots_.resize(slot_count);
+    for (size_t i = 0; i < existing_; ++i) {
+        const size_t hash = hash_of(records_[i].english);
+        size_t slot;
+        if (find(records_[i].english, hash, slot) == records_.size()) {
+            slots_[slot] = {static_cast<uint32_t>(i + 1), static_cast<uint32_t>(hash)};
+            ++used_;
+        }
+    }
+}
+
+size_t RecordMerge::find(const std::string& english, size_t hash, size_t& slot) const {
+    const size_t mask = slots_.size() - 1;
+    for (slot = hash & mask; slots_[slot].record != 0; slot = (slot + 1) & mask) {
+        const Slot& candidate = slots_[slot];
+        if (candidate.hash == static_cast<uint32_t>(hash) &&
+            records_[candidate.record - 1].english == english)
+            return candidate.record - 1;
+    }
+    return records_.size();
+}
+
+void RecordMerge::grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& entry : old) {
+        if (entry.record == 0)
+            continue;
+        // The kept half of the hash holds every bit a mask of this table can select.
+        size_t slot = entry.hash & mask;
+        while (slots_[slot].record != 0)
+            slot = (slot + 1) & mask;
+        slots_[slot] = entry;
+    }
 }
 
 void RecordMerge::offer_from_file(const std::string& english, const std::string& chinese) {
@@ -33,22 +68,23 @@ void RecordMerge::offer_from_file(const std::string& english, const std::string&
 }
 
 void RecordMerge::offer(std::string english, std::string chinese) {
-    // The candidate goes in first so the set can compare it by index; it comes out
-    // again when its 英文 is known.
-    records_.push_back({std::move(english), std::move(chinese)});
-    const auto candidate = static_cast<uint32_t>(records_.size() - 1);
-    const auto [first, inserted] = first_of_.insert(candidate);
-    if (inserted) {
+    if ((used_ + 1) * 2 > slots_.size())
+        grow();
+    const size_t hash = hash_of(english);
+    size_t slot;
+    const size_t first = find(english, hash, slot);
+    if (first == records_.size()) {
+        records_.push_back({std::move(english), std::move(chinese)});
+        slots_[slot] = {static_cast<uint32_t>(records_.size()), static_cast<uint32_t>(hash)};
+        ++used_;
         ++summary_.added;
-        return;
-    }
-    if (*first < existing_)
+    } else if (first < existing_) {
         ++summary_.already;
-    else if (records_[*first].chinese == records_.back().chinese)
+    } else if (records_[first].chinese == chinese) {
         ++summary_.repeated;
-    else
+    } else {
         ++summary_.conflicting;
-    records_.pop_back();
+    }
 }
 
 void RecordMerge::skip(SkipReason reason) {

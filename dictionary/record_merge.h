@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 struct MergeSummary {
@@ -42,18 +41,24 @@ public:
     size_t first_added() const { return existing_; }
 
 private:
-    struct Hash {
-        const std::vector<DictionaryEntry>* records;
-        size_t operator()(uint32_t i) const;
+    // One slot of the open-addressing table: 1 + the index into records_ of the
+    // first record of a 英文 (0 when empty), and part of that 英文's hash, so most
+    // probes never touch the record itself.
+    struct Slot {
+        uint32_t record = 0;
+        uint32_t hash = 0;
     };
-    struct Equal {
-        const std::vector<DictionaryEntry>* records;
-        bool operator()(uint32_t a, uint32_t b) const;
-    };
+
+    // The index of the first record with this english, or the size of records_
+    // when there is none; slot is where it is or belongs.
+    size_t find(const std::string& english, size_t hash, size_t& slot) const;
+    void grow();
 
     std::vector<DictionaryEntry>& records_;
     const size_t existing_;
-    // Indexes into records_ of the first record of each 英文.
-    std::unordered_set<uint32_t, Hash, Equal> first_of_;
+    // A flat table instead of a node per record: a million-record import would
+    // otherwise spend most of its time allocating and chasing nodes.
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
     MergeSummary summary_;
 };

@@ -2,13 +2,18 @@
 
 #include "file_operations.h"
 
-#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +69,25 @@ void read_entry(QXmlStreamReader& xml, RecordSink& sink) {
         sink.skip(SkipReason::not_a_pair);
 }
 
+// Where the writer's UTF-8 goes: straight into the bytes the format returns, so a
+// large term base is not held twice.
+class AppendingDevice : public QIODevice {
+public:
+    explicit AppendingDevice(std::string& bytes) : bytes_(bytes) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        bytes_.append(data, static_cast<size_t>(size));
+        return size;
+    }
+
+private:
+    std::string& bytes_;
+};
+
 // XML 1.0 has no place for control characters other than tab and line breaks, and
 // a line break in text would read back as LF alone.
 bool fits_xml(const std::string& text) {
@@ -89,10 +113,19 @@ public:
     std::vector<std::string> extensions() const override { return {"tbx"}; }
 
     bool read(const std::string& path, RecordSink& sink, std::string& error) const override {
-        std::string bytes;
-        if (!read_file(path, bytes, &error))
+        // Read from the file as the parser goes: a large term base is never held
+        // whole, neither as bytes nor as text.
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        if (descriptor < 0 || fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+            error = system_error_text(path, descriptor < 0 ? errno : EISDIR);
+            if (descriptor >= 0)
+                ::close(descriptor);
             return false;
-        QXmlStreamReader xml(QByteArray::fromStdString(bytes));
+        }
+        QFile file;
+        file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+        QXmlStreamReader xml(&file);
         bool root_seen = false;
         while (!xml.atEnd()) {
             xml.readNext();
@@ -123,9 +156,12 @@ public:
 
     std::string write(const std::vector<ExchangeRecord>& records, long& left_out) const override {
         left_out = 0;
-        QByteArray out;
-        QXmlStreamWriter xml(&out);
+        std::string out;
+        AppendingDevice device(out);
+        QXmlStreamWriter xml(&device);
+        // One space per level keeps a large term base readable and small.
         xml.setAutoFormatting(true);
+        xml.setAutoFormattingIndent(1);
         xml.writeStartDocument();
         xml.writeDTD(QStringLiteral("<!DOCTYPE martif SYSTEM \"TBXBasiccoreStructV02.dtd\">"));
         xml.writeStartElement(QStringLiteral("martif"));
@@ -159,7 +195,7 @@ public:
             xml.writeEndElement();
         }
         xml.writeEndDocument();
-        return out.toStdString();
+        return out;
     }
 };
 

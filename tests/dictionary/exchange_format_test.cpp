@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Records = std::vector<DictionaryEntry>;
@@ -220,12 +222,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"tbx_other_document", "terms.tbx", "<html><body/></html>"}),
     case_name);
 
-TEST_F(ImportFile, a_missing_file_is_refused_with_its_path) {
-    Records records;
-    RecordMerge merge(records);
-    std::string error;
-    EXPECT_FALSE(import_file(path("missing.tsv"), merge, error));
-    EXPECT_EQ(error.rfind(path("missing.tsv") + ": ", 0), 0u) << error;
+TEST_F(ImportFile, a_missing_file_or_a_directory_is_refused_with_its_path) {
+    ASSERT_EQ(mkdir(path("folder.tbx").c_str(), 0700), 0);
+    for (const char* name :
+         {"missing.tsv", "missing.po", "missing.mo", "missing.tbx", "folder.tbx"}) {
+        Records records;
+        RecordMerge merge(records);
+        std::string error;
+        EXPECT_FALSE(import_file(path(name), merge, error)) << name;
+        EXPECT_EQ(error.rfind(path(name) + ": ", 0), 0u) << error;
+    }
 }
 
 struct RoundTripCase {
