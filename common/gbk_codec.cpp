@@ -59,7 +59,7 @@ void append_encoded(std::string& out, char32_t cp) {
 }
 
 // Decodes one character at bytes[i] (a byte >= 0x80). Returns how many bytes it took.
-size_t decode_high(const std::string& bytes, size_t i, Mode mode, std::u16string& out) {
+size_t decode_high(std::string_view bytes, size_t i, Mode mode, std::u16string& out) {
     const auto byte_at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
     const unsigned char lead = byte_at(i);
     if (is_lead(lead) && i + 1 < bytes.size()) {
@@ -84,11 +84,11 @@ size_t decode_high(const std::string& bytes, size_t i, Mode mode, std::u16string
     return 1;
 }
 
-std::u16string decode(const std::string& bytes, Mode mode) {
+// line_breaks counts the CR LF pairs before bytes and is advanced past them.
+std::u16string decode(std::string_view bytes, Mode mode, size_t& line_breaks) {
     std::u16string out;
     out.reserve(bytes.size());
     size_t i = 0;
-    size_t line_breaks = 0;
     const size_t n = bytes.size();
     while (i < n) {
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
@@ -115,9 +115,7 @@ std::u16string decode(const std::string& bytes, Mode mode) {
     return out;
 }
 
-std::string encode(const std::u16string& text, Mode mode) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 4);
+void encode_into(std::string& out, std::u16string_view text, Mode mode) {
     const size_t n = text.size();
     for (size_t i = 0; i < n; ++i) {
         char32_t c = text[i];
@@ -142,22 +140,36 @@ std::string encode(const std::u16string& text, Mode mode) {
         }
         append_encoded(out, c);
     }
+}
+
+std::string encode(std::u16string_view text, Mode mode) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    encode_into(out, text, mode);
     return out;
 }
 
 } // namespace
 
 std::u16string decode_gbk(const std::string& bytes) {
-    return decode(bytes, Mode::plain);
+    size_t line_breaks = 0;
+    return decode(bytes, Mode::plain, line_breaks);
 }
 std::string encode_gbk(const std::u16string& text) {
     return encode(text, Mode::plain);
 }
 std::u16string editor_text_from_bytes(const std::string& bytes) {
-    return decode(bytes, Mode::editor);
+    size_t line_breaks = 0;
+    return decode(bytes, Mode::editor, line_breaks);
+}
+std::u16string editor_text_from_bytes(std::string_view bytes, size_t& line_breaks) {
+    return decode(bytes, Mode::editor, line_breaks);
 }
 std::string bytes_from_editor_text(const std::u16string& text) {
     return encode(text, Mode::editor);
+}
+void append_bytes_from_editor_text(std::string& bytes, std::u16string_view text) {
+    encode_into(bytes, text, Mode::editor);
 }
 
 std::string utf8_from_utf16(const std::u16string& text) {

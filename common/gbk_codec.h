@@ -13,6 +13,7 @@
 // directions (gb18030_mapping.h), so every character typed reopens as itself.
 
 #include <string>
+#include <string_view>
 
 // Stand-in for an undecodable byte 0x80..0xFF.
 constexpr char16_t byte_stand_in_base = 0xF700;
@@ -27,9 +28,15 @@ std::string encode_gbk(const std::u16string& text);
 // inside a line and show as the control pictures U+240D, U+240A and U+2400.
 constexpr size_t editor_lines_per_block = 256;
 std::u16string editor_text_from_bytes(const std::string& bytes);
+// A piece of a content that starts and ends at a CR LF, or at the content's start or
+// end: line_breaks counts the CR LF pairs before the piece and is advanced past its
+// own, so pieces decoded one after another give the text of the whole.
+std::u16string editor_text_from_bytes(std::string_view bytes, size_t& line_breaks);
 // The inverse. '\n', U+2028 and U+2029 (what a text document returns between
 // paragraphs) become CR LF.
 std::string bytes_from_editor_text(const std::u16string& text);
+// The same, appended to bytes.
+void append_bytes_from_editor_text(std::string& bytes, std::u16string_view text);
 
 // UTF-8 for storage (the dictionary file). Decoding UTF-8 is lenient: a malformed
 // sequence becomes U+FFFD.

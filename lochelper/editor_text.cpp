@@ -3,25 +3,67 @@
 #include "gbk_codec.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
+namespace {
+
+// Large enough that inserting costs little per byte, small enough that the UTF-16
+// form of a large content never exists beside the document's own.
+constexpr size_t piece_size = 1 << 20;
+
+// The end of the piece that starts at `from`: just after a CR LF, so that no
+// character and no line break is cut, or the end of the content.
+size_t piece_end(const std::string& bytes, size_t from) {
+    if (bytes.size() - from <= piece_size)
+        return bytes.size();
+    const size_t cr = bytes.rfind("\r\n", from + piece_size);
+    if (cr != std::string::npos && cr >= from)
+        return cr + 2;
+    const size_t next = bytes.find("\r\n", from + piece_size);
+    return next == std::string::npos ? bytes.size() : next + 2;
+}
+
+} // namespace
+
 std::string editor_content_bytes(const QPlainTextEdit& editor) {
-    // toRawText keeps every character as stored; toPlainText would turn
-    // non-breaking spaces into spaces.
-    const QString text = editor.document()->toRawText();
-    return bytes_from_editor_text(std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                 static_cast<size_t>(text.size())));
+    // Block by block, so the whole text is never copied out as UTF-16. The text of a
+    // block is raw (toPlainText would turn non-breaking spaces into spaces); blocks
+    // are separated by a paragraph break, which stands for CR LF.
+    const QTextDocument& document = *editor.document();
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(document.characterCount()));
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            bytes += "\r\n";
+        const QString text = block.text();
+        append_bytes_from_editor_text(
+            bytes, std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                       static_cast<size_t>(text.size())));
+    }
+    return bytes;
 }
 
 void replace_editor_content(QPlainTextEdit& editor, const std::string& bytes) {
-    const std::u16string text = editor_text_from_bytes(bytes);
-    QTextCursor cursor(editor.document());
+    QTextDocument& document = *editor.document();
+    document.setUndoRedoEnabled(false);
+    // Frees the old text at once, before the new one arrives.
+    document.setPlainText(QString());
+    QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
-    cursor.insertText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    size_t line_breaks = 0;
+    for (size_t from = 0; from < bytes.size();) {
+        const size_t to = piece_end(bytes, from);
+        const std::u16string text =
+            editor_text_from_bytes(std::string_view(bytes).substr(from, to - from), line_breaks);
+        cursor.insertText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        from = to;
+    }
     cursor.endEditBlock();
+    document.setUndoRedoEnabled(true);
     cursor.movePosition(QTextCursor::Start);
     editor.setTextCursor(cursor);
 }

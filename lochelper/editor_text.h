@@ -7,5 +7,7 @@
 class QPlainTextEdit;
 
 std::string editor_content_bytes(const QPlainTextEdit& editor);
-// Replaces the whole content as one undoable step: Ctrl+Z brings the old content back.
+// Replaces the whole content, cursor at the start. The document keeps no undo step
+// for it and forgets its earlier ones: the window keeps whole contents itself,
+// compactly (content_history.h).
 void replace_editor_content(QPlainTextEdit& editor, const std::string& bytes);

@@ -15,12 +15,13 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <optional>
@@ -97,11 +98,11 @@ MainWindow::MainWindow(Prompts& prompts, std::string program_directory, QWidget*
     add_button(QStringLiteral("使用说明"), 360, &MainWindow::show_help);
     add_button(QStringLiteral("退出程序"), 392, &MainWindow::exit_program);
 
-    // The help view is read-only, so the pane ignores Ctrl+Z there; this takes it back
-    // to the content it replaced.
-    help_undo_shortcut_ = new QShortcut(QKeySequence::Undo, this);
-    help_undo_shortcut_->setEnabled(false);
-    connect(help_undo_shortcut_, &QShortcut::activated, this, &MainWindow::leave_help_view);
+    // The pane handles Ctrl+Z for typing only, and not at all in the read-only help
+    // view; whole contents come back through the window's history.
+    editor_->installEventFilter(this);
+    connect(editor_->document(), &QTextDocument::undoCommandAdded, this,
+            [this] { history_.forget_redo(); });
 }
 
 QPushButton* MainWindow::add_button(const QString& name, int top, void (MainWindow::*command)()) {
@@ -127,12 +128,59 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 void MainWindow::set_help_view(bool on) {
     help_view_ = on;
     editor_->setReadOnly(on);
-    help_undo_shortcut_->setEnabled(on);
 }
 
-void MainWindow::leave_help_view() {
-    set_help_view(false);
-    editor_->undo();
+ContentMarks MainWindow::present_marks() const {
+    return {help_view_, editor_->document()->isModified()};
+}
+
+void MainWindow::replace_content(std::string present, ContentMarks before,
+                                 const std::string& bytes) {
+    history_.record(present, before);
+    // The step is kept compressed; the old bytes need not wait for the new text.
+    std::string().swap(present);
+    replace_editor_content(*editor_, bytes);
+    editor_->document()->setModified(true);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo)) {
+            undo_content();
+            return true;
+        }
+        if (key->matches(QKeySequence::Redo)) {
+            redo_content();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::undo_content() {
+    if (editor_->document()->isUndoAvailable()) {
+        editor_->undo();
+        return;
+    }
+    if (history_.can_undo())
+        show_step(history_.undo(editor_content_bytes(*editor_), present_marks()));
+}
+
+void MainWindow::redo_content() {
+    if (editor_->document()->isRedoAvailable()) {
+        editor_->redo();
+        return;
+    }
+    if (history_.can_redo())
+        show_step(history_.redo(editor_content_bytes(*editor_), present_marks()));
+}
+
+void MainWindow::show_step(const ContentStep& step) {
+    BusyCursor busy;
+    replace_editor_content(*editor_, step.content);
+    set_help_view(step.marks.help_view);
+    editor_->document()->setModified(step.marks.modified);
 }
 
 void MainWindow::mark_content_kept() {
@@ -140,6 +188,7 @@ void MainWindow::mark_content_kept() {
 }
 
 void MainWindow::open_file() {
+    const ContentMarks before = present_marks();
     set_help_view(false);
     file_dialog_.type = FileDialogSettings::Type::open;
     file_dialog_.filter = open_filter;
@@ -152,7 +201,7 @@ void MainWindow::open_file() {
                                 QString::fromUtf8(error));
         return;
     }
-    replace_editor_content(*editor_, bytes);
+    replace_content(editor_content_bytes(*editor_), before, bytes);
     mark_content_kept();
 }
 
@@ -176,8 +225,9 @@ void MainWindow::save_file() {
 }
 
 void MainWindow::show_help() {
+    replace_content(editor_content_bytes(*editor_), present_marks(),
+                    read_text_file(program_directory_ + "/readme.txt"));
     set_help_view(true);
-    replace_editor_content(*editor_, read_text_file(program_directory_ + "/readme.txt"));
     mark_content_kept();
 }
 
@@ -200,13 +250,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::run_pass(const Pass& pass) {
-    const std::string content = editor_content_bytes(*editor_);
+    std::string content = editor_content_bytes(*editor_);
     if (content.empty())
         return;
     BusyCursor busy;
     ProgressBarProgress progress(*progress_bar_);
     const std::string result = pass(content, progress);
-    replace_editor_content(*editor_, result);
+    replace_content(std::move(content), present_marks(), result);
 }
 
 void MainWindow::convert_accelerators() {

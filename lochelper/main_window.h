@@ -4,6 +4,7 @@
 // on the GUI thread; the window only reads its widgets, calls the passes and file
 // operations, and writes the widgets back.
 
+#include "content_history.h"
 #include "line_pass.h"
 #include "prompts.h"
 
@@ -16,7 +17,6 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QShortcut;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -27,6 +27,7 @@ public:
     QPlainTextEdit* editor() const { return editor_; }
     QProgressBar* progress_bar() const { return progress_bar_; }
     bool help_view() const { return help_view_; }
+    const ContentHistory& history() const { return history_; }
     const FileDialogSettings& file_dialog() const { return file_dialog_; }
 
     void open_file();
@@ -45,6 +46,8 @@ protected:
     // Closing from the frame asks first when the content changed since it was last
     // opened, saved or replaced by the help.
     void closeEvent(QCloseEvent* event) override;
+    // Ctrl+Z and Ctrl+Shift+Z in the editor: typing first, then whole contents.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -52,8 +55,15 @@ private:
     using Pass = std::function<std::string(const std::string&, PassProgress&)>;
     void run_pass(const Pass& pass);
     void set_help_view(bool on);
-    // Ctrl+Z in the help view: the content before the help, writable again.
-    void leave_help_view();
+    // Replaces the whole content by a command's result as one step that Ctrl+Z takes
+    // back; `before` is the present content and its marks.
+    void replace_content(std::string present, ContentMarks before, const std::string& bytes);
+    ContentMarks present_marks() const;
+    // Ctrl+Z: the editor's own undo of typing while it has one, else the content
+    // before the last command (in the help view, that content, writable again).
+    void undo_content();
+    void redo_content();
+    void show_step(const ContentStep& step);
     // The content is what was opened, saved or shown as help: closing loses nothing.
     void mark_content_kept();
     void show_editor_menu(const QPoint& position);
@@ -67,7 +77,7 @@ private:
     CheckDialog* check_dialog_ = nullptr;
     bool help_view_ = false;
     bool exit_confirmed_ = false;
-    QShortcut* help_undo_shortcut_;
+    ContentHistory history_;
     QPlainTextEdit* editor_;
     QLabel* progress_label_;
     QProgressBar* progress_bar_;

@@ -266,6 +266,77 @@ TEST_F(MainWindowTest, translate_with_damaged_dictionary_warns_and_changes_nothi
     EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("a=Open\nb=Open\n"));
 }
 
+// ---- Whole-content steps live outside the document ----
+
+TEST_F(MainWindowTest, passes_leave_no_whole_content_in_the_documents_own_undo) {
+    open_bytes("a=1\r\nb=2");
+    click("转成三行");
+    click("转成单行");
+    EXPECT_FALSE(window->editor()->document()->isUndoAvailable());
+    EXPECT_EQ(window->editor()->document()->availableUndoSteps(), 0);
+    EXPECT_EQ(window->history().undo_count(), 3u);
+}
+
+TEST_F(MainWindowTest, undo_and_redo_walk_back_and_forth_through_the_passes) {
+    open_bytes("a=1\r\nb=2");
+    click("转成三行");
+    const QString three = window->editor()->toPlainText();
+    click("转成单行");
+    const QString single = window->editor()->toPlainText();
+    QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->editor()->toPlainText(), three);
+    QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("a=1\nb=2"));
+    EXPECT_FALSE(window->editor()->document()->isModified());
+    QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->editor()->toPlainText(), QString());
+    QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->editor()->toPlainText(), QString());
+    for (const QString& expected : {QStringLiteral("a=1\nb=2"), three, single}) {
+        QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(window->editor()->toPlainText(), expected);
+    }
+    EXPECT_TRUE(window->editor()->document()->isModified());
+    EXPECT_EQ(save_and_read_back(), "a=1\r\nb=2\r\n\r\n");
+}
+
+TEST_F(MainWindowTest, typing_keeps_the_editors_own_undo_before_the_whole_step) {
+    open_bytes("a=1");
+    click("转成三行");
+    window->editor()->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(window->editor(), "x");
+    EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("xa=1\na=1\n\n"));
+    QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("a=1\na=1\n\n"));
+    QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("a=1"));
+    // Typing after going back: the passes undone cannot come back over it.
+    QTest::keyClicks(window->editor(), "y");
+    QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("ya=1"));
+    EXPECT_FALSE(window->history().can_redo());
+}
+
+TEST_F(MainWindowTest, content_of_several_megabytes_goes_in_and_out_unchanged) {
+    // Longer than the pieces the editor takes at a time, with characters and lone
+    // line-break bytes on every side of where a piece can end.
+    std::string bytes;
+    for (int i = 0; bytes.size() < 3000000; ++i)
+        bytes += "IDS_" + std::to_string(i) + "=\xB4\xF2\xBF\xAA\r&x\n" +
+                 std::string(static_cast<size_t>(i % 97), 'w') + (i % 5 ? "\r\n" : "\x81\r\n");
+    open_bytes(bytes);
+    // Every 256th line break starts a paragraph, whatever piece it came in.
+    const long crlf = [&] {
+        long n = 0;
+        for (size_t at = bytes.find("\r\n"); at != std::string::npos;
+             at = bytes.find("\r\n", at + 2))
+            ++n;
+        return n;
+    }();
+    EXPECT_EQ(window->editor()->document()->blockCount(), crlf / 256 + 1);
+    EXPECT_TRUE(save_and_read_back() == bytes);
+}
+
 // ---- Ctrl+Z leaves the help view ----
 
 TEST_F(MainWindowTest, undo_in_the_help_view_brings_back_the_content_writable) {

@@ -1,0 +1,80 @@
+// Whole contents kept compressed for Ctrl+Z and Ctrl+Shift+Z, within a budget.
+#include "content_history.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Bytes that barely compress, so each step costs about its own size.
+std::string noise(size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(ContentHistory, undo_and_redo_walk_the_steps_with_their_marks) {
+    ContentHistory history;
+    history.record("", {false, false});
+    history.record("opened", {false, false});
+    history.record("help", {true, false});
+    EXPECT_FALSE(history.can_redo());
+
+    const ContentStep help = history.undo("passed", {false, true});
+    EXPECT_EQ(help.content, "help");
+    EXPECT_TRUE(help.marks.help_view);
+    const ContentStep opened = history.undo(help.content, help.marks);
+    EXPECT_EQ(opened.content, "opened");
+    EXPECT_FALSE(opened.marks.help_view);
+    EXPECT_EQ(history.undo_count(), 1u);
+
+    const ContentStep again = history.redo(opened.content, opened.marks);
+    EXPECT_EQ(again.content, "help");
+    const ContentStep last = history.redo(again.content, again.marks);
+    EXPECT_EQ(last.content, "passed");
+    EXPECT_TRUE(last.marks.modified);
+    EXPECT_FALSE(history.can_redo());
+    EXPECT_EQ(history.undo_count(), 3u);
+}
+
+TEST(ContentHistory, large_repetitive_content_is_kept_compressed_and_whole) {
+    std::string content;
+    while (content.size() < 4000000)
+        content += "IDS_MAINMENU_" + std::to_string(content.size()) + "=&Open File...\r\n";
+    ContentHistory history;
+    history.record(content, {});
+    EXPECT_LT(history.stored_bytes(), content.size() / 4);
+    EXPECT_TRUE(history.undo("", {}).content == content);
+}
+
+TEST(ContentHistory, a_new_step_forgets_the_steps_forward) {
+    ContentHistory history;
+    history.record("a", {});
+    history.record("b", {});
+    history.undo("c", {});
+    ASSERT_TRUE(history.can_redo());
+    history.record("b typed", {});
+    EXPECT_FALSE(history.can_redo());
+    EXPECT_EQ(history.undo("d", {}).content, "b typed");
+}
+
+TEST(ContentHistory, full_budget_drops_the_oldest_steps_but_never_the_nearest) {
+    ContentHistory history(250000);
+    for (unsigned step = 0; step < 5; ++step)
+        history.record(noise(100000, step), {});
+    EXPECT_EQ(history.undo_count(), 2u);
+    EXPECT_LE(history.stored_bytes(), 250000u);
+    EXPECT_EQ(history.undo("", {}).content, noise(100000, 4));
+    EXPECT_EQ(history.undo("", {}).content, noise(100000, 3));
+    EXPECT_FALSE(history.can_undo());
+
+    ContentHistory tiny(1000);
+    tiny.record(noise(100000, 7), {});
+    tiny.record(noise(100000, 8), {});
+    EXPECT_EQ(tiny.undo_count(), 1u);
+    EXPECT_EQ(tiny.undo("", {}).content, noise(100000, 8));
+}
