@@ -6,10 +6,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QColor>
+#include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -52,6 +55,25 @@ TEST_F(GridExchangeTest, context_menu_offers_import_and_export) {
     EXPECT_EQ(menu_action(window, "导入")->text(), QStringLiteral("导入…"));
     ASSERT_NE(menu_action(window, "导出"), nullptr);
     EXPECT_EQ(menu_action(window, "导出")->text(), QStringLiteral("导出…"));
+}
+
+TEST_F(GridExchangeTest, right_click_on_the_grid_opens_the_menu_with_both_entries) {
+    EditorWindow window(prompts, program_directory());
+    window.show();
+    QStringList shown;
+    // The menu runs its own event loop; a timer reads it and closes it from inside.
+    QTimer::singleShot(0, [&shown] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                shown << action->text();
+            menu->close();
+        }
+    });
+    QWidget* viewport = view(window)->viewport();
+    QContextMenuEvent right_click(QContextMenuEvent::Mouse, QPoint(20, 20),
+                                  viewport->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(viewport, &right_click);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("导入…"), QStringLiteral("导出…")}));
 }
 
 TEST_F(GridExchangeTest, import_appends_new_records_as_unsaved_rows_numbered_on) {
@@ -161,4 +183,20 @@ TEST_F(GridExchangeTest, a_capital_letter_in_english_is_tinted_with_a_reason_and
 
     click_save(window);
     EXPECT_EQ(read_dictionary_back(dictionary_path()).front().english, "Open");
+}
+
+TEST_F(GridExchangeTest, closing_after_an_import_asks_before_dropping_the_imported_rows) {
+    write_dictionary(dictionary_path(), {{"open", gbk("打开")}});
+    EditorWindow window(prompts, program_directory());
+    window.show();
+    prompts.choose_next(QString::fromStdString(file("a.tsv", "Close\t关闭\n")));
+    menu_action(window, "导入")->trigger();
+    prompts.choose_next(SaveChoice::cancel);
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(prompts.questions().size(), 1u);
+    EXPECT_EQ(window.grid().row_count(), 3);
+    prompts.choose_next(SaveChoice::save);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(read_dictionary_back(dictionary_path()),
+              (std::vector<DictionaryEntry>{{"close", gbk("关闭")}, {"open", gbk("打开")}}));
 }
