@@ -5,8 +5,10 @@
 #include "check_dialog.h"
 #include "command_guard.h"
 #include "editor_cursor.h"
+#include "editor_search.h"
 #include "editor_text.h"
 #include "file_operations.h"
+#include "find_dialog.h"
 #include "line_layout.h"
 #include "translation_check.h"
 #include "translation_pass.h"
@@ -62,6 +64,16 @@ std::string local_path(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+// A selection within one line is what the user most likely wants to find.
+QString search_seed(const QPlainTextEdit& editor) {
+    const QString selected = editor.textCursor().selectedText();
+    return selected.contains(QChar::ParagraphSeparator) ? QString() : selected;
+}
+
+QString not_found_text(const QString& text) {
+    return QStringLiteral("找不到“") + text + QStringLiteral("”");
+}
+
 } // namespace
 
 MainWindow::MainWindow(Prompts& prompts, std::string program_directory, QWidget* parent)
@@ -89,14 +101,27 @@ MainWindow::MainWindow(Prompts& prompts, std::string program_directory, QWidget*
     progress_bar_->setValue(0);
     progress_bar_->setTextVisible(false);
 
-    add_button(QStringLiteral("打开文件"), 16, &MainWindow::open_file);
-    add_button(QStringLiteral("快捷键处理"), 48, &MainWindow::convert_accelerators);
-    add_button(QStringLiteral("转成三行"), 80, &MainWindow::convert_to_three_lines);
-    add_button(QStringLiteral("自动翻译"), 112, &MainWindow::translate_from_dictionary);
-    add_button(QStringLiteral("转成单行"), 144, &MainWindow::convert_to_single_lines);
-    add_button(QStringLiteral("保存文件"), 328, &MainWindow::save_file);
-    add_button(QStringLiteral("使用说明"), 360, &MainWindow::show_help);
-    add_button(QStringLiteral("退出程序"), 392, &MainWindow::exit_program);
+    add_button(QStringLiteral("打开文件"), 16, &MainWindow::open_file,
+               QStringLiteral("打开语言包文件，替换编辑框中的内容"),
+               QKeySequence(Qt::CTRL | Qt::Key_O));
+    add_button(QStringLiteral("快捷键处理"), 48, &MainWindow::convert_accelerators,
+               QStringLiteral("把每行的快捷键标记移到最后一个英文字母后：\"&Open...\" 变成 "
+                              "\"Open(&O)...\""));
+    add_button(QStringLiteral("转成三行"), 80, &MainWindow::convert_to_three_lines,
+               QStringLiteral("每行变成三行：原文行、译文行和空行"));
+    add_button(QStringLiteral("自动翻译"), 112, &MainWindow::translate_from_dictionary,
+               QStringLiteral("用词典 default.edb 预先翻译每组的译文行"));
+    add_button(QStringLiteral("转成单行"), 144, &MainWindow::convert_to_single_lines,
+               QStringLiteral("只保留译文行，每条一行"));
+    add_button(QStringLiteral("保存文件"), 328, &MainWindow::save_file,
+               QStringLiteral("把编辑框中的内容保存为 .txt 文件"),
+               QKeySequence(Qt::CTRL | Qt::Key_S));
+    add_button(QStringLiteral("使用说明"), 360, &MainWindow::show_help,
+               QStringLiteral("在编辑框中显示使用说明"), QKeySequence(Qt::Key_F1));
+    add_button(QStringLiteral("退出程序"), 392, &MainWindow::exit_program,
+               QStringLiteral("询问后退出程序"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), &MainWindow::start_find);
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_H), &MainWindow::start_replace);
 
     // The pane handles Ctrl+Z for typing only, and not at all in the read-only help
     // view; whole contents come back through the window's history.
@@ -105,14 +130,31 @@ MainWindow::MainWindow(Prompts& prompts, std::string program_directory, QWidget*
             [this] { history_.forget_redo(); });
 }
 
-QPushButton* MainWindow::add_button(const QString& name, int top, void (MainWindow::*command)()) {
+QPushButton* MainWindow::add_button(const QString& name, int top, void (MainWindow::*command)(),
+                                    const QString& tip, const QKeySequence& shortcut) {
     auto* button = new QPushButton(name, this);
     button->setObjectName(name);
     button->setGeometry(536, top, 72, 24);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this,
-            [this, command] { run_command(this, prompts_, [&] { (this->*command)(); }); });
+    connect(button, &QPushButton::clicked, this, [this, command] { run_guarded(command); });
+    if (shortcut.isEmpty()) {
+        button->setToolTip(tip);
+    } else {
+        button->setToolTip(tip + QStringLiteral(" (") +
+                           shortcut.toString(QKeySequence::NativeText) + u')');
+        add_shortcut(shortcut, command);
+    }
     return button;
+}
+
+// Window-wide, so the keys work wherever the focus is, the editor included.
+void MainWindow::add_shortcut(const QKeySequence& shortcut, void (MainWindow::*command)()) {
+    connect(new QShortcut(shortcut, this), &QShortcut::activated, this,
+            [this, command] { run_guarded(command); });
+}
+
+void MainWindow::run_guarded(void (MainWindow::*command)()) {
+    run_command(this, prompts_, [&] { (this->*command)(); });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -247,6 +289,53 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
+}
+
+FindDialog& MainWindow::find_dialog_in_use() {
+    if (!find_dialog_) {
+        find_dialog_ = new FindDialog(FindDialog::Kind::find_and_replace, this);
+        connect(find_dialog_, &FindDialog::find_next_requested, this, &MainWindow::find_next);
+        connect(find_dialog_, &FindDialog::replace_requested, this, &MainWindow::replace_one);
+        connect(find_dialog_, &FindDialog::replace_all_requested, this, &MainWindow::replace_all);
+    }
+    return *find_dialog_;
+}
+
+void MainWindow::start_find() {
+    find_dialog_in_use().start_find(search_seed(*editor_));
+}
+
+void MainWindow::start_replace() {
+    find_dialog_in_use().start_replace(search_seed(*editor_));
+}
+
+void MainWindow::find_next() {
+    FindDialog& dialog = find_dialog_in_use();
+    const bool found = find_next_in_editor(*editor_, dialog.find_text(), dialog.case_sensitivity());
+    dialog.show_result(found ? QString() : not_found_text(dialog.find_text()));
+}
+
+void MainWindow::replace_one() {
+    FindDialog& dialog = find_dialog_in_use();
+    if (editor_->isReadOnly()) {
+        dialog.show_result(QStringLiteral("使用说明不能修改"));
+        return;
+    }
+    const bool found = replace_in_editor(*editor_, dialog.find_text(), dialog.replace_text(),
+                                         dialog.case_sensitivity());
+    dialog.show_result(found ? QString() : not_found_text(dialog.find_text()));
+}
+
+void MainWindow::replace_all() {
+    FindDialog& dialog = find_dialog_in_use();
+    if (editor_->isReadOnly()) {
+        dialog.show_result(QStringLiteral("使用说明不能修改"));
+        return;
+    }
+    const long count = replace_all_in_editor(*editor_, dialog.find_text(), dialog.replace_text(),
+                                             dialog.case_sensitivity());
+    dialog.show_result(count == 0 ? not_found_text(dialog.find_text())
+                                  : QStringLiteral("已替换 %1 处").arg(count));
 }
 
 void MainWindow::run_pass(const Pass& pass) {

@@ -8,11 +8,13 @@
 #include "line_pass.h"
 #include "prompts.h"
 
+#include <QKeySequence>
 #include <QWidget>
 #include <functional>
 #include <string>
 
 class CheckDialog;
+class FindDialog;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -29,6 +31,8 @@ public:
     bool help_view() const { return help_view_; }
     const ContentHistory& history() const { return history_; }
     const FileDialogSettings& file_dialog() const { return file_dialog_; }
+    // Created at the first Ctrl+F or Ctrl+H; nullptr before.
+    FindDialog* find_dialog() const { return find_dialog_; }
 
     void open_file();
     void save_file();
@@ -41,6 +45,9 @@ public:
     // 检查… in the editor's context menu: asks for the English source (or none),
     // checks the editor's content and lists the problems; changes nothing.
     void check_editor_content();
+    // Ctrl+F and Ctrl+H: the find and replace dialog, seeded with the selection.
+    void start_find();
+    void start_replace();
 
 protected:
     // Closing from the frame asks first when the content changed since it was last
@@ -67,7 +74,16 @@ private:
     // The content is what was opened, saved or shown as help: closing loses nothing.
     void mark_content_kept();
     void show_editor_menu(const QPoint& position);
-    QPushButton* add_button(const QString& name, int top, void (MainWindow::*command)());
+    QPushButton* add_button(const QString& name, int top, void (MainWindow::*command)(),
+                            const QString& tip, const QKeySequence& shortcut = {});
+    void add_shortcut(const QKeySequence& shortcut, void (MainWindow::*command)());
+    // A command from a button or a key, through the guard that keeps the content
+    // when memory runs out.
+    void run_guarded(void (MainWindow::*command)());
+    FindDialog& find_dialog_in_use();
+    void find_next();
+    void replace_one();
+    void replace_all();
 
     Prompts& prompts_;
     const std::string program_directory_;
@@ -81,4 +97,5 @@ private:
     QPlainTextEdit* editor_;
     QLabel* progress_label_;
     QProgressBar* progress_bar_;
+    FindDialog* find_dialog_ = nullptr;
 };
