@@ -6,6 +6,7 @@
 #include "dictionary_lookup.h"
 #include "exchange_format.h"
 #include "file_operations.h"
+#include "find_dialog.h"
 #include "number_cell_delegate.h"
 #include "prompts.h"
 #include "record_grid.h"
@@ -22,6 +23,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QWindow>
 
 namespace {
@@ -39,9 +41,11 @@ QString reason_with_path(const std::string& path, const std::string& error) {
     return from_utf8(path + ": " + error);
 }
 
-QPushButton* make_button(QWidget* parent, const char* name, const char* caption, int top) {
+QPushButton* make_button(QWidget* parent, const char* name, const char* caption, int top,
+                         const char* tip) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setObjectName(QString::fromUtf8(name));
+    button->setToolTip(QString::fromUtf8(tip));
     button->setGeometry(464, top, 80, 24);
     button->setAutoDefault(false);
     return button;
@@ -101,12 +105,17 @@ QString import_report(const MergeSummary& summary) {
 EditorWindow::EditorWindow(Prompts& prompts, std::string program_directory, QWidget* parent)
     : QWidget(parent), prompts_(prompts), program_directory_(std::move(program_directory)),
       grid_(new RecordGrid(this)), view_(new RecordView(this)),
-      add_button_(make_button(this, "添加记录", "添加记录(&a)", 40)),
-      delete_button_(make_button(this, "删除记录", "删除记录(&d)", 72)),
-      clear_button_(make_button(this, "清空数据", "清空数据(K)", 152)),
-      save_button_(make_button(this, "保存", "保存更改(&s)", 248)),
+      add_button_(
+          make_button(this, "添加记录", "添加记录(&a)", 40, "在表格末尾添加一个空行 (Alt+A)")),
+      delete_button_(make_button(this, "删除记录", "删除记录(&d)", 72,
+                                 "删除光标所在的行，保存后才写入词典 (Alt+D)")),
+      clear_button_(make_button(this, "清空数据", "清空数据(K)", 152,
+                                "询问后立即清空词典中的所有记录，不能恢复")),
+      save_button_(make_button(this, "保存", "保存更改(&s)", 248,
+                               "把表格中的记录按英文排序保存到词典 (Ctrl+S, Alt+S)")),
       progress_(new QProgressBar(this)), import_action_(new QAction(QStringLiteral("导入…"), this)),
-      export_action_(new QAction(QStringLiteral("导出…"), this)) {
+      export_action_(new QAction(QStringLiteral("导出…"), this)),
+      find_action_(new QAction(QStringLiteral("查找…"), this)) {
     setWindowTitle(QStringLiteral("Lexiro 数据库编辑器"));
     move(50, 50);
     setFixedSize(window_size);
@@ -132,6 +141,10 @@ EditorWindow::EditorWindow(Prompts& prompts, std::string program_directory, QWid
     view_->setContextMenuPolicy(Qt::ActionsContextMenu);
     view_->addAction(import_action_);
     view_->addAction(export_action_);
+    // In the menu so the key can be discovered; the key works anywhere in the window.
+    find_action_->setObjectName(QStringLiteral("查找"));
+    find_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    view_->addAction(find_action_);
     view_->setAcceptDrops(true);
     view_->viewport()->setAcceptDrops(true);
     view_->viewport()->installEventFilter(this);
@@ -153,12 +166,41 @@ EditorWindow::EditorWindow(Prompts& prompts, std::string program_directory, QWid
             [this] { guarded(&EditorWindow::import_records); });
     connect(export_action_, &QAction::triggered, this,
             [this] { guarded(&EditorWindow::export_records); });
+    connect(find_action_, &QAction::triggered, this,
+            [this] { guarded(&EditorWindow::start_find); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this,
+            [this] { guarded(&EditorWindow::save); });
 
     load_grid();
 }
 
 void EditorWindow::guarded(void (EditorWindow::*command)()) {
     run_command(this, prompts_, [&] { (this->*command)(); });
+}
+
+void EditorWindow::start_find() {
+    if (!find_dialog_) {
+        find_dialog_ = new FindDialog(FindDialog::Kind::find, this);
+        connect(find_dialog_, &FindDialog::find_next_requested, this, &EditorWindow::find_next);
+    }
+    const QModelIndex current = view_->currentIndex();
+    const QString seed =
+        current.isValid() && current.row() > 0 && current.column() != RecordGrid::number_column
+            ? current.data().toString()
+            : QString();
+    find_dialog_->start_find(seed);
+}
+
+void EditorWindow::find_next() {
+    const QString text = find_dialog_->find_text();
+    const QModelIndex found =
+        grid_->find_next(text, find_dialog_->case_sensitivity(), cursor_row());
+    if (!found.isValid()) {
+        find_dialog_->show_result(QStringLiteral("找不到“") + text + QStringLiteral("”"));
+        return;
+    }
+    find_dialog_->show_result(QString());
+    set_cursor(found.row(), found.column());
 }
 
 std::string EditorWindow::dictionary_path() const {

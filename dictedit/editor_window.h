@@ -12,6 +12,7 @@
 
 #include <string>
 
+class FindDialog;
 class QAction;
 class QProgressBar;
 class QPushButton;
@@ -25,6 +26,8 @@ public:
     EditorWindow(Prompts& prompts, std::string program_directory, QWidget* parent = nullptr);
 
     RecordGrid& grid() { return *grid_; }
+    // Created at the first Ctrl+F; nullptr before.
+    FindDialog* find_dialog() const { return find_dialog_; }
     std::string dictionary_path() const;
     std::string temporary_path() const;
 
@@ -46,6 +49,9 @@ public slots:
     // unsaved rows and says what was added and skipped; a file that cannot be used
     // is reported and nothing is appended. Files dropped on the grid come here too.
     void import_files(const QStringList& paths);
+    // Ctrl+F: the find dialog; each 查找下一个 moves the cursor to the next row whose
+    // 英文 or 中文 holds the text.
+    void start_find();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +66,7 @@ private:
     int cursor_row() const;
     void set_cursor(int row, int column);
     void fit_frame();
+    void find_next();
     // True when the grid holds what default.edb holds (or there is none), or the user
     // agrees to replace the file that could not be read; the question says why it
     // could not, `action` what would replace it, and Cancel is the default.
@@ -76,6 +83,8 @@ private:
     QProgressBar* progress_;
     QAction* import_action_;
     QAction* export_action_;
+    QAction* find_action_;
+    FindDialog* find_dialog_ = nullptr;
     // The dialog of 导入… and 导出…: the last file chosen carries over between them.
     FileDialogSettings exchange_dialog_;
     // Why the last grid loading could not read default.edb; empty when it could.

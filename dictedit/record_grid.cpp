@@ -194,6 +194,21 @@ int RecordGrid::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : column_total;
 }
 
+QModelIndex RecordGrid::find_next(const QString& text, Qt::CaseSensitivity cs,
+                                  int after_row) const {
+    const int records = row_count() - 1;
+    if (text.isEmpty() || records < 1)
+        return {};
+    const int start = std::clamp(after_row, 0, records);
+    for (int step = 1; step <= records; ++step) {
+        const int row = (start + step - 1) % records + 1;
+        for (int column : {english_column, chinese_column})
+            if (display_text(cell_view(row, column)).contains(text, cs))
+                return index(row, column);
+    }
+    return {};
+}
+
 QVariant RecordGrid::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};

@@ -60,6 +60,10 @@ public:
     bool load(const std::string& path, std::string& error);
     // The header row alone.
     void clear_records();
+    // The first record row after `after_row`, going round past the last row, whose
+    // 英文 or 中文 contains the text as shown; its 英文 or 中文 cell, or an invalid
+    // index when no row does.
+    QModelIndex find_next(const QString& text, Qt::CaseSensitivity cs, int after_row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
