@@ -57,7 +57,7 @@ TEST_F(GridExchangeTest, context_menu_offers_import_and_export) {
     EXPECT_EQ(menu_action(window, "导出")->text(), QStringLiteral("导出…"));
 }
 
-TEST_F(GridExchangeTest, right_click_on_the_grid_opens_the_menu_with_both_entries) {
+TEST_F(GridExchangeTest, right_click_on_the_grid_opens_the_menu_with_exchange_and_find) {
     EditorWindow window(prompts, program_directory());
     window.show();
     QStringList shown;
@@ -73,7 +73,8 @@ TEST_F(GridExchangeTest, right_click_on_the_grid_opens_the_menu_with_both_entrie
     QContextMenuEvent right_click(QContextMenuEvent::Mouse, QPoint(20, 20),
                                   viewport->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(viewport, &right_click);
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("导入…"), QStringLiteral("导出…")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("导入…"), QStringLiteral("导出…"),
+                                  QStringLiteral("查找…")}));
 }
 
 TEST_F(GridExchangeTest, import_appends_new_records_as_unsaved_rows_numbered_on) {
