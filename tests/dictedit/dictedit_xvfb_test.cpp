@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -140,6 +141,53 @@ TEST_F(XvfbEditorTest, typedWithoutEnter_altF4AsksAltSSavesAndAltF4Closes) {
         << "the file holds " << stored.size() << " records";
 
     // Everything is saved now: the window closes at once.
+    session_.xdotool("key --clearmodifiers alt+F4");
+    const int status = XvfbSession::wait_for(program_, std::chrono::seconds(10));
+    program_ = -1;
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(XvfbEditorTest, rightClickImportThroughTheRealDialogThenSave_storesTheImportedTerm) {
+    const std::string dictionary = (directory_ / "default.edb").string();
+    std::string error;
+    ASSERT_TRUE(write_dictionary_file(dictionary, {{"apple", gbk_from_utf8("苹果")}}, &error))
+        << error;
+    const std::string glossary = (directory_ / "glossary.tsv").string();
+    {
+        std::ofstream out(glossary);
+        out << "&Banana\t香蕉(&B)\n";
+    }
+    program_ = session_.spawn_program({(directory_ / "dictedit").string()});
+    ASSERT_GT(program_, 0);
+    const unsigned long window = session_.find_window("Lexiro");
+    ASSERT_NE(window, 0ul);
+    ASSERT_TRUE(session_.wait_for_active_window(window, std::chrono::seconds(10)));
+
+    // Right-click inside the grid, then the menu's first entry, 导入….
+    session_.xdotool("mousemove --window " + std::to_string(window) + " 120 120 click 3");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    session_.xdotool("key Down Return");
+    ASSERT_NE(session_.wait_for_active_window_other_than(window, std::chrono::seconds(10)), 0ul)
+        << "no file dialog";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    session_.xdotool("type --delay 20 " + glossary);
+    session_.xdotool("key Return");
+    // The summary box comes next; Return closes it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_NE(session_.wait_for_active_window_other_than(window, std::chrono::seconds(10)), 0ul)
+        << "no summary after the import";
+    session_.xdotool("key Return");
+    ASSERT_TRUE(session_.wait_for_active_window(window, std::chrono::seconds(10)));
+
+    session_.xdotool("key --clearmodifiers alt+s");
+    const std::vector<DictionaryEntry> expected = {{"apple", gbk_from_utf8("苹果")},
+                                                   {"banana", gbk_from_utf8("香蕉")}};
+    std::vector<DictionaryEntry> stored;
+    EXPECT_TRUE(wait_until(
+        [&] { return load_dictionary(dictionary, stored) && operator_equal(stored, expected); },
+        std::chrono::seconds(15)))
+        << "the file holds " << stored.size() << " records";
+
     session_.xdotool("key --clearmodifiers alt+F4");
     const int status = XvfbSession::wait_for(program_, std::chrono::seconds(10));
     program_ = -1;
