@@ -15,7 +15,7 @@ int run_export_command(const CommandLine& command_line) {
         return report_usage_error(file + ": cannot export to this format; export writes " +
                                   known_extensions(true));
     const std::string path = dictionary_path_of(command_line);
-    if (!file_exists(path)) {
+    if (!file_exists(path) && !is_directory(path)) {
         std::cerr << missing_dictionary_text(path);
         return exit_failure;
     }

@@ -327,6 +327,11 @@ bool file_exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool is_directory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool delete_file(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }

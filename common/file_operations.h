@@ -35,6 +35,7 @@ bool read_all(int fd, std::string& bytes);
 // All the bytes to an open descriptor, retrying short writes.
 bool write_all(int fd, std::string_view bytes);
 bool file_exists(const std::string& path);
+bool is_directory(const std::string& path);
 bool delete_file(const std::string& path);
 bool rename_file(const std::string& old_path, const std::string& new_path);
 // Flushes a directory's entries, so a rename inside it survives a power cut.

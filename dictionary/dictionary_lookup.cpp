@@ -67,7 +67,8 @@ std::string default_dictionary_path(const std::string& program_directory) {
 DictionaryLoad load_dictionary_index(const std::string& path, DictionaryIndex& index,
                                      std::string& error) {
     index = DictionaryIndex();
-    if (!file_exists(path))
+    // A directory is no missing file: table_open says what it is.
+    if (!file_exists(path) && !is_directory(path))
         return DictionaryLoad::missing;
     DictionaryIndex loaded;
     {

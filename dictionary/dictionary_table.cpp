@@ -96,12 +96,33 @@ std::string failure_reason(const SqliteDatabase& database) {
     case SqliteFailure::io_error:
         reason = "读写文件出错";
         break;
+    case SqliteFailure::disk_full:
+        reason = "磁盘空间不足";
+        break;
     case SqliteFailure::none:
     case SqliteFailure::other:
         reason = "数据库操作失败";
         break;
     }
     return reason + " (" + database.error_message() + ")";
+}
+
+// Bytes 18 and 19 of an SQLite file are 2 when it keeps a write-ahead log.
+bool uses_write_ahead_log(const std::string& path) {
+    std::string header;
+    read_file(path, header);
+    return header.size() >= 20 && header[18] == 2 && header[19] == 2;
+}
+
+// Reading a file with a write-ahead log needs its shared-memory file beside it, which
+// a directory the user may not write forbids: SQLite then says "read-only", though
+// nothing was to be written.
+std::string open_failure_reason(const SqliteDatabase& database, const std::string& path) {
+    if (database.failure() == SqliteFailure::read_only && uses_write_ahead_log(path) &&
+        ::access(directory_part(path).c_str(), W_OK) != 0)
+        return "词典使用预写日志 (WAL) 模式，而它所在的目录不可写，所以无法读取；"
+               "请把它复制到可写的目录，或用 sqlite3 执行 PRAGMA journal_mode=DELETE";
+    return failure_reason(database);
 }
 
 std::string error_text(const std::string& path, const std::string& reason) {
@@ -135,12 +156,20 @@ std::string not_text_reason(long record, int field, SqliteStatement::Type type) 
 // Opens path as a dictionary: an existing SQLite file that is ours, or unmarked and
 // holding the table with both fields. Anything else fails with the reason.
 bool open_dictionary(SqliteDatabase& database, const std::string& path, std::string& error) {
+    if (is_directory(path)) {
+        error = error_text(path, "这是一个目录，不是词典文件");
+        return false;
+    }
     if (!file_exists(path)) {
         error = error_text(path, "文件不存在");
         return false;
     }
+    if (::access(path.c_str(), R_OK) != 0 && errno == EACCES) {
+        error = error_text(path, "没有读取这个文件的权限");
+        return false;
+    }
     if (!database.open(path, SqliteDatabase::Mode::read_write)) {
-        error = error_text(path, failure_reason(database));
+        error = error_text(path, open_failure_reason(database, path));
         return false;
     }
     database.set_busy_timeout(busy_timeout_ms);
@@ -153,7 +182,7 @@ bool open_dictionary(SqliteDatabase& database, const std::string& path, std::str
 
     SqliteStatement application(database, "PRAGMA application_id");
     if (!application.ok() || application.step() != SqliteStatement::Step::row)
-        return fail(failure_reason(database));
+        return fail(open_failure_reason(database, path));
     const int64_t application_id = application.column_int64(0);
     if (application_id != 0 && application_id != dictionary_application_id)
         return fail("这是其他程序的数据库，不是词典文件");
@@ -161,7 +190,7 @@ bool open_dictionary(SqliteDatabase& database, const std::string& path, std::str
     SqliteStatement columns(database,
                             std::string("PRAGMA table_info(") + dictionary_table_name + ")");
     if (!columns.ok())
-        return fail(failure_reason(database));
+        return fail(open_failure_reason(database, path));
     std::array<bool, field_total> found{};
     bool any_column = false;
     SqliteStatement::Step step;
@@ -173,7 +202,7 @@ bool open_dictionary(SqliteDatabase& database, const std::string& path, std::str
                 found[field] = true;
     }
     if (step == SqliteStatement::Step::error)
-        return fail(failure_reason(database));
+        return fail(open_failure_reason(database, path));
     if (!any_column)
         return fail(std::string("缺少表 ") + dictionary_table_name);
     for (int field = 0; field < field_total; ++field)

@@ -24,8 +24,9 @@ SqliteFailure failure_of(int result) {
     case SQLITE_READONLY:
         return SqliteFailure::read_only;
     case SQLITE_IOERR:
-    case SQLITE_FULL:
         return SqliteFailure::io_error;
+    case SQLITE_FULL:
+        return SqliteFailure::disk_full;
     default:
         return SqliteFailure::other;
     }

@@ -19,6 +19,7 @@ enum class SqliteFailure {
     busy, // locked by another connection
     read_only,
     io_error,
+    disk_full,
     other,
 };
 

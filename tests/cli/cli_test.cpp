@@ -213,6 +213,15 @@ TEST_F(CliTest, input_that_is_no_regular_file_exits_1_at_once) {
     EXPECT_FALSE(file_exists(dir + "/out.txt"));
 }
 
+TEST_F(CliTest, dictionary_that_is_a_directory_says_so) {
+    ASSERT_EQ(::mkdir((dir + "/dictionaries").c_str(), 0755), 0);
+    const ProcessResult result = run({"--dict", dir + "/dictionaries", "translate"}, "a=1");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find(dir + "/dictionaries"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("目录"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("没找到数据库"), std::string::npos) << result.err;
+}
+
 TEST_F(CliTest, read_only_output_exits_1_and_keeps_the_file) {
     ASSERT_TRUE(write_file(dir + "/out.txt", "old"));
     ::chmod((dir + "/out.txt").c_str(), 0444);

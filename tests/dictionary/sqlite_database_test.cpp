@@ -42,3 +42,11 @@ TEST(SqliteDatabase, read_write_open_never_creates_a_file) {
     EXPECT_FALSE(database.is_open());
     EXPECT_EQ(database.failure(), SqliteFailure::cannot_open);
 }
+
+TEST(SqliteDatabase, a_full_database_fails_as_disk_full) {
+    SqliteDatabase database;
+    ASSERT_TRUE(database.open(":memory:", SqliteDatabase::Mode::create));
+    ASSERT_TRUE(database.execute("PRAGMA max_page_count = 2; CREATE TABLE t (v TEXT)"));
+    EXPECT_FALSE(database.execute("INSERT INTO t VALUES (printf('%.*c', 100000, 'x'))"));
+    EXPECT_EQ(database.failure(), SqliteFailure::disk_full);
+}

@@ -1,0 +1,67 @@
+// Dictionaries another user reads: what the messages say about permissions and
+// about a write-ahead log in a directory that user may not write. Needs root, to
+// become that other user.
+#include "dictionary_table.h"
+#include "file_operations.h"
+#include "scratch_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads the dictionary at path as the user nobody; "read" or the error text.
+std::string read_as_nobody(const std::string& path) {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<DictionaryEntry> entries;
+        std::string error;
+        const bool read =
+            ::setgid(65534) == 0 && ::setuid(65534) == 0 && load_dictionary(path, entries, &error);
+        write_all(pipe_ends[1], read ? "read" : error);
+        ::_exit(0);
+    }
+    ::close(pipe_ends[1]);
+    std::string report;
+    read_all(pipe_ends[0], report);
+    ::close(pipe_ends[0]);
+    ::waitpid(child, nullptr, 0);
+    return report;
+}
+
+class DictionaryAccess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to act as another user";
+        ::chmod(scratch.path().c_str(), 0755);
+        ASSERT_TRUE(write_dictionary_file(path, {{"open", "\xB4\xF2\xBF\xAA"}}));
+    }
+    ScratchDirectory scratch;
+    const std::string path = scratch.path() + "/default.edb";
+};
+
+} // namespace
+
+TEST_F(DictionaryAccess, unreadableDictionary_namesTheMissingPermission) {
+    ::chmod(path.c_str(), 0600);
+    const std::string report = read_as_nobody(path);
+    EXPECT_NE(report.find(path), std::string::npos) << report;
+    EXPECT_NE(report.find("没有读取这个文件的权限"), std::string::npos) << report;
+}
+
+TEST_F(DictionaryAccess, writeAheadLogInAReadOnlyDirectory_isReadOrSaysWhy) {
+    ASSERT_EQ(std::system(("sqlite3 '" + path + "' 'PRAGMA journal_mode=WAL' >/dev/null").c_str()),
+              0);
+    ::chmod(path.c_str(), 0644);
+    const std::string report = read_as_nobody(path);
+    EXPECT_EQ(report.find("不能修改"), std::string::npos) << report;
+    EXPECT_TRUE(report == "read" || report.find("WAL") != std::string::npos) << report;
+}
