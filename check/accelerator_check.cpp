@@ -152,10 +152,30 @@ std::string without_markers(std::string_view text) {
     return result;
 }
 
+namespace {
+
+// "(&)", "(& )", "(&&)": what 快捷键处理 makes of an ampersand before no letter
+// ("Fish&", "Tom & Jerry", "Tom && Jerry"); the menu shows it as it stands.
+std::optional<size_t> empty_marker(std::string_view value) {
+    for (size_t at = value.find("(&"); at != std::string_view::npos;
+         at = value.find("(&", at + 1)) {
+        const std::string_view rest = value.substr(at + 2);
+        if (rest.substr(0, 1) == ")" || rest.substr(0, 2) == " )" || rest.substr(0, 2) == "&)")
+            return at;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void check_marker_placement(std::string_view value, long line, Findings& findings) {
     const std::vector<AcceleratorMarker> markers = accelerator_markers(value);
-    if (markers.empty())
+    if (markers.empty()) {
+        if (const std::optional<size_t> at = empty_marker(value))
+            add(findings, line,
+                "快捷键标记没有字母：" + quoted(value.substr(*at, value.find(')', *at) - *at + 1)));
         return;
+    }
     const size_t tab = value.find('\t');
     for (const AcceleratorMarker& marker : markers) {
         if (tab != std::string_view::npos && marker.position > tab) {

@@ -24,7 +24,8 @@ std::optional<AcceleratorMarker> first_marker(std::string_view text);
 std::string without_markers(std::string_view text);
 
 // A marker behind a Tab (inside the shortcut), splitting a word ("F(&N)3"), nested
-// ("(F(&F))"), doubled or more than one in the value. At most one finding a line.
+// ("(F(&F))"), doubled or more than one in the value; a marker without a letter
+// ("Tom  Jerry(& )"). At most one finding a line.
 void check_marker_placement(std::string_view value, long line, Findings& findings);
 // The source has a marker and the translation none, or the other way round.
 void check_marker_presence(std::string_view value, std::string_view source_value, long line,

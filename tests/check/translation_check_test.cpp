@@ -103,6 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   {"1 accelerator"},
                   "2 个"},
+        CheckCase{"accelerator_without_a_letter",
+                  "A=Tom  Jerry 版(& )\r\nB=汤姆  杰瑞(&&)\r\nC=鱼(&)\r\nD=Tom & Jerry\r\n",
+                  std::nullopt,
+                  {"1 accelerator", "2 accelerator", "3 accelerator"},
+                  "(& )"},
         CheckCase{
             "accelerator_lost", "Open=打开...\r\n", "Open=&Open...\r\n", {"1 accelerator"}, "&O"},
         CheckCase{"accelerator_added", "Title=查找(&F)\r\n", "Title=Find\r\n", {"1 accelerator"}},
