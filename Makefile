@@ -6,8 +6,9 @@ JOBS ?= $(shell nproc)
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 
 SANITIZE_DIR ?= build-sanitize
+PREFIX ?= /usr/local
 
-.PHONY: build run run-dictedit test check-sanitize bench clean
+.PHONY: build run run-dictedit test check-sanitize bench install package clean
 
 build:
 	./scripts/install-deps.sh run
@@ -44,6 +45,15 @@ bench:
 	$(CONFIGURE) -DBUILD_TESTING=OFF -DLEXIRO_BENCH=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	./bench/run-all.sh $(BUILD_DIR)
+
+# The programs, their data, desktop entries, icons and man page under PREFIX.
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# A Debian package of the same tree under /usr, in $(BUILD_DIR).
+package: build
+	./scripts/install-deps.sh package
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

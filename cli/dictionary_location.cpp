@@ -1,10 +1,19 @@
 #include "dictionary_location.h"
 
 #include "dictionary_lookup.h"
+#include "file_locations.h"
 #include "file_operations.h"
 
+#include <iostream>
+
 std::string dictionary_path_of(const CommandLine& command_line) {
-    return command_line.dictionary.value_or(default_dictionary_path(program_directory()));
+    if (command_line.dictionary)
+        return *command_line.dictionary;
+    const FileLocations locations = locate_files(program_directory());
+    std::string error;
+    if (!prepare_dictionary(locations, error))
+        std::cerr << "lochelper-cli: " << error << "\n";
+    return locations.dictionary_path();
 }
 
 std::string missing_dictionary_text(const std::string& path) {

@@ -5,7 +5,9 @@
 
 #include <string>
 
-// --dict when given, else default.edb where the windows find it.
+// --dict when given, else default.edb where the windows find it (file_locations.h).
+// An installed copy makes the user's dictionary from the starter on first use; when
+// that fails, the reason goes to standard error and the path is still returned.
 std::string dictionary_path_of(const CommandLine& command_line);
 
 // The window's missing-dictionary message with the path, then where the dictionary

@@ -102,8 +102,8 @@ QString import_report(const MergeSummary& summary) {
 
 } // namespace
 
-EditorWindow::EditorWindow(Prompts& prompts, std::string program_directory, QWidget* parent)
-    : QWidget(parent), prompts_(prompts), program_directory_(std::move(program_directory)),
+EditorWindow::EditorWindow(Prompts& prompts, FileLocations locations, QWidget* parent)
+    : QWidget(parent), prompts_(prompts), locations_(std::move(locations)),
       grid_(new RecordGrid(this)), view_(new RecordView(this)),
       add_button_(
           make_button(this, "添加记录", "添加记录(&a)", 40, "在表格末尾添加一个空行 (Alt+A)")),
@@ -204,7 +204,7 @@ void EditorWindow::find_next() {
 }
 
 std::string EditorWindow::dictionary_path() const {
-    return program_directory_ + "/default.edb";
+    return locations_.dictionary_path();
 }
 
 std::string EditorWindow::temporary_path() const {

@@ -1,10 +1,12 @@
 #pragma once
-// The dictionary editor's window: the record grid over default.edb in the program's
-// directory, the four command buttons and the progress bar, at fixed positions.
+// The dictionary editor's window: the record grid over default.edb (in the program's
+// directory, or the user's data directory when installed: file_locations.h), the four
+// command buttons and the progress bar, at fixed positions.
 // The grid is the working copy; only saving and clear all touch the file, and
 // default.edb is at every moment either the old dictionary or the new one, whole.
 
 #include "dictionary_table.h"
+#include "file_locations.h"
 #include "prompts.h"
 
 #include <QStringList>
@@ -22,8 +24,8 @@ class RecordView;
 class EditorWindow : public QWidget {
     Q_OBJECT
 public:
-    // Fills the grid from program_directory/default.edb before returning.
-    EditorWindow(Prompts& prompts, std::string program_directory, QWidget* parent = nullptr);
+    // Fills the grid from default.edb where the locations say before returning.
+    EditorWindow(Prompts& prompts, FileLocations locations, QWidget* parent = nullptr);
 
     RecordGrid& grid() { return *grid_; }
     // Created at the first Ctrl+F; nullptr before.
@@ -73,7 +75,7 @@ private:
     bool may_replace_dictionary(const QString& action);
 
     Prompts& prompts_;
-    const std::string program_directory_;
+    const FileLocations locations_;
     RecordGrid* grid_;
     RecordView* view_;
     QPushButton* add_button_;

@@ -2,15 +2,18 @@
 // How both programs run: one window, shown at once, until it is destroyed; then
 // exit code 0. The command line is not read: Qt sees the program name alone, so no
 // argument can change what the program does. Qt's own dialogs speak Chinese like
-// the windows. Without a display the program says so and ends with code 1.
+// the windows. Without a display the program says so and ends with code 1. The
+// files are found by the rule of file_locations.h, which the command-line tool follows too.
 
 #include "display_required.h"
+#include "file_locations.h"
 #include "file_operations.h"
 #include "prompts.h"
 #include "standard_dialog_language.h"
 
 #include <QApplication>
 
+#include <iostream>
 #include <optional>
 
 template <typename Window> int run_window_program(int argc, char** argv) {
@@ -20,7 +23,12 @@ template <typename Window> int run_window_program(int argc, char** argv) {
     display_required.reset();
     use_chinese_standard_dialogs(application);
     WidgetPrompts prompts;
-    Window window(prompts, program_directory());
+    const FileLocations locations = locate_files(program_directory());
+    std::string error;
+    // The window still runs: without a dictionary it says so when one is needed.
+    if (!prepare_dictionary(locations, error))
+        std::cerr << error << '\n';
+    Window window(prompts, locations);
     window.show();
     application.exec();
     return 0;

@@ -77,8 +77,8 @@ QString not_found_text(const QString& text) {
 
 } // namespace
 
-MainWindow::MainWindow(Prompts& prompts, std::string program_directory, QWidget* parent)
-    : QWidget(parent), prompts_(prompts), program_directory_(std::move(program_directory)) {
+MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* parent)
+    : QWidget(parent), prompts_(prompts), locations_(std::move(locations)) {
     setWindowTitle(QStringLiteral("Lexiro1.1"));
     move(50, 50);
     setFixedSize(window_size);
@@ -269,7 +269,7 @@ void MainWindow::save_file() {
 
 void MainWindow::show_help() {
     replace_content(editor_content_bytes(*editor_), present_marks(),
-                    read_text_file(program_directory_ + "/readme.txt"));
+                    read_text_file(locations_.help_path()));
     set_help_view(true);
     mark_content_kept();
 }
@@ -360,7 +360,7 @@ void MainWindow::convert_to_single_lines() {
 }
 
 void MainWindow::translate_from_dictionary() {
-    const std::string path = default_dictionary_path(program_directory_);
+    const std::string path = locations_.dictionary_path();
     if (!file_exists(path)) {
         prompts_.inform(this, QString::fromUtf8(missing_dictionary_message));
         return;

@@ -5,6 +5,7 @@
 // operations, and writes the widgets back.
 
 #include "content_history.h"
+#include "file_locations.h"
 #include "line_pass.h"
 #include "prompts.h"
 
@@ -23,8 +24,8 @@ class QPushButton;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    // program_directory: where readme.txt and default.edb are found.
-    MainWindow(Prompts& prompts, std::string program_directory, QWidget* parent = nullptr);
+    // locations: where readme.txt and default.edb are found.
+    MainWindow(Prompts& prompts, FileLocations locations, QWidget* parent = nullptr);
 
     QPlainTextEdit* editor() const { return editor_; }
     QProgressBar* progress_bar() const { return progress_bar_; }
@@ -86,7 +87,7 @@ private:
     void replace_all();
 
     Prompts& prompts_;
-    const std::string program_directory_;
+    const FileLocations locations_;
     FileDialogSettings file_dialog_;
     // The source file is chosen apart, so 保存文件 never offers the English file's name.
     FileDialogSettings source_dialog_;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs: `run` builds and runs the programs,
-# `test` adds the test tools and the virtual desktop, `bench` the benchmark tools.
+# `test` adds the test tools and the virtual desktop, `bench` the benchmark tools,
+# `package` what `make package` needs.
 # Idempotent: only packages that are missing are installed.
 set -euo pipefail
 task="${1:-run}"
@@ -13,10 +14,11 @@ packages=(
 )
 case "$task" in
   run) ;;
-  test) packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool openbox libx11-dev) ;;
+  test) packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool openbox libx11-dev desktop-file-utils) ;;
   bench) packages+=(libbenchmark-dev time gawk) ;;
+  package) packages+=(dpkg-dev file) ;;
   *)
-    echo "usage: $0 [run|test|bench]" >&2
+    echo "usage: $0 [run|test|bench|package]" >&2
     exit 2
     ;;
 esac

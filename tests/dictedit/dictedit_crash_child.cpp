@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     ConsolePrompts prompts;
-    EditorWindow window(prompts, argv[1]);
+    EditorWindow window(prompts, std::string(argv[1]));
     RecordGrid& grid = window.grid();
     const int count = std::stoi(argv[2]);
     grid.set_row_count(count + 1);

@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments,
-                          const std::string& input, const std::string& scratch_directory) {
+                          const std::string& input, const std::string& scratch_directory,
+                          const std::vector<std::string>& environment) {
     const std::string in_path = scratch_directory + "/.stdin";
     const std::string out_path = scratch_directory + "/.stdout";
     const std::string err_path = scratch_directory + "/.stderr";
@@ -21,6 +22,8 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        for (const std::string& variable : environment)
+            putenv(const_cast<char*>(variable.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : arguments)

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program as a child process with its standard input taken from a string,
-// and collects its exit code, standard output and standard error.
+// and collects its exit code, standard output and standard error. `environment`
+// adds or replaces variables ("NAME=VALUE") for the child alone.
 
 #include <string>
 #include <vector>
@@ -12,4 +13,5 @@ struct ProcessResult {
 };
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments,
-                          const std::string& input, const std::string& scratch_directory);
+                          const std::string& input, const std::string& scratch_directory,
+                          const std::vector<std::string>& environment = {});
