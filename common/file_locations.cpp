@@ -10,11 +10,6 @@
 
 namespace {
 
-bool is_directory(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 std::string home_directory() {
     const char* home = std::getenv("HOME");
     if (home && *home)
