@@ -24,7 +24,7 @@ struct MergeSummary {
 class RecordMerge {
 public:
     // records holds the dictionary as it stands (GBK, table order, duplicates
-    // kept); added records are appended to it, so it outlives the merge.
+    // kept); added records are appended to it. It must outlive the merge.
     explicit RecordMerge(std::vector<DictionaryEntry>& records);
     RecordMerge(const RecordMerge&) = delete;
     RecordMerge& operator=(const RecordMerge&) = delete;
