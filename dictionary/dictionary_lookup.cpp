@@ -15,16 +15,36 @@ void DictionaryIndex::reserve(size_t records) {
         rehash(slot_count);
 }
 
-void DictionaryIndex::rehash(size_t slot_count) {
-    slots_.assign(slot_count, 0);
-    for (size_t i = 0; i < entries_.size(); ++i)
-        slots_[slot_of(entries_[i].english)] = static_cast<uint32_t>(i + 1);
+namespace {
+
+uint64_t hash_of(std::string_view english) {
+    return std::hash<std::string_view>()(english);
 }
 
-size_t DictionaryIndex::slot_of(std::string_view english) const {
+uint64_t tag_of(uint64_t hash) {
+    return hash >> 32;
+}
+
+uint32_t entry_of(uint64_t slot) {
+    return static_cast<uint32_t>(slot);
+}
+
+} // namespace
+
+void DictionaryIndex::rehash(size_t slot_count) {
+    slots_.assign(slot_count, 0);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const uint64_t hash = hash_of(entries_[i].english);
+        slots_[slot_of(entries_[i].english, hash)] = tag_of(hash) << 32 | (i + 1);
+    }
+}
+
+size_t DictionaryIndex::slot_of(std::string_view english, uint64_t hash) const {
     const size_t mask = slots_.size() - 1;
-    size_t slot = std::hash<std::string_view>()(english) & mask;
-    while (slots_[slot] != 0 && entries_[slots_[slot] - 1].english != english)
+    const uint64_t tag = tag_of(hash);
+    size_t slot = hash & mask;
+    while (slots_[slot] != 0 &&
+           (tag_of(slots_[slot]) != tag || entries_[entry_of(slots_[slot]) - 1].english != english))
         slot = (slot + 1) & mask;
     return slot;
 }
@@ -32,18 +52,19 @@ size_t DictionaryIndex::slot_of(std::string_view english) const {
 void DictionaryIndex::add(std::string english, std::string chinese) {
     if ((entries_.size() + 1) * 2 > slots_.size())
         rehash(slots_.empty() ? 16 : slots_.size() * 2);
-    const size_t slot = slot_of(english);
+    const uint64_t hash = hash_of(english);
+    const size_t slot = slot_of(english, hash);
     if (slots_[slot] != 0)
         return;
     entries_.push_back({std::move(english), std::move(chinese)});
-    slots_[slot] = static_cast<uint32_t>(entries_.size());
+    slots_[slot] = tag_of(hash) << 32 | entries_.size();
 }
 
 const std::string* DictionaryIndex::find(std::string_view english) const {
     if (slots_.empty())
         return nullptr;
-    const uint32_t entry = slots_[slot_of(english)];
-    return entry == 0 ? nullptr : &entries_[entry - 1].chinese;
+    const uint64_t slot = slots_[slot_of(english, hash_of(english))];
+    return slot == 0 ? nullptr : &entries_[entry_of(slot) - 1].chinese;
 }
 
 std::string lookup_translation(std::string_view term, const DictionaryIndex& index) {

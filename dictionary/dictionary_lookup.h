@@ -24,13 +24,15 @@ public:
 
 private:
     // The slot that holds english, or the empty slot where it belongs.
-    size_t slot_of(std::string_view english) const;
+    size_t slot_of(std::string_view english, uint64_t hash) const;
     void rehash(size_t slot_count);
 
     // Open addressing over a flat array: a million records cost two allocations
-    // instead of a million, which is most of the time a load takes.
+    // instead of a million, which is most of the time a load takes. A slot holds the
+    // upper half of its key's hash beside the entry's index, so a probe that meets
+    // another key rarely has to read that entry, which is far away in memory.
     std::vector<DictionaryEntry> entries_; // the kept records, in table order
-    std::vector<uint32_t> slots_;          // 0 when empty, else 1 + index into entries_
+    std::vector<uint64_t> slots_; // 0 when empty, else hash tag << 32 | 1 + index into entries_
 };
 
 // The translation of a term: the 中文 of the first record whose 英文 equals the
