@@ -35,6 +35,9 @@ FindDialog::FindDialog(Kind kind, QWidget* parent)
         replace_field_ = new QLineEdit(this);
         replace_field_->setObjectName(QStringLiteral("替换为"));
         fields->addRow(QStringLiteral("替换为:"), replace_field_);
+        // Tab goes from the text to find to its replacement, as the fields stand.
+        setTabOrder(find_field_, replace_field_);
+        setTabOrder(replace_field_, match_case_);
     }
     fields->addRow(QString(), match_case_);
 

@@ -132,6 +132,8 @@ TEST_F(MainWindowKeys, ctrl_h_replaces_all_in_one_undo_step) {
     auto* replace_field = dialog_child<QLineEdit>("替换为");
     ASSERT_TRUE(find_field && replace_field);
     EXPECT_EQ(QApplication::focusWidget(), find_field) << "a multi-line selection is no seed";
+    press(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(QApplication::focusWidget(), replace_field) << "Tab goes on to the replacement";
     find_field->setText(QStringLiteral("file"));
     replace_field->setText(QStringLiteral("文件"));
     QTest::mouseClick(dialog_child<QPushButton>("全部替换"), Qt::LeftButton);
