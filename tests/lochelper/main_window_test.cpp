@@ -14,6 +14,8 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <random>
 
 namespace {
@@ -128,6 +130,20 @@ TEST_F(MainWindowTest, unreadable_file_is_reported_and_content_kept) {
         click("打开文件");
         ASSERT_EQ(prompts.shown.back().kind, ShownPrompt::Kind::warning);
         EXPECT_TRUE(prompts.shown.back().text.contains(QString::fromStdString(bad)));
+        EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("kept"));
+    }
+}
+
+// Neither would ever end: a FIFO nobody writes to, a device without end.
+TEST_F(MainWindowTest, fifo_or_endless_device_is_refused_at_once_and_content_kept) {
+    open_bytes("kept");
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    for (const std::string& bad : {dir + "/fifo", std::string("/dev/zero")}) {
+        prompts.choose_next(QString::fromStdString(bad));
+        click("打开文件");
+        ASSERT_EQ(prompts.shown.back().kind, ShownPrompt::Kind::warning);
+        EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("不是普通文件")))
+            << prompts.shown.back().text.toStdString();
         EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("kept"));
     }
 }
