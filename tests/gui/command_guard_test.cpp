@@ -3,17 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <new>
 
 TEST(CommandGuard, commandOutOfMemory_saysSoAndTheProgramGoesOn) {
     ScriptedPrompts prompts;
-    bool finished = false;
-    run_command(nullptr, prompts, [&] {
-        std::vector<char> rows;
-        rows.reserve(rows.max_size());
-        finished = true;
-    });
-    EXPECT_FALSE(finished);
+    // Thrown as the allocator throws it; the sanitizers' allocator reports instead.
+    run_command(nullptr, prompts, [] { throw std::bad_alloc(); });
     ASSERT_EQ(prompts.warnings().size(), 1u);
     EXPECT_TRUE(prompts.warnings()[0].contains(QStringLiteral("内存不足")));
 }
