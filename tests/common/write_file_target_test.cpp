@@ -1,6 +1,7 @@
 // What write_file does to whatever stands at the target's name.
 #include "case_name.h"
 #include "file_operations.h"
+#include "other_user.h"
 #include "scratch_directory.h"
 
 #include <gtest/gtest.h>
@@ -249,23 +250,10 @@ TEST(WriteFileTarget, anotherUsersFile_isRefusedAsReadOnly) {
     const std::string path = scratch.path() + "/theirs.txt";
     ASSERT_TRUE(write_file(path, "old"));
     ::chmod(scratch.path().c_str(), 0777);
-    int pipe_ends[2];
-    ASSERT_EQ(::pipe(pipe_ends), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const std::string report = report_as_nobody([&] {
         std::string error;
-        const bool written =
-            ::setgid(65534) == 0 && ::setuid(65534) == 0 && write_file(path, "new", &error);
-        const std::string report = (written ? "written" : "refused: ") + error;
-        write_all(pipe_ends[1], report);
-        ::_exit(0);
-    }
-    ::close(pipe_ends[1]);
-    std::string report;
-    read_all(pipe_ends[0], report);
-    ::close(pipe_ends[0]);
-    ::waitpid(child, nullptr, 0);
+        return (write_file(path, "new", &error) ? "written" : "refused: ") + error;
+    });
     EXPECT_NE(report.find("只读"), std::string::npos) << report;
     EXPECT_EQ(read_text_file(path), "old");
     EXPECT_EQ(status_of(path).st_uid, 0u);

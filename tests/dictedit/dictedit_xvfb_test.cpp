@@ -60,6 +60,28 @@ protected:
             fs::remove_all(directory_);
     }
 
+    // Starts the copy of dictedit; its window, or 0 when none appeared.
+    unsigned long start_program() {
+        program_ = session_.spawn_program({(directory_ / "dictedit").string()});
+        return program_ > 0 ? session_.find_window("Lexiro") : 0;
+    }
+
+    // The save goes on in another process, so the file is read until it holds the rows.
+    static void expect_stored_soon(const std::string& dictionary,
+                                   const std::vector<DictionaryEntry>& expected) {
+        std::vector<DictionaryEntry> stored;
+        EXPECT_TRUE(wait_until(
+            [&] { return load_dictionary(dictionary, stored) && operator_equal(stored, expected); },
+            std::chrono::seconds(15)))
+            << "the file holds " << stored.size() << " records";
+    }
+
+    void expect_clean_exit() {
+        const int status = XvfbSession::wait_for(program_, std::chrono::seconds(10));
+        program_ = -1;
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+
     XvfbSession session_;
     pid_t program_ = -1;
     fs::path directory_;
@@ -74,9 +96,7 @@ TEST_F(XvfbEditorTest, addTypeAndSaveByKeyboard_storesEntry) {
         dictionary, {{"Zoo", gbk_from_utf8("动物园")}, {"Apple", gbk_from_utf8("苹果")}}, &error))
         << error;
 
-    program_ = session_.spawn_program({(directory_ / "dictedit").string()});
-    ASSERT_GT(program_, 0);
-    const unsigned long window = session_.find_window("Lexiro");
+    const unsigned long window = start_program();
     ASSERT_NE(window, 0ul);
     const std::string id = std::to_string(window);
     session_.xdotool("windowfocus --sync " + id);
@@ -96,16 +116,10 @@ TEST_F(XvfbEditorTest, addTypeAndSaveByKeyboard_storesEntry) {
     const std::vector<DictionaryEntry> expected = {{"Apple", gbk_from_utf8("苹果")},
                                                    {"Banana", gbk_from_utf8("香蕉")},
                                                    {"Zoo", gbk_from_utf8("动物园")}};
-    std::vector<DictionaryEntry> stored;
-    EXPECT_TRUE(wait_until(
-        [&] { return load_dictionary(dictionary, stored) && operator_equal(stored, expected); },
-        std::chrono::seconds(15)))
-        << "the file holds " << stored.size() << " records";
+    expect_stored_soon(dictionary, expected);
 
     ASSERT_TRUE(session_.close_window(window));
-    const int status = XvfbSession::wait_for(program_, std::chrono::seconds(10));
-    program_ = -1;
-    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    expect_clean_exit();
 }
 
 TEST_F(XvfbEditorTest, typedWithoutEnter_altF4AsksAltSSavesAndAltF4Closes) {
@@ -113,9 +127,7 @@ TEST_F(XvfbEditorTest, typedWithoutEnter_altF4AsksAltSSavesAndAltF4Closes) {
     std::string error;
     ASSERT_TRUE(write_dictionary_file(dictionary, {{"apple", gbk_from_utf8("苹果")}}, &error))
         << error;
-    program_ = session_.spawn_program({(directory_ / "dictedit").string()});
-    ASSERT_GT(program_, 0);
-    const unsigned long window = session_.find_window("Lexiro");
+    const unsigned long window = start_program();
     ASSERT_NE(window, 0ul);
     ASSERT_TRUE(session_.wait_for_active_window(window, std::chrono::seconds(10)));
 
@@ -134,17 +146,11 @@ TEST_F(XvfbEditorTest, typedWithoutEnter_altF4AsksAltSSavesAndAltF4Closes) {
 
     session_.xdotool("key --clearmodifiers alt+s");
     const std::vector<DictionaryEntry> expected = {{"apple", gbk_from_utf8("苹果")}, {"typed", ""}};
-    std::vector<DictionaryEntry> stored;
-    EXPECT_TRUE(wait_until(
-        [&] { return load_dictionary(dictionary, stored) && operator_equal(stored, expected); },
-        std::chrono::seconds(15)))
-        << "the file holds " << stored.size() << " records";
+    expect_stored_soon(dictionary, expected);
 
     // Everything is saved now: the window closes at once.
     session_.xdotool("key --clearmodifiers alt+F4");
-    const int status = XvfbSession::wait_for(program_, std::chrono::seconds(10));
-    program_ = -1;
-    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    expect_clean_exit();
 }
 
 TEST_F(XvfbEditorTest, rightClickImportThroughTheRealDialogThenSave_storesTheImportedTerm) {
@@ -157,9 +163,7 @@ TEST_F(XvfbEditorTest, rightClickImportThroughTheRealDialogThenSave_storesTheImp
         std::ofstream out(glossary);
         out << "&Banana\t香蕉(&B)\n";
     }
-    program_ = session_.spawn_program({(directory_ / "dictedit").string()});
-    ASSERT_GT(program_, 0);
-    const unsigned long window = session_.find_window("Lexiro");
+    const unsigned long window = start_program();
     ASSERT_NE(window, 0ul);
     ASSERT_TRUE(session_.wait_for_active_window(window, std::chrono::seconds(10)));
 
@@ -182,14 +186,8 @@ TEST_F(XvfbEditorTest, rightClickImportThroughTheRealDialogThenSave_storesTheImp
     session_.xdotool("key --clearmodifiers alt+s");
     const std::vector<DictionaryEntry> expected = {{"apple", gbk_from_utf8("苹果")},
                                                    {"banana", gbk_from_utf8("香蕉")}};
-    std::vector<DictionaryEntry> stored;
-    EXPECT_TRUE(wait_until(
-        [&] { return load_dictionary(dictionary, stored) && operator_equal(stored, expected); },
-        std::chrono::seconds(15)))
-        << "the file holds " << stored.size() << " records";
+    expect_stored_soon(dictionary, expected);
 
     session_.xdotool("key --clearmodifiers alt+F4");
-    const int status = XvfbSession::wait_for(program_, std::chrono::seconds(10));
-    program_ = -1;
-    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    expect_clean_exit();
 }

@@ -3,6 +3,7 @@
 // become that other user.
 #include "dictionary_table.h"
 #include "file_operations.h"
+#include "other_user.h"
 #include "scratch_directory.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +17,11 @@ namespace {
 
 // Reads the dictionary at path as the user nobody; "read" or the error text.
 std::string read_as_nobody(const std::string& path) {
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
+    return report_as_nobody([&] {
         std::vector<DictionaryEntry> entries;
         std::string error;
-        const bool read =
-            ::setgid(65534) == 0 && ::setuid(65534) == 0 && load_dictionary(path, entries, &error);
-        write_all(pipe_ends[1], read ? "read" : error);
-        ::_exit(0);
-    }
-    ::close(pipe_ends[1]);
-    std::string report;
-    read_all(pipe_ends[0], report);
-    ::close(pipe_ends[0]);
-    ::waitpid(child, nullptr, 0);
-    return report;
+        return load_dictionary(path, entries, &error) ? std::string("read") : error;
+    });
 }
 
 class DictionaryAccess : public ::testing::Test {
