@@ -3,14 +3,12 @@
 // "{0}") and the shortcut written after a Tab ("&New\tCtrl+N").
 
 #include "finding.h"
+#include "placeholders.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Placeholders in order, each by its kind: "%s", "%ld", "%f" (flags, width and
-// precision dropped), "%1", "{0}". "%%" and "%WINDIR%" are not placeholders.
-std::vector<std::string> placeholders_in(std::string_view text);
 // Placeholders present in one value and not the other, by kind and count.
 void check_placeholders(std::string_view value, std::string_view source_value, long line,
                         Findings& findings);

@@ -1,6 +1,11 @@
 #include "command_line.h"
 
+#include "check_command.h"
+#include "export_command.h"
 #include "file_arguments.h"
+#include "harvest_command.h"
+#include "import_command.h"
+#include "pass_registry.h"
 
 #include <algorithm>
 
@@ -39,10 +44,23 @@ bool take_value_option(const std::string& name, const std::string& value, Comman
         return set_once(command_line.input, name, value, error);
     if (name == "--source")
         return set_once(command_line.source, name, value, error);
+    if (name == "--old-source")
+        return set_once(command_line.old_source, name, value, error);
+    if (name == "--old-translation")
+        return set_once(command_line.old_translation, name, value, error);
     return set_once(command_line.output, name, value, error);
 }
 
-const std::vector<std::string> commands = {"import", "export", "harvest", "check"};
+bool is_command_word(const std::string& word) {
+    for (const CommandWord& command : command_words())
+        if (word == command.name)
+            return true;
+    return false;
+}
+
+bool reads_standard_input(const std::optional<std::string>& name) {
+    return name && is_standard_stream(*name);
+}
 
 // What is wrong with a dictionary command's files and options, or nothing.
 std::string command_error(const CommandLine& command_line) {
@@ -52,6 +70,8 @@ std::string command_error(const CommandLine& command_line) {
         return "--input and --output do not apply to " + command;
     if (command_line.source && command != "check")
         return "--source applies to check only";
+    if (command_line.old_source || command_line.old_translation)
+        return "--old-source and --old-translation apply to the reuse pass only";
     if (command == "import" && files == 0)
         return "import needs at least one FILE";
     if (command == "export" && files != 1)
@@ -69,11 +89,28 @@ std::string command_error(const CommandLine& command_line) {
     return {};
 }
 
+// What is wrong with the options of the passes to run, or nothing.
+std::string pass_options_error(const CommandLine& command_line) {
+    const bool reuse = contains(command_line.passes, "reuse");
+    const bool old_files = command_line.old_source || command_line.old_translation;
+    if (reuse && !(command_line.old_source && command_line.old_translation))
+        return "reuse needs --old-source and --old-translation";
+    if (!reuse && old_files)
+        return "--old-source and --old-translation apply to the reuse pass only";
+    const int from_standard_input =
+        (!command_line.input || is_standard_stream(*command_line.input)) +
+        reads_standard_input(command_line.old_source) +
+        reads_standard_input(command_line.old_translation);
+    if (reuse && from_standard_input > 1)
+        return "only one of the input, --old-source and --old-translation can be standard input";
+    return {};
+}
+
 // The operands are the passes to run, in order.
 bool take_passes(const std::vector<std::string>& operands, CommandLine& command_line,
                  std::string& error) {
     for (const std::string& operand : operands) {
-        if (!contains(pass_names(), operand)) {
+        if (!find_line_pass(operand)) {
             error = "unknown pass " + operand;
             return false;
         }
@@ -83,7 +120,8 @@ bool take_passes(const std::vector<std::string>& operands, CommandLine& command_
         error = "no pass given";
         return false;
     }
-    return true;
+    error = pass_options_error(command_line);
+    return error.empty();
 }
 
 } // namespace
@@ -129,16 +167,23 @@ bool split_arguments(const std::vector<std::string>& arguments,
     return true;
 }
 
-const std::vector<std::string>& pass_names() {
-    static const std::vector<std::string> names = {"accel", "three", "translate", "single"};
-    return names;
+const std::vector<CommandWord>& command_words() {
+    static const std::vector<CommandWord> words = {
+        {"import", run_import_command},
+        {"export", run_export_command},
+        {"harvest", run_harvest_command},
+        {"check", run_check_command},
+    };
+    return words;
 }
 
 bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& command_line,
                         std::string& error) {
     SplitArguments split;
-    if (!split_arguments(arguments, {"--dict", "--input", "--output", "--source"},
-                         {"--help", "-h", "--version"}, split, error))
+    if (!split_arguments(
+            arguments,
+            {"--dict", "--input", "--output", "--source", "--old-source", "--old-translation"},
+            {"--help", "-h", "--version"}, split, error))
         return false;
     for (const std::string& flag : split.flags) {
         if (flag == "--version")
@@ -152,7 +197,7 @@ bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& 
         if (!take_value_option(name, value, command_line, error))
             return false;
     const std::vector<std::string>& operands = split.operands;
-    if (operands.empty() || !contains(commands, operands.front())) {
+    if (operands.empty() || !is_command_word(operands.front())) {
         if (command_line.source) {
             error = "--source applies to check only";
             return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of lochelper-cli:
-//   lochelper-cli [--dict PATH] [--input FILE] [--output FILE] PASS [PASS ...]
+//   lochelper-cli [--dict PATH] [--old-source FILE --old-translation FILE]
+//                 [--input FILE] [--output FILE] PASS [PASS ...]
 //   lochelper-cli [--dict PATH] import FILE...
 //   lochelper-cli [--dict PATH] export FILE
 //   lochelper-cli [--dict PATH] harvest SOURCE TRANSLATED
@@ -44,20 +45,28 @@ struct CommandLine {
     std::optional<std::string> dictionary;
     std::optional<std::string> input;
     std::optional<std::string> output;
-    std::optional<std::string> source; // check's English file
+    std::optional<std::string> source;          // check's English file
+    std::optional<std::string> old_source;      // reuse: the previous release's English
+    std::optional<std::string> old_translation; // reuse: its translation
     // "import", "export", "harvest" or "check" with its files; empty when passes run.
     std::string command;
     std::vector<std::string> operands;
     std::vector<std::string> passes;
 };
 
-// The names PASS can take, in the order the window's buttons offer them.
-const std::vector<std::string>& pass_names();
+// The command words that stand first instead of a pass, in the order the help lists
+// them; each runs with the parsed command line and returns the exit status.
+struct CommandWord {
+    const char* name;
+    int (*run)(const CommandLine& command_line);
+};
+const std::vector<CommandWord>& command_words();
 
 // False, with what is wrong in `error`, for an unknown option or pass, a missing
 // option value, an option given twice, a dictionary on standard input, no pass at
 // all, the wrong number of files for a command, --input or --output with one, or
-// --source without check (unless --help or --version is given).
+// --source without check, reuse without --old-source and --old-translation or
+// those without reuse (unless --help or --version is given).
 bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& command_line,
                         std::string& error);
 

@@ -1,6 +1,7 @@
 #include "help_text.h"
 
 #include "exchange_format.h"
+#include "pass_registry.h"
 
 #include <algorithm>
 
@@ -20,12 +21,24 @@ std::string format_lines() {
     return lines;
 }
 
+// One entry per line pass, from the registry the parser and dispatch read too.
+std::string pass_lines() {
+    std::string lines;
+    for (const PassInfo& pass : line_passes()) {
+        std::string name(pass.name);
+        name.resize(std::max<size_t>(name.size() + 2, 11), ' ');
+        lines += "  " + name + std::string(pass.chinese) + ": " + std::string(pass.help) + "\n";
+    }
+    return lines;
+}
+
 } // namespace
 
 // Laid out for help2man as well as for the terminal: a line that ends in ":"
 // starts a section, "  NAME  description" becomes an entry, a blank line a paragraph.
 std::string help_text() {
     return "Usage: lochelper-cli [OPTION]... PASS...\n"
+           "  or:  lochelper-cli --old-source OLD --old-translation OLD_ZH [OPTION]... PASS...\n"
            "  or:  lochelper-cli [--dict PATH] import FILE...\n"
            "  or:  lochelper-cli [--dict PATH] export FILE\n"
            "  or:  lochelper-cli [--dict PATH] harvest SOURCE TRANSLATED\n"
@@ -40,11 +53,11 @@ std::string help_text() {
            "结果与在窗口中依次点击相同按钮后逐字节相同；或用词表和已翻译的文件扩充词典；\n"
            "或检查翻译好的文件。\n"
            "\n"
-           "Passes / 处理:\n"
-           "  accel      快捷键处理: move accelerator markers, \"&Open...\" -> \"Open(&O)...\"\n"
-           "  three      转成三行: source line, translation line, empty line\n"
-           "  translate  自动翻译: pre-translate the translation lines from the dictionary\n"
-           "  single     转成单行: keep only the translation lines\n"
+           "Passes / 处理:\n" +
+           pass_lines() +
+           "reuse lists the lines to review on standard error, one \"FILE:LINE: kind:\n"
+           "message\" line each (changed, new, conflict; FILE is the output, LINE a line of\n"
+           "the three-line layout), then a summary; it never writes a guess into the file.\n"
            "\n"
            "Dictionary commands / 词典命令:\n"
            "  import FILE...\n"
@@ -75,6 +88,10 @@ std::string help_text() {
            "                 写入文件；\"-\" 或不给出时写标准输出\n"
            "  --source SOURCE  for check: the English file FILE was translated from\n"
            "                 检查时的英文原文文件\n"
+           "  --old-source FILE  for reuse: the previous release's English file\n"
+           "                 上一版的英文原文\n"
+           "  --old-translation FILE  for reuse: the previous release's translation\n"
+           "                 上一版的中文译文\n"
            "  --dict PATH    the dictionary (default: default.edb, see Files)\n"
            "                 词典（默认为 default.edb）\n"
            "  -h, --help     show this text and exit / 显示本说明\n"
@@ -96,6 +113,9 @@ std::string help_text() {
            "\n"
            "Examples / 示例:\n"
            "  lochelper-cli --input menu.lng --output work.txt accel three translate\n"
+           "\n"
+           "  lochelper-cli --old-source 1.0/menu.lng --old-translation 1.0/menu_chs.lng\n"
+           "      --input 2.0/menu.lng --output work.txt accel three reuse translate fill\n"
            "\n"
            "  lochelper-cli single < work.txt > menu.txt\n"
            "\n"

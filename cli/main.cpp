@@ -3,12 +3,8 @@
 // Exit status: 0 success, 1 a file or the dictionary could not be used, 2 wrong usage;
 // check has its own (check_command.h).
 
-#include "check_command.h"
 #include "command_line.h"
-#include "export_command.h"
-#include "harvest_command.h"
 #include "help_text.h"
-#include "import_command.h"
 #include "pass_command.h"
 
 #include <iostream>
@@ -28,13 +24,8 @@ int main(int argc, char** argv) {
         std::cout << version_text();
         return exit_success;
     }
-    if (command_line.command == "import")
-        return run_import_command(command_line);
-    if (command_line.command == "export")
-        return run_export_command(command_line);
-    if (command_line.command == "harvest")
-        return run_harvest_command(command_line);
-    if (command_line.command == "check")
-        return run_check_command(command_line);
+    for (const CommandWord& command : command_words())
+        if (command_line.command == command.name)
+            return command.run(command_line);
     return run_pass_command(command_line);
 }

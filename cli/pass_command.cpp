@@ -1,10 +1,12 @@
 #include "pass_command.h"
 
-#include "accelerator.h"
+#include "command_report.h"
 #include "dictionary_location.h"
 #include "file_arguments.h"
 #include "file_operations.h"
-#include "line_layout.h"
+#include "pass_registry.h"
+#include "previous_release.h"
+#include "reuse_pass.h"
 #include "translation_pass.h"
 
 #include <algorithm>
@@ -21,24 +23,11 @@ constexpr size_t input_block = 1 << 20;
 constexpr size_t output_block = 1 << 20;
 constexpr size_t chain_block = 1 << 16;
 
-int fail(const std::string& message) {
-    std::cerr << "lochelper-cli: " << message << "\n";
-    return exit_failure;
-}
-
-std::unique_ptr<LinePass> make_pass(const std::string& name, const DictionaryIndex& dictionary) {
-    if (name == "accel")
-        return std::make_unique<AcceleratorPass>();
-    if (name == "three")
-        return std::make_unique<ThreeLinePass>();
-    if (name == "translate")
-        return std::make_unique<TranslationPass>(dictionary);
-    return std::make_unique<SingleLinePass>();
-}
-
-bool wants_dictionary(const CommandLine& command_line) {
-    const auto& passes = command_line.passes;
-    return std::find(passes.begin(), passes.end(), "translate") != passes.end();
+bool wants(const CommandLine& command_line, PassInfo::Needs needs) {
+    for (const std::string& name : command_line.passes)
+        if (find_line_pass(name)->needs == needs)
+            return true;
+    return false;
 }
 
 // Writes to a descriptor through one buffer that is reused; keeps the first failure.
@@ -81,11 +70,11 @@ private:
 // fills, the last one writing to the sink.
 class PassChain {
 public:
-    PassChain(const std::vector<std::string>& names, const DictionaryIndex& dictionary,
+    PassChain(const std::vector<std::string>& names, const PassResources& resources,
               OutputSink& out) {
         OutputSink* sink = &out;
         for (auto name = names.rbegin(); name != names.rend(); ++name) {
-            passes_.push_back(make_pass(*name, dictionary));
+            passes_.push_back(find_line_pass(*name)->make(resources));
             feeds_.push_back(std::make_unique<LineFeed>(*passes_.back(), *sink, progress_));
             sinks_.push_back(std::make_unique<FeedSink>(*feeds_.back(), chain_block));
             sink = sinks_.back().get();
@@ -114,9 +103,9 @@ struct Stream {
 // Reads the input block by block through the passes into the output. False with
 // the reason, naming the file that failed.
 bool run_passes(const Stream& input, const Stream& output, const CommandLine& command_line,
-                const DictionaryIndex& dictionary, std::string& error) {
+                const PassResources& resources, std::string& error) {
     DescriptorSink out(output.fd);
-    PassChain chain(command_line.passes, dictionary, out);
+    PassChain chain(command_line.passes, resources, out);
     std::string block(input_block, '\0');
     for (;;) {
         const ssize_t n = ::read(input.fd, block.data(), block.size());
@@ -141,13 +130,36 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
     return true;
 }
 
+// The previous release that reuse carries over, read whole. False with the reason.
+bool load_previous_release(const CommandLine& command_line,
+                           std::unique_ptr<PreviousRelease>& previous, std::string& error) {
+    std::string source;
+    std::string translation;
+    if (!read_input(command_line.old_source, source, error) ||
+        !read_input(command_line.old_translation, translation, error))
+        return false;
+    previous = std::make_unique<PreviousRelease>(std::move(source), std::move(translation));
+    return true;
+}
+
+// The lines reuse lists for review, in the check's form, then its summary.
+void print_review(const ReuseReport& report, const std::string& file) {
+    std::string text;
+    for (const ReviewLine& line : report.lines)
+        text += file + ':' + std::to_string(line.line) + ": " + review_kind_name(line.kind) + ": " +
+                line.message + '\n';
+    std::cerr << text << reuse_summary(report) << '\n';
+}
+
 } // namespace
 
 int run_pass_command(const CommandLine& command_line) {
     std::string error;
-    // The dictionary is read first, so a missing one stops the run before any output.
+    // What the passes need is read first, so a missing file stops the run before any
+    // output.
     DictionaryIndex dictionary;
-    if (wants_dictionary(command_line)) {
+    PassResources resources;
+    if (wants(command_line, PassInfo::Needs::dictionary)) {
         const std::string path = dictionary_path_of(command_line);
         switch (load_dictionary_index(path, dictionary, error)) {
         case DictionaryLoad::loaded:
@@ -156,8 +168,17 @@ int run_pass_command(const CommandLine& command_line) {
             std::cerr << missing_dictionary_text(path);
             return exit_failure;
         case DictionaryLoad::unusable:
-            return fail(error);
+            return report_failure(error);
         }
+        resources.dictionary = &dictionary;
+    }
+    std::unique_ptr<PreviousRelease> previous;
+    ReuseReport reuse_report;
+    if (wants(command_line, PassInfo::Needs::previous_release)) {
+        if (!load_previous_release(command_line, previous, error))
+            return report_failure(error);
+        resources.previous_release = previous.get();
+        resources.reuse_report = &reuse_report;
     }
 
     const bool named_input = command_line.input && !is_standard_stream(*command_line.input);
@@ -166,21 +187,25 @@ int run_pass_command(const CommandLine& command_line) {
     if (named_input) {
         input = {open_for_reading(*command_line.input, &error), *command_line.input};
         if (input.fd < 0)
-            return fail(error);
+            return report_failure(error);
     }
     bool done = false;
     if (named_output) {
         done = write_file_from(
             *command_line.output,
             [&](int fd) {
-                return run_passes(input, {fd, *command_line.output}, command_line, dictionary,
+                return run_passes(input, {fd, *command_line.output}, command_line, resources,
                                   error);
             },
             &error);
     } else {
-        done = run_passes(input, {STDOUT_FILENO, "<stdout>"}, command_line, dictionary, error);
+        done = run_passes(input, {STDOUT_FILENO, "<stdout>"}, command_line, resources, error);
     }
     if (named_input)
         ::close(input.fd);
-    return done ? exit_success : fail(error);
+    if (!done)
+        return report_failure(error);
+    if (previous)
+        print_review(reuse_report, named_output ? *command_line.output : "<stdout>");
+    return exit_success;
 }

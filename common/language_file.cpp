@@ -17,7 +17,9 @@ bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-void classify(FileLine& line, std::string_view& section) {
+} // namespace
+
+void classify_language_line(FileLine& line, std::string_view& section) {
     const std::string_view bare = trimmed(line.text);
     line.value = line.text;
     if (bare.empty()) {
@@ -37,8 +39,6 @@ void classify(FileLine& line, std::string_view& section) {
     }
     line.section = section;
 }
-
-} // namespace
 
 std::vector<FileLine> split_language_file(std::string_view content) {
     std::vector<FileLine> lines;
@@ -63,12 +63,12 @@ std::vector<FileLine> split_language_file(std::string_view content) {
         line.number = number++;
         if (end == std::string_view::npos) {
             line.text = content.substr(start);
-            classify(line, section);
+            classify_language_line(line, section);
             lines.push_back(line);
             return lines;
         }
         line.text = content.substr(start, end - 1 - start);
-        classify(line, section);
+        classify_language_line(line, section);
         lines.push_back(line);
         start = end + 1;
     }

@@ -17,6 +17,11 @@ struct FileLine {
     std::string_view section; // name of the section the line lies in; "" before the first
 };
 
+// Sets kind, key, value and section of a line whose number and text are set;
+// `section` is the name of the section open before it, and a section header opens
+// its own.
+void classify_language_line(FileLine& line, std::string_view& section);
+
 // As many lines as the editor shows: a content ending in CR LF has an empty last line.
 std::vector<FileLine> split_language_file(std::string_view content);
 

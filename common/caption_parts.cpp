@@ -1,0 +1,171 @@
+#include "caption_parts.h"
+
+#include "gbk_characters.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::string_view fullwidth_open = "\xA3\xA8";  // （
+constexpr std::string_view fullwidth_close = "\xA3\xA9"; // ）
+constexpr std::string_view fullwidth_colon = "\xA3\xBA"; // ：
+constexpr std::string_view ellipsis = "\xA1\xAD";        // …
+
+// The start of every character of the text, and its end.
+std::vector<size_t> character_starts(std::string_view text) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size(); i += character_length(text, i))
+        starts.push_back(i);
+    starts.push_back(text.size());
+    return starts;
+}
+
+std::string_view character_at(std::string_view text, size_t at) {
+    return text.substr(at, character_length(text, at));
+}
+
+// The closing bracket that belongs to an opening one at `at`, or nothing.
+std::string_view closing_for(std::string_view text, size_t at) {
+    if (text[at] == '(')
+        return ")";
+    if (text[at] == '[')
+        return "]";
+    if (text.substr(at, 2) == fullwidth_open && character_length(text, at) == 2)
+        return fullwidth_close;
+    return {};
+}
+
+bool is_marked_character(std::string_view character) {
+    return !character.empty() && character != " " && character != "&" && character != "\t";
+}
+
+// Removes the markers of a piece of caption and notes the first marked character.
+std::string strip_markers(std::string_view text, std::string& marker) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const std::string_view close = closing_for(text, i);
+        const size_t open_length = character_length(text, i);
+        if (!close.empty() && i + open_length + 1 < text.size() && text[i + open_length] == '&') {
+            const size_t at = i + open_length + 1;
+            const std::string_view character = character_at(text, at);
+            if (is_marked_character(character) &&
+                text.substr(at + character.size(), close.size()) == close) {
+                if (marker.empty())
+                    marker = character;
+                i = at + character.size() + close.size();
+                continue;
+            }
+        }
+        if (text[i] == '&' && i + 1 < text.size()) {
+            if (text[i + 1] == '&') {
+                out += "&&";
+                i += 2;
+                continue;
+            }
+            const std::string_view character = character_at(text, i + 1);
+            if (is_marked_character(character)) {
+                if (marker.empty())
+                    marker = character;
+                ++i;
+                continue;
+            }
+        }
+        out += character_at(text, i);
+        i += open_length;
+    }
+    return out;
+}
+
+// Where the Tab shortcut starts: a real Tab, or a backslash followed by "t".
+size_t shortcut_start(std::string_view caption) {
+    for (size_t i = 0; i < caption.size(); i += character_length(caption, i)) {
+        if (caption[i] == '\t')
+            return i;
+        if (caption[i] == '\\' && i + 1 < caption.size() && caption[i + 1] == 't')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+// The length of the decoration that ends the words, walking back by characters.
+size_t trailing_length(std::string_view words) {
+    const std::vector<size_t> starts = character_starts(words);
+    size_t kept = starts.size() - 1; // index into starts of the first trailing character
+    for (;;) {
+        if (kept == 0)
+            break;
+        const std::string_view last =
+            words.substr(starts[kept - 1], starts[kept] - starts[kept - 1]);
+        if (last == " " || last == ":" || last == fullwidth_colon || last == ellipsis) {
+            --kept;
+            continue;
+        }
+        if (last == "." && kept >= 3 && words.substr(starts[kept - 3], 3) == "...") {
+            kept -= 3;
+            continue;
+        }
+        break;
+    }
+    return words.size() - starts[kept];
+}
+
+bool same_letter(std::string_view a, std::string_view b) {
+    if (a.size() != 1 || b.size() != 1)
+        return a == b;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return lower(a[0]) == lower(b[0]);
+}
+
+} // namespace
+
+CaptionParts split_caption(std::string_view caption) {
+    CaptionParts parts;
+    const size_t tab = shortcut_start(caption);
+    const std::string_view before = caption.substr(0, tab);
+    std::string words = strip_markers(before, parts.marker);
+    if (tab != std::string_view::npos)
+        parts.shortcut = strip_markers(caption.substr(tab), parts.marker);
+    const size_t trailing = trailing_length(words);
+    parts.trailing = words.substr(words.size() - trailing);
+    words.resize(words.size() - trailing);
+    parts.words = std::move(words);
+    return parts;
+}
+
+std::string without_caption_markers(std::string_view caption) {
+    std::string marker;
+    return strip_markers(caption, marker);
+}
+
+std::string without_bare_marker(const std::string& words, std::string_view letter) {
+    if (letter.size() != 1)
+        return words;
+    const std::vector<size_t> starts = character_starts(words);
+    const size_t count = starts.size() - 1;
+    if (count < 3)
+        return words;
+    const size_t open = starts[count - 3];
+    const std::string_view close = closing_for(words, open);
+    const std::string_view inside = std::string_view(words).substr(starts[count - 2], 1);
+    if (close.empty() || starts[count - 1] - starts[count - 2] != 1 ||
+        std::string_view(words).substr(starts[count - 1]) != close || !same_letter(inside, letter))
+        return words;
+    std::string out = words.substr(0, open);
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+std::string dress_caption(const std::string& words, std::string_view marker,
+                          std::string_view trailing, std::string_view shortcut) {
+    std::string out = words;
+    if (!marker.empty()) {
+        out += "(&";
+        out += marker;
+        out += ')';
+    }
+    out += trailing;
+    out += shortcut;
+    return out;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Placeholders of a caption (GBK bytes): what a translation must carry over as the
+// English has them.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Placeholders in order, each by its kind: "%s", "%ld", "%f" (flags, width and
+// precision dropped), "%1", "{0}". "%%" and "%WINDIR%" are not placeholders.
+std::vector<std::string> placeholders_in(std::string_view text);

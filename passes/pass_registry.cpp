@@ -1,0 +1,53 @@
+#include "pass_registry.h"
+
+#include "accelerator.h"
+#include "fill_pass.h"
+#include "line_layout.h"
+#include "reuse_pass.h"
+#include "translation_pass.h"
+
+namespace {
+
+template <typename Pass> std::unique_ptr<LinePass> make_plain(const PassResources&) {
+    return std::make_unique<Pass>();
+}
+
+std::unique_ptr<LinePass> make_translation(const PassResources& resources) {
+    return std::make_unique<TranslationPass>(*resources.dictionary);
+}
+
+std::unique_ptr<LinePass> make_reuse(const PassResources& resources) {
+    return std::make_unique<ReusePass>(*resources.previous_release, *resources.reuse_report);
+}
+
+} // namespace
+
+const std::vector<PassInfo>& line_passes() {
+    using Needs = PassInfo::Needs;
+    static const std::vector<PassInfo> passes = {
+        {"accel", "快捷键处理", "move accelerator markers, \"&Open...\" -> \"Open(&O)...\"",
+         Needs::nothing, make_plain<AcceleratorPass>},
+        {"three", "转成三行", "source line, translation line, empty line", Needs::nothing,
+         make_plain<ThreeLinePass>},
+        {"reuse", "沿用旧译",
+         "carry the previous release's translation over (needs --old-source and "
+         "--old-translation)",
+         Needs::previous_release, make_reuse},
+        {"translate", "自动翻译", "pre-translate the translation lines from the dictionary",
+         Needs::dictionary, make_translation},
+        {"fill", "同文填充",
+         "a translation line left as its source takes the translation of the same English "
+         "elsewhere",
+         Needs::nothing, make_plain<FillPass>},
+        {"single", "转成单行", "keep only the translation lines", Needs::nothing,
+         make_plain<SingleLinePass>},
+    };
+    return passes;
+}
+
+const PassInfo* find_line_pass(std::string_view name) {
+    for (const PassInfo& pass : line_passes())
+        if (pass.name == name)
+            return &pass;
+    return nullptr;
+}

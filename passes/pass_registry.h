@@ -1,0 +1,34 @@
+#pragma once
+// Every line pass by name, in the order the window offers them: the command line's
+// parser, dispatch and help text all read this one list, so a new pass is one file
+// and one entry here.
+
+#include "line_pass.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class DictionaryIndex;
+class PreviousRelease;
+struct ReuseReport;
+
+// What the passes of a run may need; a pass whose need is not met is never made.
+struct PassResources {
+    const DictionaryIndex* dictionary = nullptr;
+    const PreviousRelease* previous_release = nullptr;
+    ReuseReport* reuse_report = nullptr;
+};
+
+struct PassInfo {
+    enum class Needs { nothing, dictionary, previous_release };
+    std::string_view name;    // the command line's word
+    std::string_view chinese; // the window's name for it
+    std::string_view help;    // one line, English
+    Needs needs;
+    std::unique_ptr<LinePass> (*make)(const PassResources& resources);
+};
+
+const std::vector<PassInfo>& line_passes();
+// The pass of that name, or null.
+const PassInfo* find_line_pass(std::string_view name);

@@ -1,0 +1,60 @@
+#pragma once
+// The previous release of a language file: its English file and the translator's
+// file made from it, both GBK with CR LF lines, paired entry by entry by section
+// and key (the bytes before the first "=", spaces trimmed; "[name]" lines open a
+// section). Answers what carrying a translation over asks: the old English and
+// translation under a key, the translation an English value had under any key, and
+// the old English most like a new one. The texts are kept; every view points into
+// them.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct OldEntry {
+    std::string_view english;     // the old English value
+    std::string_view translation; // the translator's value under the same section and key
+};
+
+// How an English value was translated under any key.
+struct EnglishMatch {
+    const OldEntry* entry = nullptr;      // of the most frequent translation (first on a tie)
+    std::vector<std::string_view> others; // the other translations, first of each
+};
+
+class PreviousRelease {
+public:
+    PreviousRelease(std::string source, std::string translation);
+    ~PreviousRelease();
+    PreviousRelease(const PreviousRelease&) = delete;
+    PreviousRelease& operator=(const PreviousRelease&) = delete;
+
+    // The first entry under that section and key that both files hold, or null.
+    const OldEntry* by_key(std::string_view section, std::string_view key) const;
+    // The translations of the same English under any key, compared without accelerator
+    // marker, Tab shortcut, letter case and a trailing "...", ":" or spaces; a
+    // translation left as the English counts only when there is no other. Null entry
+    // when the English is unknown.
+    EnglishMatch by_english(std::string_view english) const;
+    // The entry whose English is most like `english` by edit distance over the words
+    // without marker (similarity 1 - distance / longer length, at least 0.8), or null.
+    const OldEntry* most_similar(std::string_view english, double* similarity = nullptr) const;
+
+    size_t entry_count() const { return entries_.size(); }
+
+private:
+    void index_entries(const std::string& source, const std::string& translation);
+    void count_votes();
+
+    std::string source_;
+    std::string translation_;
+    std::vector<OldEntry> entries_;
+    std::unordered_map<std::string, size_t> by_key_; // section, NUL, key
+    std::unordered_map<std::string, EnglishMatch> by_english_;
+    // The distinct English words, lower case, by their length in bytes.
+    std::vector<std::vector<std::pair<std::string_view, const OldEntry*>>> by_length_;
+};
+
+// The English as by_english compares it.
+std::string english_for_matching(std::string_view english);

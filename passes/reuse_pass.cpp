@@ -1,0 +1,252 @@
+#include "reuse_pass.h"
+
+#include "caption_parts.h"
+#include "gbk_characters.h"
+#include "language_file.h"
+#include "placeholders.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool same_ascii_letter(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return a.size() == 1 && b.size() == 1 && lower(a[0]) == lower(b[0]);
+}
+
+// Chinese menus show the letter upper-case; a translator's own case of the same
+// letter stays.
+std::string marker_for(const CaptionParts& new_english, const CaptionParts& old_translation) {
+    std::string marker = new_english.marker;
+    if (same_ascii_letter(marker, old_translation.marker))
+        return old_translation.marker;
+    if (marker.size() == 1 && marker[0] >= 'a' && marker[0] <= 'z')
+        marker[0] = static_cast<char>(marker[0] - 32);
+    return marker;
+}
+
+std::vector<std::string> sorted_placeholders(std::string_view text) {
+    std::vector<std::string> kinds = placeholders_in(text);
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
+}
+
+std::vector<std::string_view> words_of(std::string_view text) {
+    std::vector<std::string_view> words;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t space = std::min(text.find(' ', start), text.size());
+        if (space > start)
+            words.push_back(text.substr(start, space - start));
+        start = space + 1;
+    }
+    return words;
+}
+
+bool is_word_byte(char byte) {
+    return is_ascii_alnum_byte(byte) || byte == '%' || byte == '{' || byte == '}';
+}
+
+// The first place `word` stands in `text` as a word of its own.
+size_t find_word(const std::string& text, std::string_view word) {
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool open_before = at == 0 || !is_word_byte(text[at - 1]);
+        const size_t end = at + word.size();
+        if (open_before && (end == text.size() || !is_word_byte(text[end])))
+            return at;
+    }
+    return std::string::npos;
+}
+
+// The old translation with the English's changed words changed in it too, where
+// the change is one the translation holds verbatim (a name, a number, a
+// placeholder): "PhotoBox 4" -> "PhotoBox 5".
+std::string with_english_changes(std::string translation, std::string_view old_words,
+                                 std::string_view new_words) {
+    const std::vector<std::string_view> before = words_of(old_words);
+    const std::vector<std::string_view> after = words_of(new_words);
+    if (before.size() != after.size())
+        return translation;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == after[i])
+            continue;
+        const size_t at = find_word(translation, before[i]);
+        if (at == std::string::npos)
+            return translation;
+        translation.replace(at, before[i].size(), after[i]);
+    }
+    return translation;
+}
+
+std::string dressed(const CaptionParts& old_english, CaptionParts old_translation,
+                    const CaptionParts& new_english) {
+    if (old_translation.marker.empty()) {
+        const std::string& letter =
+            old_english.marker.empty() ? new_english.marker : old_english.marker;
+        old_translation.words = without_bare_marker(old_translation.words, letter);
+    }
+    const bool same_ending = trimmed(old_english.trailing) == trimmed(new_english.trailing);
+    return dress_caption(old_translation.words, marker_for(new_english, old_translation),
+                         same_ending ? old_translation.trailing : new_english.trailing,
+                         new_english.shortcut);
+}
+
+std::string with_thousands(long number) {
+    std::string digits = std::to_string(number);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<size_t>(at), ",");
+    return digits;
+}
+
+} // namespace
+
+const char* review_kind_name(ReviewLine::Kind kind) {
+    switch (kind) {
+    case ReviewLine::Kind::changed:
+        return "changed";
+    case ReviewLine::Kind::added:
+        return "new";
+    case ReviewLine::Kind::conflict:
+        break;
+    }
+    return "conflict";
+}
+
+std::string reuse_summary(const ReuseReport& report) {
+    return "沿用 " + with_thousands(report.by_key + report.by_english) + " 行（按键 " +
+           with_thousands(report.by_key) + "，按原文 " + with_thousands(report.by_english) +
+           "）；原文改变 " + with_thousands(report.changed) + " 行，新增 " +
+           with_thousands(report.added) + " 行，需核对 " + with_thousands(report.to_review) + " 行";
+}
+
+std::string carried_value(std::string_view old_english, std::string_view old_translation,
+                          std::string_view new_english) {
+    return dressed(split_caption(old_english), split_caption(old_translation),
+                   split_caption(new_english));
+}
+
+void ReusePass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
+    switch (n % 3) {
+    case 1: {
+        source_.assign(text);
+        FileLine line;
+        line.text = text;
+        std::string_view section = section_;
+        classify_language_line(line, section);
+        if (line.kind == LineKind::section)
+            section_.assign(section);
+        out.append(text);
+        break;
+    }
+    case 2:
+        translation_line(n, text, out);
+        break;
+    default:
+        out.append(text);
+    }
+    out.append("\r\n");
+    progress.set_position(n);
+}
+
+void ReusePass::translation_line(long n, std::string_view text, OutputSink& out) {
+    FileLine line;
+    line.text = text;
+    std::string_view section = section_;
+    classify_language_line(line, section);
+    FileLine source;
+    source.text = source_;
+    classify_language_line(source, section);
+    const std::string_view english = source.value;
+    if (line.kind != LineKind::entry || line.key.empty() || source.key != line.key ||
+        trimmed(english).empty()) {
+        out.append(text);
+        return;
+    }
+    const std::string_view key_part = text.substr(0, text.size() - line.value.size());
+    const CaptionParts new_english = split_caption(english);
+    const auto review = [&](ReviewLine::Kind kind, std::string message, std::string suggestion) {
+        report_.lines.push_back({n, kind, std::move(message), std::move(suggestion)});
+    };
+    const auto carry = [&](const OldEntry& entry) {
+        std::string value = carried_value(entry.english, entry.translation, english);
+        if (sorted_placeholders(value) != sorted_placeholders(english)) {
+            ++report_.to_review;
+            review(ReviewLine::Kind::conflict,
+                   "占位符与原文不同，没有沿用：旧原文 " + quoted(entry.english) + "，新原文 " +
+                       quoted(english) + "，旧译 " + quoted(entry.translation),
+                   value);
+            return false;
+        }
+        out.append(key_part);
+        out.append(value);
+        return true;
+    };
+
+    const OldEntry* old = previous_.by_key(line.section, line.key);
+    if (old && without_caption_markers(old->english) == without_caption_markers(english)) {
+        if (carry(*old))
+            ++report_.by_key;
+        else
+            out.append(text);
+        return;
+    }
+    const EnglishMatch match = previous_.by_english(english);
+    if (match.entry) {
+        if (!carry(*match.entry)) {
+            out.append(text);
+            return;
+        }
+        ++report_.by_english;
+        if (!match.others.empty()) {
+            ++report_.to_review;
+            std::string others;
+            for (const std::string_view other : match.others)
+                others += (others.empty() ? "" : "、") + quoted(other);
+            review(ReviewLine::Kind::conflict,
+                   "旧译不一：原文 " + quoted(english) + " 有 " +
+                       std::to_string(match.others.size() + 1) + " 种译法，已采用 " +
+                       quoted(match.entry->translation) + "，另有 " + others,
+                   carried_value(match.entry->english, match.entry->translation, english));
+        }
+        return;
+    }
+    out.append(text);
+    if (old) {
+        ++report_.changed;
+        const CaptionParts old_english = split_caption(old->english);
+        CaptionParts old_translation = split_caption(old->translation);
+        old_translation.words =
+            with_english_changes(old_translation.words, old_english.words, new_english.words);
+        std::string suggestion = dressed(old_english, old_translation, new_english);
+        review(ReviewLine::Kind::changed,
+               "原文已改：旧原文 " + quoted(old->english) + "，新原文 " + quoted(english) +
+                   "，建议 " + quoted(suggestion),
+               suggestion);
+        return;
+    }
+    ++report_.added;
+    double similarity = 0;
+    if (const OldEntry* similar = previous_.most_similar(english, &similarity)) {
+        std::string suggestion = carried_value(similar->english, similar->translation, english);
+        review(ReviewLine::Kind::added,
+               "新增：原文 " + quoted(english) + "，建议 " + quoted(suggestion) +
+                   "（相似的旧原文 " + quoted(similar->english) + "，相似度 " +
+                   std::to_string(static_cast<int>(similarity * 100 + 0.5)) + "%）",
+               suggestion);
+        return;
+    }
+    review(ReviewLine::Kind::added, "新增：原文 " + quoted(english) + "，没有相似的旧原文", {});
+}
+
+std::string reuse_translations(const std::string& content, const PreviousRelease& previous,
+                               ReuseReport& report, PassProgress& progress) {
+    ReusePass pass(previous, report);
+    return run_line_pass(content, pass, progress);
+}

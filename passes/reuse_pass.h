@@ -1,0 +1,72 @@
+#pragma once
+// 沿用旧译: carries the previous release's translation over into the translation
+// lines of the three-line layout (GBK, CR LF lines). For each translation line with
+// a key, the source line above it giving the new English:
+// 1. the same section and key with the English unchanged (accelerator markers
+//    ignored, in any form): the old translation of that key;
+// 2. else the same English under any key (also ignoring letter case, the Tab
+//    shortcut and a trailing "...", ":" or spaces): its most frequent translation,
+//    listed for review when there were several;
+// 3. what is carried is dressed as the new English is: its own marker removed in
+//    any form, "(&X)" with the new English's letter behind the words and in front
+//    of a trailing "...", ":", "：" and of the new English's Tab shortcut. A value
+//    whose placeholders differ from the new English's is not carried but listed;
+// 4. English changed under the same key: the line stays as it is and is listed,
+//    the old translation as its suggestion (a changed name, number or placeholder
+//    that the old translation holds verbatim changed in it too);
+// 5. a key the old release lacks: listed, with the translation of the most similar
+//    old English as its suggestion when there is one.
+// Every other line passes through byte for byte.
+
+#include "line_pass.h"
+#include "previous_release.h"
+
+#include <string>
+#include <vector>
+
+struct ReviewLine {
+    enum class Kind { changed, added, conflict };
+    long line = 0; // from 1, in the pass's content
+    Kind kind = Kind::changed;
+    std::string message;    // UTF-8, for the translator
+    std::string suggestion; // the value (GBK) the line could take; empty for none
+};
+
+// "changed", "new" or "conflict", as the review list prints it.
+const char* review_kind_name(ReviewLine::Kind kind);
+
+struct ReuseReport {
+    long by_key = 0;
+    long by_english = 0;
+    long changed = 0;
+    long added = 0;
+    long to_review = 0; // conflicts: several old translations, or placeholders unlike
+    std::vector<ReviewLine> lines;
+};
+
+// "沿用 1,071 行（按键 1,040，按原文 31）；原文改变 20 行，新增 20 行，需核对 3 行"
+std::string reuse_summary(const ReuseReport& report);
+
+class ReusePass : public LinePass {
+public:
+    ReusePass(const PreviousRelease& previous, ReuseReport& report)
+        : previous_(previous), report_(report) {}
+    void line(long n, std::string_view text, OutputSink& out, PassProgress& progress) override;
+
+private:
+    void translation_line(long n, std::string_view text, OutputSink& out);
+
+    const PreviousRelease& previous_;
+    ReuseReport& report_;
+    std::string source_;  // the source line above the translation line
+    std::string section_; // of the source lines so far
+};
+
+// The pass over a whole content; the report lists the lines to review.
+std::string reuse_translations(const std::string& content, const PreviousRelease& previous,
+                               ReuseReport& report, PassProgress& progress);
+
+// The value an old translation takes in front of a new English value: dressed as
+// the new English is (rule 3). Exposed for the tests of the dressing rules.
+std::string carried_value(std::string_view old_english, std::string_view old_translation,
+                          std::string_view new_english);
