@@ -23,6 +23,7 @@ const std::array<ReasonNames, skip_reason_count> reason_names = {{
     {"translation equals the source", "译文与原文相同"},
     {"translation still holds the English term", "译文中仍有英文词条"},
     {"the format cannot hold it", "该格式无法保存"},
+    {"the term is only part of the English", "词条只是原文的一部分"},
 }};
 
 bool is_ascii_alnum(char c) {

@@ -20,8 +20,9 @@ enum class SkipReason {
     untranslated,        // the translation equals the source
     term_in_translation, // the translation still holds the English term
     not_writable,        // the export format cannot hold this record
+    fragment,            // the term is only a piece of the English value
 };
-constexpr int skip_reason_count = 10;
+constexpr int skip_reason_count = 11;
 
 // For the command line (English) and the windows (Chinese, UTF-8).
 const char* skip_reason_english(SkipReason reason);

@@ -4,6 +4,7 @@
 #include "fill_pass.h"
 #include "line_layout.h"
 #include "reuse_pass.h"
+#include "tidy_pass.h"
 #include "translation_pass.h"
 
 namespace {
@@ -39,6 +40,9 @@ const std::vector<PassInfo>& line_passes() {
          "a translation line left as its source takes the translation of the same English "
          "elsewhere",
          Needs::nothing, make_plain<FillPass>},
+        {"tidy", "整理快捷键",
+         "move a marker out of a Tab shortcut or closing brackets, letter upper-cased",
+         Needs::nothing, make_plain<TidyPass>},
         {"single", "转成单行", "keep only the translation lines", Needs::nothing,
          make_plain<SingleLinePass>},
     };

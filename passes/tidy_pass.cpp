@@ -1,0 +1,92 @@
+#include "tidy_pass.h"
+
+#include "gbk_characters.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view fullwidth_colon = "\xA3\xBA"; // ：
+constexpr std::string_view ellipsis = "\xA1\xAD";        // …
+
+// The first "(&X)" with an ASCII letter or digit, or npos. "(" and "&" are never the
+// second byte of a GBK character.
+size_t marker_at(std::string_view line) {
+    for (size_t at = line.find("(&"); at != std::string_view::npos; at = line.find("(&", at + 1))
+        if (at + 3 < line.size() && is_ascii_alnum_byte(line[at + 2]) && line[at + 3] == ')')
+            return at;
+    return std::string_view::npos;
+}
+
+size_t shortcut_start(std::string_view line) {
+    for (size_t i = 0; i < line.size(); i += character_length(line, i)) {
+        if (line[i] == '\t')
+            return i;
+        if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 't')
+            return i;
+    }
+    return line.size();
+}
+
+// Where the trailing "...", "…", ":", "：" and spaces of the words begin.
+size_t decoration_start(std::string_view words) {
+    size_t end = words.size();
+    for (;;) {
+        if (end >= 1 && (words[end - 1] == ' ' || words[end - 1] == ':' || words[end - 1] == '.')) {
+            --end;
+        } else if (end >= 2 && (words.substr(end - 2, 2) == fullwidth_colon ||
+                                words.substr(end - 2, 2) == ellipsis)) {
+            end -= 2;
+        } else {
+            return end;
+        }
+    }
+}
+
+bool is_closers_then_decoration(std::string_view after) {
+    size_t closers = 0;
+    while (closers < after.size() && (after[closers] == ')' || after[closers] == ']'))
+        ++closers;
+    return closers > 0 && decoration_start(after.substr(closers)) == 0;
+}
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+} // namespace
+
+std::string tidy_accelerator(std::string_view line) {
+    const size_t at = marker_at(line);
+    if (at == std::string_view::npos)
+        return std::string(line);
+    const char letter = upper(line[at + 2]);
+    const size_t tab = shortcut_start(line);
+    const bool in_shortcut = at > tab;
+    const bool inside_brackets =
+        !in_shortcut && is_closers_then_decoration(line.substr(at + 4, tab - at - 4));
+    std::string out(line);
+    if (!in_shortcut && !inside_brackets) {
+        out[at + 2] = letter;
+        return out;
+    }
+    out.erase(at, 4);
+    const size_t words_end = std::min(tab, out.size());
+    const size_t insert_at = decoration_start(std::string_view(out).substr(0, words_end));
+    out.insert(insert_at, std::string("(&") + letter + ')');
+    return out;
+}
+
+void TidyPass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
+    if (std::memchr(text.data(), '&', text.size()))
+        out.append(tidy_accelerator(text));
+    else
+        out.append(text);
+    out.append("\r\n");
+    progress.set_position(n);
+}
+
+std::string tidy_accelerators(const std::string& content, PassProgress& progress) {
+    TidyPass pass;
+    return run_line_pass(content, pass, progress);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// 整理快捷键: mends what 快捷键处理 leaves for a Chinese menu, on every line (GBK,
+// CR LF lines). The first "(&X)" marker
+// - that stands inside a Tab shortcut (a real Tab or the two characters "\t")
+//   moves in front of the Tab: "Exit\tAlt+F(&x)4" -> "Exit(&X)\tAlt+F4";
+// - that stands inside closing brackets at the end moves behind them:
+//   "Sync interval (minutes(&i)):" -> "Sync interval (minutes)(&I):";
+// and goes in front of a trailing "...", "…", ":", "：" or spaces. Its ASCII letter
+// is upper-cased, as Chinese menus show it. A line whose marker is already right,
+// or that has none, is not changed.
+
+#include "line_pass.h"
+
+#include <string>
+#include <string_view>
+
+std::string tidy_accelerator(std::string_view line);
+
+class TidyPass : public LinePass {
+public:
+    void line(long n, std::string_view text, OutputSink& out, PassProgress& progress) override;
+};
+
+std::string tidy_accelerators(const std::string& content, PassProgress& progress);
