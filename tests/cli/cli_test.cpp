@@ -114,7 +114,8 @@ TEST_F(CliTest, man_page_carries_the_help_text) {
         page.erase(at, 1);
     for (const char* expected :
          {"Lexiro 1.1", "--input", "--output", "--dict", "--help", "--version", "accel", "three",
-          "translate", "single", "快捷键处理", "Exit status"})
+          "translate", "single", "reuse", "fill", "tidy", "--old-source", "--old-translation",
+          "快捷键处理", "沿用旧译", "Exit status"})
         EXPECT_NE(page.find(expected), std::string::npos) << expected;
 }
 
@@ -157,6 +158,18 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"harvest_both_from_stdin",
                   {"harvest", "-", "-"},
                   "harvest reads only one of SOURCE and TRANSLATED from standard input"},
+        UsageCase{"reuse_without_the_old_files",
+                  {"three", "reuse"},
+                  "reuse needs --old-source and --old-translation"},
+        UsageCase{"reuse_with_one_old_file",
+                  {"--old-source", "a.lng", "three", "reuse"},
+                  "reuse needs --old-source and --old-translation"},
+        UsageCase{"old_files_without_reuse",
+                  {"--old-source", "a.lng", "--old-translation", "b.lng", "three"},
+                  "--old-source and --old-translation apply to the reuse pass only"},
+        UsageCase{"old_files_with_a_command",
+                  {"--old-source", "a.lng", "check", "x.txt"},
+                  "--old-source and --old-translation apply to the reuse pass only"},
         UsageCase{"option_after_double_dash_is_an_operand",
                   {"three", "--", "--input"},
                   "unknown pass --input"}),

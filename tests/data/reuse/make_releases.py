@@ -157,7 +157,8 @@ def write(name, column_en, column_zh, which):
              "Language=" + ("English" if which in ("en4", "en5") else "Chinese Simplified"),
              "Version=" + ("4.0" if which in ("en4", "zh4") else "5.0")]
     section = None
-    for row in S:
+    order = list(dict.fromkeys(row[0] for row in S))
+    for row in sorted(S, key=lambda row: order.index(row[0])):
         value = row[{"en4": 2, "zh4": 3, "en5": 4, "zh5": 5}[which]]
         if value is None:
             continue

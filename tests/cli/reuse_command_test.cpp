@@ -1,0 +1,76 @@
+// The next release through lochelper-cli: the invented PhotoBox 4 and 5 files in
+// data/reuse (made by make_releases.py), carried over with accel three reuse.
+
+#include "file_operations.h"
+#include "process_runner.h"
+#include "scratch_directory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string cli = LOCHELPER_CLI;
+const std::string data = REUSE_DATA_DIR;
+
+class ReuseCommand : public ::testing::Test {
+protected:
+    ProcessResult run(const std::vector<std::string>& arguments, const std::string& input = "") {
+        return run_process(cli, arguments, input, dir);
+    }
+    std::vector<std::string> old_pair() const {
+        return {"--old-source", data + "/photobox4_en.lng", "--old-translation",
+                data + "/photobox4_chs.lng"};
+    }
+    ScratchDirectory scratch;
+    const std::string dir = scratch.path();
+};
+
+} // namespace
+
+TEST_F(ReuseCommand, new_release_carries_the_old_translation_and_lists_the_rest) {
+    std::vector<std::string> arguments = old_pair();
+    const std::string output = dir + "/work.txt";
+    for (const std::string& word :
+         {std::string("--input"), data + "/photobox5_en.lng", std::string("--output"), output,
+          std::string("accel"), std::string("three"), std::string("reuse")})
+        arguments.push_back(word);
+    const ProcessResult result = run(arguments);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(read_text_file(output), read_text_file(data + "/photobox5_reused.txt"));
+    // The review names the output file; the stored one was made as work.txt.
+    std::string review = read_text_file(data + "/photobox5_review.txt");
+    for (size_t at = 0; (at = review.find("work.txt:", at)) != std::string::npos;
+         at += output.size())
+        review.replace(at, 8, output);
+    EXPECT_EQ(result.err, review);
+}
+
+TEST_F(ReuseCommand, reads_standard_input_and_names_standard_output_in_the_review) {
+    std::vector<std::string> arguments = old_pair();
+    for (const char* word : {"accel", "three", "reuse"})
+        arguments.push_back(word);
+    const ProcessResult result = run(arguments, read_text_file(data + "/photobox5_en.lng"));
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, read_text_file(data + "/photobox5_reused.txt"));
+    EXPECT_NE(result.err.find("<stdout>:11: changed: "), std::string::npos) << result.err;
+}
+
+TEST_F(ReuseCommand, missing_old_file_exits_1_with_its_path_and_writes_nothing) {
+    const ProcessResult result =
+        run({"--old-source", dir + "/missing.lng", "--old-translation", data + "/photobox4_chs.lng",
+             "--output", "work.txt", "three", "reuse"},
+            "a=1\r\n");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find(dir + "/missing.lng"), std::string::npos);
+    EXPECT_FALSE(file_exists(dir + "/work.txt"));
+}
+
+TEST_F(ReuseCommand, chain_with_fill_and_single_gives_one_entry_a_line) {
+    std::vector<std::string> arguments = old_pair();
+    for (const char* word : {"three", "reuse", "fill", "single"})
+        arguments.push_back(word);
+    const ProcessResult result = run(arguments, "[New]\r\nA=Cancel\r\nB=Brand new\r\n");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "[New]\r\nA=\xC8\xA1\xCF\xFB\r\nB=Brand new\r\n\r\n\r\n");
+}

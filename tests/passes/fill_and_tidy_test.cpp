@@ -1,0 +1,70 @@
+#include "case_name.h"
+#include "dictionary_files.h"
+#include "fill_pass.h"
+#include "tidy_pass.h"
+
+TEST(FillPass, a_repeated_english_takes_the_first_translation_in_file_order) {
+    const std::string content = gbk("A=Cancel\r\nA=Cancel\r\n\r\n"
+                                    "B=Cancel\r\nB=取消\r\n\r\n"
+                                    "C=Cancel\r\nC=撤销\r\n\r\n"
+                                    "D=Cancel\r\nD=Cancel\r\n\r\n"
+                                    "E=cancel\r\nE=cancel\r\n\r\n"
+                                    "F=OK\r\nF=OK\r\n");
+    NoProgress progress;
+    EXPECT_EQ(fill_repeated_lines(content, progress), gbk("A=Cancel\r\nA=取消\r\n\r\n"
+                                                          "B=Cancel\r\nB=取消\r\n\r\n"
+                                                          "C=Cancel\r\nC=撤销\r\n\r\n"
+                                                          "D=Cancel\r\nD=取消\r\n\r\n"
+                                                          "E=cancel\r\nE=cancel\r\n\r\n"
+                                                          "F=OK\r\nF=OK\r\n\r\n"));
+}
+
+TEST(FillPass, key_part_stays_its_own_and_the_value_must_match_exactly) {
+    const std::string content = gbk("[A]\r\n[A]\r\n\r\n"
+                                    "X=Open\r\nX=打开\r\n\r\n"
+                                    "Long Key = Open\r\nLong Key = Open\r\n\r\n"
+                                    "Other Key =Open\r\nOther Key =Open\r\n\r\n");
+    NoProgress progress;
+    EXPECT_EQ(fill_repeated_lines(content, progress),
+              gbk("[A]\r\n[A]\r\n\r\nX=Open\r\nX=打开\r\n\r\n"
+                  "Long Key = Open\r\nLong Key = Open\r\n\r\n"
+                  "Other Key =Open\r\nOther Key =打开\r\n\r\n\r\n"));
+}
+
+TEST(FillPass, empty_content_gives_nothing) {
+    NoProgress progress;
+    EXPECT_EQ(fill_repeated_lines("", progress), "");
+}
+
+namespace {
+
+struct TidyCase {
+    const char* name;
+    const char* line;
+    const char* tidied;
+};
+
+class TidyLine : public ::testing::TestWithParam<TidyCase> {};
+
+} // namespace
+
+TEST_P(TidyLine, mends_the_marker_for_a_chinese_menu) {
+    EXPECT_EQ(utf8_from_gbk(tidy_accelerator(gbk(GetParam().line))), GetParam().tidied);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TidyLine,
+    ::testing::Values(
+        TidyCase{"marker_inside_a_real_tab_shortcut", "Exit\tAlt+F(&x)4", "Exit(&X)\tAlt+F4"},
+        TidyCase{"marker_inside_a_backslash_t_shortcut", "K=Exit\\tAlt+F(&x)4",
+                 "K=Exit(&X)\\tAlt+F4"},
+        TidyCase{"shortcut_after_an_ellipsis", "Open...\tCtrl+O(&O)", "Open(&O)...\tCtrl+O"},
+        TidyCase{"marker_before_plus_signs", "Zoom In\tCtrl(&I)++", "Zoom In(&I)\tCtrl++"},
+        TidyCase{"inside_closing_parentheses",
+                 "Sync interval (minutes(&i)):", "Sync interval (minutes)(&I):"},
+        TidyCase{"chinese_before_the_marker", "K=退出\tAlt+F(&x)4", "K=退出(&X)\tAlt+F4"},
+        TidyCase{"right_line_untouched", "K=打开(&O)...\tCtrl+O", "K=打开(&O)...\tCtrl+O"},
+        TidyCase{"letter_upper_cased_in_place", "K=Exit(&x)", "K=Exit(&X)"},
+        TidyCase{"no_marker", "K=Tom & Jerry", "K=Tom & Jerry"},
+        TidyCase{"marker_followed_by_words_stays", "Zoom(&1)&100%", "Zoom(&1)&100%"}),
+    case_name);

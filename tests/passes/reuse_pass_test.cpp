@@ -1,0 +1,195 @@
+#include "case_name.h"
+#include "dictionary_files.h"
+#include "previous_release.h"
+#include "reuse_pass.h"
+
+namespace {
+
+// How an old translation is dressed in front of a new English value.
+struct DressCase {
+    const char* name;
+    const char* old_english;
+    const char* old_translation; // UTF-8 here, GBK in the files
+    const char* new_english;
+    const char* carried;
+};
+
+class CarriedValue : public ::testing::TestWithParam<DressCase> {};
+
+} // namespace
+
+TEST_P(CarriedValue, is_dressed_as_the_new_english) {
+    const DressCase& c = GetParam();
+    EXPECT_EQ(utf8_from_gbk(carried_value(c.old_english, gbk(c.old_translation), c.new_english)),
+              c.carried);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dressing, CarriedValue,
+    ::testing::Values(
+        DressCase{"our_own_style_stays", "&File", "文件(&F)", "&File", "文件(&F)"},
+        DressCase{"square_brackets", "&File", "文件[&F]", "&File", "文件(&F)"},
+        DressCase{"fullwidth_brackets", "&Edit", "编辑（&E）", "&Edit", "编辑(&E)"},
+        DressCase{"bare_ampersand", "&Edit", "&编辑", "&Edit", "编辑(&E)"},
+        DressCase{"bracketed_bare_letter", "&View", "视图[V]", "&View", "视图(&V)"},
+        DressCase{"new_english_after_accel", "&Open...", "打开(&O)...", "Open(&O)...",
+                  "打开(&O)..."},
+        DressCase{"letter_of_the_new_english", "&Open", "打开(&O)", "O&pen", "打开(&P)"},
+        DressCase{"letter_upper_cased", "E&xit", "退出", "E&xit", "退出(&X)"},
+        DressCase{"translators_case_of_the_same_letter_stays", "E&xit", "退出(&x)", "E&xit",
+                  "退出(&x)"},
+        DressCase{"marker_dropped_when_the_english_has_none", "&Close", "关闭(&C)", "Close",
+                  "关闭"},
+        DressCase{"marker_in_front_of_the_ellipsis", "&Print...", "打印...(&P)", "&Print...",
+                  "打印(&P)..."},
+        DressCase{"fullwidth_colon_kept", "&Name:", "名称(&N)：", "&Name:", "名称(&N)："},
+        DressCase{"new_ending_taken_when_the_english_changed_it", "Save", "保存", "Save...",
+                  "保存..."},
+        DressCase{"real_tab_shortcut_from_the_new_english", "&Open\tCtrl+O", "打开(&O)\tCtrl+O",
+                  "&Open\tCtrl+Shift+O", "打开(&O)\tCtrl+Shift+O"},
+        DressCase{"backslash_t_shortcut_as_the_file_writes_it", "&Save\\tCtrl+S",
+                  "保存(&S)\tCtrl+S", "&Save\\tCtrl+S", "保存(&S)\\tCtrl+S"},
+        DressCase{"marker_out_of_the_shortcut_accel_made", "E&xit\tAlt+F4", "退出(&X)\tAlt+F4",
+                  "Exit\tAlt+F(&x)4", "退出(&X)\tAlt+F4"},
+        DressCase{"literal_ampersands_stay", "Tom && Jerry", "汤姆&&杰瑞", "Tom && Jerry",
+                  "汤姆&&杰瑞"}),
+    case_name);
+
+namespace {
+
+const char* const old_source = "[Menu]\r\n"
+                               "IDS_FILE=&File\r\n"
+                               "IDS_OPEN=&Open...\tCtrl+O\r\n"
+                               "IDS_HELP=PhotoBox 4 &Help\r\n"
+                               "IDS_EXPORT=Export as PNG...\r\n"
+                               "IDS_SAVED=Saved %s\r\n"
+                               "[Dialog]\r\n"
+                               "Close=Close\r\n"
+                               "[About]\r\n"
+                               "Close=Close\r\n"
+                               "[Print]\r\n"
+                               "Close=Close\r\n"
+                               "Quit=Close\r\n"
+                               "OK=OK\r\n";
+const char* const old_translation = "[Menu]\r\n"
+                                    "IDS_FILE=文件[&F]\r\n"
+                                    "IDS_OPEN=打开(&O)...\tCtrl+O\r\n"
+                                    "IDS_HELP=PhotoBox 4 帮助(&H)\r\n"
+                                    "IDS_EXPORT=导出为 PNG...\r\n"
+                                    "IDS_SAVED=已保存\r\n"
+                                    "[Dialog]\r\n"
+                                    "Close=关闭\r\n"
+                                    "[About]\r\n"
+                                    "Close=关闭\r\n"
+                                    "[Print]\r\n"
+                                    "Close=结束\r\n"
+                                    "Quit=OK\r\n"
+                                    "OK=OK\r\n";
+
+std::string three_lines(const std::string& lines) {
+    std::string out;
+    size_t start = 0;
+    for (size_t end; (end = lines.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::string line = lines.substr(start, end - start);
+        out += line + "\r\n" + line + "\r\n\r\n";
+    }
+    return out;
+}
+
+struct Reused {
+    std::string content;
+    ReuseReport report;
+};
+
+Reused reuse(const std::string& new_lines) {
+    const PreviousRelease previous(old_source, gbk(old_translation));
+    Reused result;
+    NoProgress progress;
+    result.content = reuse_translations(three_lines(new_lines), previous, result.report, progress);
+    return result;
+}
+
+// The translation line of the nth group (from 0), in UTF-8.
+std::string translation_of(const Reused& reused, int group) {
+    size_t start = 0;
+    for (int line = 0; line < group * 3 + 1; ++line)
+        start = reused.content.find("\r\n", start) + 2;
+    return utf8_from_gbk(reused.content.substr(start, reused.content.find("\r\n", start) - start));
+}
+
+} // namespace
+
+TEST(ReusePass, same_key_and_english_takes_the_old_translation_dressed_anew) {
+    const Reused reused = reuse("[Menu]\r\nIDS_FILE=File(&F)\r\nIDS_OPEN=&Open...\tCtrl+O\r\n");
+    EXPECT_EQ(translation_of(reused, 1), "IDS_FILE=文件(&F)");
+    EXPECT_EQ(translation_of(reused, 2), "IDS_OPEN=打开(&O)...\tCtrl+O");
+    EXPECT_EQ(reused.report.by_key, 2);
+    EXPECT_TRUE(reused.report.lines.empty());
+}
+
+TEST(ReusePass, same_english_under_another_key_takes_the_most_frequent_translation) {
+    const Reused reused = reuse("[Toolbar]\r\nTB_FILE=file\r\nTB_CLOSE=Close...\r\n");
+    EXPECT_EQ(translation_of(reused, 1), "TB_FILE=文件");
+    EXPECT_EQ(translation_of(reused, 2), "TB_CLOSE=关闭...");
+    EXPECT_EQ(reused.report.by_english, 2);
+    ASSERT_EQ(reused.report.lines.size(), 1u);
+    EXPECT_EQ(reused.report.lines[0].kind, ReviewLine::Kind::conflict);
+    EXPECT_EQ(reused.report.lines[0].line, 8);
+    EXPECT_NE(reused.report.lines[0].message.find("结束"), std::string::npos);
+    EXPECT_EQ(reused.report.to_review, 1);
+}
+
+TEST(ReusePass, a_translation_left_as_english_counts_only_without_another) {
+    const Reused reused = reuse("[New]\r\nA=OK\r\n");
+    EXPECT_EQ(translation_of(reused, 1), "A=OK");
+    EXPECT_EQ(reused.report.by_english, 1);
+}
+
+TEST(ReusePass, changed_english_keeps_the_line_and_suggests_with_the_changed_name) {
+    const Reused reused = reuse("[Menu]\r\nIDS_HELP=PhotoBox 5 &Help\r\n");
+    EXPECT_EQ(translation_of(reused, 1), "IDS_HELP=PhotoBox 5 &Help");
+    ASSERT_EQ(reused.report.lines.size(), 1u);
+    const ReviewLine& line = reused.report.lines[0];
+    EXPECT_EQ(line.kind, ReviewLine::Kind::changed);
+    EXPECT_EQ(utf8_from_gbk(line.suggestion), "PhotoBox 5 帮助(&H)");
+    EXPECT_EQ(reused.report.changed, 1);
+}
+
+TEST(ReusePass, new_key_is_listed_with_the_translation_of_a_similar_english) {
+    const Reused reused = reuse("[Menu]\r\nIDS_EXPORT_JPG=Export as JPG...\r\nIDS_SYNC=Sync\r\n");
+    EXPECT_EQ(translation_of(reused, 1), "IDS_EXPORT_JPG=Export as JPG...");
+    ASSERT_EQ(reused.report.lines.size(), 2u);
+    EXPECT_EQ(reused.report.lines[0].kind, ReviewLine::Kind::added);
+    EXPECT_EQ(utf8_from_gbk(reused.report.lines[0].suggestion), "导出为 PNG...");
+    EXPECT_EQ(reused.report.lines[1].suggestion, "");
+    EXPECT_EQ(reused.report.added, 2);
+}
+
+TEST(ReusePass, unlike_placeholders_are_listed_and_not_carried) {
+    const Reused reused = reuse("[Menu]\r\nIDS_SAVED=Saved %s\r\n");
+    EXPECT_EQ(translation_of(reused, 1), "IDS_SAVED=Saved %s");
+    ASSERT_EQ(reused.report.lines.size(), 1u);
+    EXPECT_EQ(reused.report.lines[0].kind, ReviewLine::Kind::conflict);
+    EXPECT_EQ(reused.report.by_key, 0);
+}
+
+TEST(ReusePass, everything_but_translation_lines_passes_through) {
+    const std::string content = "; comment\r\n; comment\r\n\r\n[Menu]\r\n[Menu]\r\n\r\n"
+                                "IDS_FILE=&File\r\nIDS_OTHER=&File\r\n\r\n"
+                                "no key here\r\nno key here\r\n\r\n";
+    const PreviousRelease previous(old_source, gbk(old_translation));
+    ReuseReport report;
+    NoProgress progress;
+    EXPECT_EQ(reuse_translations(content, previous, report, progress), content + "\r\n");
+}
+
+TEST(ReusePass, summary_counts_with_thousands_separators) {
+    ReuseReport report;
+    report.by_key = 1040;
+    report.by_english = 31;
+    report.changed = 20;
+    report.added = 20;
+    report.to_review = 3;
+    EXPECT_EQ(reuse_summary(report),
+              "沿用 1,071 行（按键 1,040，按原文 31）；原文改变 20 行，新增 20 行，需核对 3 行");
+}
