@@ -2,7 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 
 QStringList name_filters_from(const QString& filter) {
@@ -44,14 +46,21 @@ bool WidgetPrompts::choose_file(QWidget* parent, FileDialogSettings& settings) {
     }
     const bool open = settings.type == FileDialogSettings::Type::open;
     dialog_->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog_->setWindowTitle(!settings.title.isEmpty() ? settings.title
+                            : open ? QCoreApplication::translate("QFileDialog", "Open")
+                                   : QCoreApplication::translate("QFileDialog", "Save As"));
     dialog_->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // The save command adds ".txt" itself, so the dialog must not add a suffix of its
     // own, nor ask about replacing the file it names: that one is not written.
     dialog_->setDefaultSuffix(QString());
     dialog_->setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog_->setNameFilters(name_filters_from(settings.filter));
+    // The dialog is shared: a name chosen for another purpose must not stand in the
+    // name field, where a typed path would be appended to it.
     if (!settings.file_name.isEmpty())
         dialog_->selectFile(settings.file_name);
+    else if (auto* name = dialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->clear();
     const int result = dialog_->exec();
     hide_completion_popups(*dialog_);
     if (result != QDialog::Accepted || dialog_->selectedFiles().isEmpty())

@@ -16,6 +16,8 @@ class QWidget;
 struct FileDialogSettings {
     enum class Type { open, save };
     Type type = Type::open;
+    // What the dialog asks for; empty for the standard 打开 or 另存为.
+    QString title;
     // Description and pattern pairs separated by "|", as "文本文件（*.txt）|*.txt".
     QString filter;
     QString file_name;

@@ -8,3 +8,7 @@
 class QWidget;
 
 void fit_to_frame(QWidget& window, QSize frame_included_size);
+
+// Puts a small window of our own beside the main one, never over it: right of its
+// frame when the screen has room there, else left, top edges level.
+void place_beside(QWidget& window, const QWidget& main_window);

@@ -8,8 +8,12 @@
 #include "editor_search.h"
 #include "editor_text.h"
 #include "file_operations.h"
+#include "fill_pass.h"
 #include "find_dialog.h"
+#include "language_file.h"
 #include "line_layout.h"
+#include "review_dialog.h"
+#include "tidy_pass.h"
 #include "translation_check.h"
 #include "translation_pass.h"
 #include "window_frame.h"
@@ -386,9 +390,16 @@ void MainWindow::show_editor_menu(const QPoint& position) {
     QMenu* menu = editor_->createStandardContextMenu(position);
     menu->setObjectName(QStringLiteral("editor_menu"));
     menu->addSeparator();
-    QAction* check =
-        menu->addAction(QStringLiteral("检查…"), this, &MainWindow::check_editor_content);
-    check->setObjectName(QStringLiteral("检查"));
+    const auto add = [&](const QString& text, const QString& name, void (MainWindow::*command)()) {
+        QAction* action = menu->addAction(text, this, [this, command] { run_guarded(command); });
+        action->setObjectName(name);
+    };
+    add(QStringLiteral("检查…"), QStringLiteral("检查"), &MainWindow::check_editor_content);
+    add(QStringLiteral("沿用旧译…"), QStringLiteral("沿用旧译"),
+        &MainWindow::reuse_previous_release);
+    add(QStringLiteral("同文填充"), QStringLiteral("同文填充"), &MainWindow::fill_repeated_lines);
+    add(QStringLiteral("整理快捷键"), QStringLiteral("整理快捷键"),
+        &MainWindow::tidy_accelerator_markers);
     menu->exec(editor_->viewport()->mapToGlobal(position));
     delete menu;
 }
@@ -421,13 +432,110 @@ void MainWindow::check_editor_content() {
     }
     if (!check_dialog_) {
         check_dialog_ = new CheckDialog(this);
-        connect(check_dialog_, &CheckDialog::line_chosen, this, [this](long line) {
-            put_cursor_on_line(*editor_, line);
-            activateWindow();
-            editor_->setFocus();
-        });
+        connect(check_dialog_, &CheckDialog::line_chosen, this, &MainWindow::show_line);
+        check_dialog_->show();
+        place_beside(*check_dialog_, *this);
     }
     check_dialog_->show_findings(findings, QFileInfo(source_dialog_.file_name).fileName());
     check_dialog_->show();
     check_dialog_->raise();
+}
+
+void MainWindow::show_line(long line) {
+    put_cursor_on_line(*editor_, line);
+    activateWindow();
+    editor_->setFocus();
+}
+
+std::optional<std::string> MainWindow::three_line_content() {
+    std::string content = editor_content_bytes(*editor_);
+    if (content.empty())
+        return std::nullopt;
+    if (!is_three_line_layout(split_language_file(content))) {
+        prompts_.inform(this, QStringLiteral("请先转成三行"));
+        return std::nullopt;
+    }
+    return content;
+}
+
+std::optional<std::string> MainWindow::read_chosen_file(FileDialogSettings& dialog,
+                                                        const QString& title) {
+    dialog.type = FileDialogSettings::Type::open;
+    dialog.filter = open_filter;
+    dialog.title = title;
+    if (!prompts_.choose_file(this, dialog))
+        return std::nullopt;
+    std::string bytes;
+    std::string error;
+    if (!read_file(local_path(dialog.file_name), bytes, &error)) {
+        prompts_.warn(this, QStringLiteral("无法读取文件，编辑框中的内容没有改变。\n") +
+                                QString::fromUtf8(error));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+void MainWindow::reuse_previous_release() {
+    if (!three_line_content())
+        return;
+    std::optional<std::string> source =
+        read_chosen_file(old_source_dialog_, QStringLiteral("选择上一版的英文原文"));
+    if (!source)
+        return;
+    std::optional<std::string> translation =
+        read_chosen_file(old_translation_dialog_, QStringLiteral("选择上一版的中文译文"));
+    if (!translation)
+        return;
+    ReuseReport report;
+    {
+        BusyCursor busy;
+        const PreviousRelease previous(std::move(*source), std::move(*translation));
+        run_pass([&](const std::string& content, PassProgress& progress) {
+            return reuse_translations(content, previous, report, progress);
+        });
+    }
+    if (!review_dialog_) {
+        review_dialog_ = new ReviewDialog(this);
+        connect(review_dialog_, &ReviewDialog::line_chosen, this, &MainWindow::show_line);
+        connect(review_dialog_, &ReviewDialog::suggestion_taken, this,
+                [this](long line, const QByteArray& value) {
+                    run_command(this, prompts_,
+                                [&] { take_suggestion(line, value.toStdString()); });
+                });
+        review_dialog_->show();
+        place_beside(*review_dialog_, *this);
+    }
+    review_dialog_->show_report(report);
+    review_dialog_->show();
+    review_dialog_->raise();
+}
+
+void MainWindow::take_suggestion(long line, const std::string& value) {
+    std::string content = editor_content_bytes(*editor_);
+    const LineSource lines(content);
+    const std::string_view old_line = lines.line(line - 1);
+    const size_t equals = old_line.find('=');
+    if (line < 1 || line > lines.count() || equals == std::string_view::npos)
+        return;
+    std::string changed;
+    changed.reserve(content.size() + value.size());
+    for (long i = 0; i < lines.count(); ++i) {
+        if (i > 0)
+            changed += "\r\n";
+        if (i == line - 1)
+            changed.append(old_line.substr(0, equals + 1)).append(value);
+        else
+            changed += lines.line(i);
+    }
+    replace_content(std::move(content), present_marks(), changed);
+    show_line(line);
+}
+
+void MainWindow::fill_repeated_lines() {
+    if (three_line_content())
+        run_pass(::fill_repeated_lines);
+}
+
+void MainWindow::tidy_accelerator_markers() {
+    run_pass(tidy_accelerators);
 }

@@ -12,10 +12,12 @@
 #include <QKeySequence>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 
 class CheckDialog;
 class FindDialog;
+class ReviewDialog;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -46,6 +48,17 @@ public:
     // 检查… in the editor's context menu: asks for the English source (or none),
     // checks the editor's content and lists the problems; changes nothing.
     void check_editor_content();
+    // 沿用旧译… in the editor's context menu: asks for the previous release's English
+    // and Chinese files, carries its translations over into the three-line layout as
+    // one undo step and lists the lines left to review beside the window.
+    void reuse_previous_release();
+    // 同文填充: a translation line left as its source takes the translation of the same
+    // English elsewhere; one undo step.
+    void fill_repeated_lines();
+    // 整理快捷键: markers out of Tab shortcuts and closing brackets; one undo step.
+    void tidy_accelerator_markers();
+    // Created at the first 沿用旧译…; nullptr before.
+    ReviewDialog* review_dialog() const { return review_dialog_; }
     // Ctrl+F and Ctrl+H: the find and replace dialog, seeded with the selection.
     void start_find();
     void start_replace();
@@ -81,6 +94,13 @@ private:
     // A command from a button or a key, through the guard that keeps the content
     // when memory runs out.
     void run_guarded(void (MainWindow::*command)());
+    // The content, when it is in the three-line layout; else says so and gives nothing.
+    std::optional<std::string> three_line_content();
+    // Reads a file chosen in a dialog; warns with the path and the reason on failure.
+    std::optional<std::string> read_chosen_file(FileDialogSettings& dialog, const QString& title);
+    // 采用建议: the line (from 1) keeps its key part and takes the value.
+    void take_suggestion(long line, const std::string& value);
+    void show_line(long line);
     FindDialog& find_dialog_in_use();
     void find_next();
     void replace_one();
@@ -91,7 +111,11 @@ private:
     FileDialogSettings file_dialog_;
     // The source file is chosen apart, so 保存文件 never offers the English file's name.
     FileDialogSettings source_dialog_;
+    // The previous release's files, chosen apart for the same reason.
+    FileDialogSettings old_source_dialog_;
+    FileDialogSettings old_translation_dialog_;
     CheckDialog* check_dialog_ = nullptr;
+    ReviewDialog* review_dialog_ = nullptr;
     bool help_view_ = false;
     bool exit_confirmed_ = false;
     ContentHistory history_;

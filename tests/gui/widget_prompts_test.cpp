@@ -242,3 +242,33 @@ TEST_F(WidgetPromptsTest, all_files_filter_lists_files_without_a_dot) {
     EXPECT_TRUE(language_file_listed);
     EXPECT_TRUE(dotless_file_listed);
 }
+
+TEST_F(WidgetPromptsTest, file_dialog_shows_its_title_and_an_empty_name_for_a_new_purpose) {
+    QTemporaryDir directory;
+    const QString chosen = directory.filePath(QStringLiteral("old.lng"));
+    ASSERT_TRUE(write_file(chosen.toStdString(), "a=1\r\n"));
+    FileDialogSettings first;
+    first.filter = open_filter;
+    first.title = QStringLiteral("选择上一版的英文原文");
+    first.file_name = chosen;
+    QString title;
+    when_modal_shows([&](QWidget* modal) {
+        title = modal->windowTitle();
+        static_cast<QDialog*>(modal)->accept();
+    });
+    ASSERT_TRUE(prompts.choose_file(&parent, first));
+    EXPECT_EQ(title, first.title);
+
+    FileDialogSettings second;
+    second.filter = open_filter;
+    second.title = QStringLiteral("选择上一版的中文译文");
+    QString name = QStringLiteral("unset");
+    when_modal_shows([&](QWidget* modal) {
+        title = modal->windowTitle();
+        name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_FALSE(prompts.choose_file(&parent, second));
+    EXPECT_EQ(title, second.title);
+    EXPECT_EQ(name, QString());
+}

@@ -4,6 +4,7 @@
 
 #include "check_dialog.h"
 #include "editor_cursor.h"
+#include "editor_menu.h"
 #include "editor_text.h"
 #include "file_operations.h"
 #include "gbk_codec.h"
@@ -42,24 +43,8 @@ protected:
         ASSERT_TRUE(write_file(dir + "/menu.lng", source));
     }
 
-    // Opens the editor's context menu as a right-click does and picks 检查….
     void check_from_context_menu() {
-        bool picked = false;
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            auto* action = menu->findChild<QAction*>(QStringLiteral("检查"));
-            ASSERT_NE(action, nullptr);
-            EXPECT_EQ(action->text(), QStringLiteral("检查…"));
-            picked = true;
-            menu->close();
-            action->trigger();
-        });
-        QWidget* viewport = window->editor()->viewport();
-        const QPoint at(10, 10);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-        QApplication::sendEvent(viewport, &event);
-        EXPECT_TRUE(picked);
+        pick_from_editor_menu(*window, QStringLiteral("检查"), QStringLiteral("检查…"));
     }
 
     CheckDialog* dialog() {

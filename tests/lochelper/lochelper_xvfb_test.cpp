@@ -155,3 +155,60 @@ TEST_F(LochelperWindow, alt_f4_with_typed_text_asks_and_ok_ends_with_code_0) {
     key("space");
     expect_clean_exit();
 }
+
+namespace {
+
+// "Position: X,Y" and "Geometry: WxH" of xdotool's getwindowgeometry, as a rectangle.
+struct Rectangle {
+    long left = 0, top = 0, width = 0, height = 0;
+    bool overlaps(const Rectangle& o) const {
+        return left < o.left + o.width && o.left < left + width && top < o.top + o.height &&
+               o.top < top + height;
+    }
+};
+
+Rectangle rectangle_of(XvfbSession& session, unsigned long window) {
+    const std::string text = session.xdotool("getwindowgeometry " + std::to_string(window));
+    Rectangle r;
+    std::sscanf(text.c_str() + text.find("Position: "), "Position: %ld,%ld", &r.left, &r.top);
+    std::sscanf(text.c_str() + text.find("Geometry: "), "Geometry: %ldx%ld", &r.width, &r.height);
+    return r;
+}
+
+} // namespace
+
+TEST_F(LochelperWindow, reuse_from_the_context_menu_carries_the_old_translation_over) {
+    const std::string layout = (directory / "work.txt").string();
+    ASSERT_TRUE(write_file(layout, "A=&File\r\nA=&File\r\n\r\nB=&New\r\nB=&New\r\n\r\n"));
+    ASSERT_TRUE(write_file((directory / "old.lng").string(), "A=&File\r\nB=New &Window\r\n"));
+    // 文件(&F) and 新窗口(&W) in GBK.
+    ASSERT_TRUE(write_file((directory / "old_chs.lng").string(),
+                           "A=\xCE\xC4\xBC\xFE(&F)\r\nB=\xD0\xC2\xB4\xB0\xBF\xDA(&W)\r\n"));
+    click_and_wait_for_dialog(open_button);
+    choose_path(layout);
+    expect_main_window_active();
+
+    // The context menu's last entries: 检查…, 沿用旧译…, 同文填充, 整理快捷键.
+    session.xdotool("mousemove --window " + std::to_string(window) + " 200 200 click 3");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    key("Up Up Up Return");
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul)
+        << "沿用旧译… asked for no file";
+    choose_path((directory / "old.lng").string());
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    choose_path((directory / "old_chs.lng").string());
+
+    const unsigned long review = session.find_window("沿用旧译：需核对的行");
+    ASSERT_NE(review, 0ul) << "no review window";
+    EXPECT_FALSE(rectangle_of(session, review).overlaps(rectangle_of(session, window)))
+        << "the review window covers the editor";
+
+    session.xdotool("windowactivate --sync " + std::to_string(window));
+    key("ctrl+s");
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    choose_path((directory / "done").string());
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    key("Return");
+    EXPECT_EQ(read_text_file((directory / "done.txt").string()),
+              "A=&File\r\nA=\xCE\xC4\xBC\xFE(&F)\r\n\r\nB=&New\r\nB=&New\r\n\r\n\r\n");
+}

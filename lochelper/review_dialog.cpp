@@ -1,0 +1,69 @@
+#include "review_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int line_role = Qt::UserRole;
+constexpr int suggestion_role = Qt::UserRole + 1;
+
+QString item_text(const ReviewLine& line) {
+    return QStringLiteral("第 %1 行  ").arg(line.line) +
+           QString::fromLatin1(review_kind_name(line.kind)) + QStringLiteral(": ") +
+           QString::fromUtf8(line.message);
+}
+
+} // namespace
+
+ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("review_dialog"));
+    setWindowTitle(QStringLiteral("沿用旧译：需核对的行"));
+    resize(600, 320);
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("review_summary"));
+    summary_->setWordWrap(true);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("review_list"));
+    take_ = new QPushButton(QStringLiteral("采用建议"), this);
+    take_->setObjectName(QStringLiteral("采用建议"));
+    take_->setToolTip(QStringLiteral("把选中行的建议写入编辑框中的那一行译文"));
+    take_->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(take_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(summary_);
+    layout->addWidget(list_);
+    layout->addLayout(buttons);
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        emit line_chosen(static_cast<long>(item->data(line_role).toLongLong()));
+    });
+    connect(take_, &QPushButton::clicked, this, &ReviewDialog::take_selected);
+}
+
+void ReviewDialog::show_report(const ReuseReport& report) {
+    summary_->setText(QString::fromUtf8(reuse_summary(report)) +
+                      QStringLiteral("。双击一行可转到该行。"));
+    list_->clear();
+    for (const ReviewLine& line : report.lines) {
+        auto* item = new QListWidgetItem(item_text(line), list_);
+        item->setData(line_role, static_cast<qlonglong>(line.line));
+        item->setData(suggestion_role,
+                      QByteArray(line.suggestion.data(), static_cast<int>(line.suggestion.size())));
+    }
+    if (list_->count() > 0)
+        list_->setCurrentRow(0);
+}
+
+void ReviewDialog::take_selected() {
+    const QListWidgetItem* item = list_->currentItem();
+    if (!item)
+        return;
+    const QByteArray suggestion = item->data(suggestion_role).toByteArray();
+    if (!suggestion.isEmpty())
+        emit suggestion_taken(static_cast<long>(item->data(line_role).toLongLong()), suggestion);
+}

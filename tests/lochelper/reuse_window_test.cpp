@@ -1,0 +1,119 @@
+// 沿用旧译…, 同文填充 and 整理快捷键 in the editor's context menu, on real widgets:
+// the previous release asked for through the prompts, one undo step each, the
+// review window and 采用建议.
+
+#include "editor_cursor.h"
+#include "editor_menu.h"
+#include "editor_text.h"
+#include "file_operations.h"
+#include "gbk_codec.h"
+#include "review_dialog.h"
+#include "scratch_directory.h"
+#include "scripted_prompts.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const std::string old_source = "[Menu]\r\nIDS_FILE=&File\r\nIDS_HELP=PhotoBox 4 &Help\r\n";
+const std::string old_translation =
+    gbk_from_utf8("[Menu]\r\nIDS_FILE=文件[&F]\r\nIDS_HELP=PhotoBox 4 帮助(&H)\r\n");
+// 转成三行 of the next release: one line unchanged, one changed, one new.
+const std::string new_layout = "[Menu]\r\n[Menu]\r\n\r\n"
+                               "IDS_FILE=&File\r\nIDS_FILE=&File\r\n\r\n"
+                               "IDS_HELP=PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 &Help\r\n\r\n"
+                               "IDS_SYNC=Sync\r\nIDS_SYNC=Sync\r\n\r\n";
+
+class ReuseWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<MainWindow>(prompts, dir);
+        window->show();
+        ASSERT_TRUE(write_file(dir + "/old.lng", old_source));
+        ASSERT_TRUE(write_file(dir + "/old_chs.lng", old_translation));
+    }
+    void reuse_from_menu() {
+        prompts.choose_next(QString::fromStdString(dir + "/old.lng"));
+        prompts.choose_next(QString::fromStdString(dir + "/old_chs.lng"));
+        pick_from_editor_menu(*window, QStringLiteral("沿用旧译"), QStringLiteral("沿用旧译…"));
+    }
+    std::string content() { return editor_content_bytes(*window->editor()); }
+    void undo() {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+        QApplication::sendEvent(window->editor(), &press);
+    }
+
+    ScratchDirectory scratch;
+    const std::string dir = scratch.path();
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(ReuseWindowTest, asks_for_both_old_files_by_name_and_carries_over_as_one_undo_step) {
+    replace_editor_content(*window->editor(), new_layout);
+    reuse_from_menu();
+
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[0].dialog.title, QStringLiteral("选择上一版的英文原文"));
+    EXPECT_EQ(prompts.shown[1].dialog.title, QStringLiteral("选择上一版的中文译文"));
+    EXPECT_EQ(utf8_from_gbk(content()),
+              "[Menu]\r\n[Menu]\r\n\r\n"
+              "IDS_FILE=&File\r\nIDS_FILE=文件(&F)\r\n\r\n"
+              "IDS_HELP=PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 &Help\r\n\r\n"
+              "IDS_SYNC=Sync\r\nIDS_SYNC=Sync\r\n\r\n\r\n");
+    EXPECT_TRUE(window->file_dialog().file_name.isEmpty());
+    undo();
+    EXPECT_EQ(content(), new_layout);
+}
+
+TEST_F(ReuseWindowTest, review_window_lists_the_lines_and_takes_a_suggestion_as_one_step) {
+    replace_editor_content(*window->editor(), new_layout);
+    reuse_from_menu();
+    ReviewDialog* review = window->review_dialog();
+    ASSERT_NE(review, nullptr);
+    EXPECT_TRUE(review->isVisible());
+    QListWidget* list = review->review_list();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("第 8 行  changed: ")));
+    EXPECT_TRUE(list->item(1)->text().startsWith(QStringLiteral("第 11 行  new: ")));
+
+    const std::string carried = content();
+    list->setCurrentRow(0);
+    QTest::mouseClick(review->take_button(), Qt::LeftButton);
+    EXPECT_NE(utf8_from_gbk(content()).find("&Help\r\nIDS_HELP=PhotoBox 5 帮助(&H)\r\n"),
+              std::string::npos);
+    EXPECT_EQ(cursor_line(*window->editor()), 8);
+    undo();
+    EXPECT_EQ(content(), carried);
+}
+
+TEST_F(ReuseWindowTest, content_not_in_the_three_line_layout_is_left_alone) {
+    const std::string single = "IDS_FILE=&File\r\nIDS_HELP=Help\r\n";
+    replace_editor_content(*window->editor(), single);
+    pick_from_editor_menu(*window, QStringLiteral("沿用旧译"), QStringLiteral("沿用旧译…"));
+    pick_from_editor_menu(*window, QStringLiteral("同文填充"), QStringLiteral("同文填充"));
+    EXPECT_EQ(prompts.informations(), (std::vector<QString>{QStringLiteral("请先转成三行"),
+                                                            QStringLiteral("请先转成三行")}));
+    EXPECT_EQ(content(), single);
+    EXPECT_EQ(window->review_dialog(), nullptr);
+}
+
+TEST_F(ReuseWindowTest, fill_and_tidy_are_one_undo_step_each) {
+    const std::string layout = gbk_from_utf8("A=Exit\tAlt+F(&x)4\r\nA=退出\tAlt+F(&x)4\r\n\r\n"
+                                             "B=Exit\tAlt+F(&x)4\r\nB=Exit\tAlt+F(&x)4\r\n\r\n");
+    replace_editor_content(*window->editor(), layout);
+    pick_from_editor_menu(*window, QStringLiteral("同文填充"), QStringLiteral("同文填充"));
+    const std::string filled = content();
+    EXPECT_NE(utf8_from_gbk(filled).find("B=退出\tAlt+F(&x)4\r\n"), std::string::npos);
+    pick_from_editor_menu(*window, QStringLiteral("整理快捷键"), QStringLiteral("整理快捷键"));
+    EXPECT_NE(utf8_from_gbk(content()).find("B=退出(&X)\tAlt+F4\r\n"), std::string::npos);
+    undo();
+    EXPECT_EQ(content(), filled);
+    undo();
+    EXPECT_EQ(content(), layout);
+}
