@@ -117,10 +117,29 @@ bool same_letter(std::string_view a, std::string_view b) {
     return lower(a[0]) == lower(b[0]);
 }
 
+// Nothing but words and their ending: no marker, no shortcut, no GBK byte that a
+// scan would have to step over.
+bool is_plain_ascii(std::string_view caption) {
+    for (const char byte : caption)
+        if (byte == '&' || byte == '\t' || byte == '\\' || static_cast<unsigned char>(byte) >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
 CaptionParts split_caption(std::string_view caption) {
     CaptionParts parts;
+    if (is_plain_ascii(caption)) {
+        size_t end = caption.size();
+        while (end > 0 &&
+               (caption[end - 1] == ' ' || caption[end - 1] == ':' ||
+                (caption[end - 1] == '.' && end >= 3 && caption.substr(end - 3, 3) == "...")))
+            end -= caption[end - 1] == '.' ? 3 : 1;
+        parts.words = caption.substr(0, end);
+        parts.trailing = caption.substr(end);
+        return parts;
+    }
     const size_t tab = shortcut_start(caption);
     const std::string_view before = caption.substr(0, tab);
     std::string words = strip_markers(before, parts.marker);

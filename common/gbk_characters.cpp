@@ -17,7 +17,7 @@ constexpr size_t quote_limit = 60;
 
 } // namespace
 
-size_t character_length(std::string_view text, size_t at) {
+size_t character_length_from_lead(std::string_view text, size_t at) {
     const unsigned char lead = byte_at(text, at);
     if (!in_range(lead, 0x81, 0xFE) || at + 1 >= text.size())
         return 1;

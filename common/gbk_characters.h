@@ -8,7 +8,10 @@
 
 // Bytes of the character at `at`: 2 for a GBK pair, 4 for a four-byte GB18030
 // sequence, 1 for ASCII and for a byte that starts no character.
-size_t character_length(std::string_view text, size_t at);
+size_t character_length_from_lead(std::string_view text, size_t at);
+inline size_t character_length(std::string_view text, size_t at) {
+    return static_cast<unsigned char>(text[at]) < 0x81 ? 1 : character_length_from_lead(text, at);
+}
 // A GBK pair in the Chinese character areas (punctuation and symbols do not count).
 bool is_chinese_character(std::string_view text, size_t at);
 bool holds_chinese(std::string_view text);

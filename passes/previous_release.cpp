@@ -16,13 +16,6 @@ constexpr double similarity_needed = 0.8;
 // full of new lines costs time in proportion to its length.
 constexpr size_t comparisons_per_line = 2000;
 
-std::string key_of(std::string_view section, std::string_view key) {
-    std::string joined(section);
-    joined += '\0';
-    joined += key;
-    return joined;
-}
-
 // The first entry of each section and key, in file order.
 template <typename Visit> void for_each_entry(const std::string& content, Visit visit) {
     for (const FileLine& line : split_language_file(content))
@@ -60,20 +53,24 @@ PreviousRelease::PreviousRelease(std::string source, std::string translation)
 
 PreviousRelease::~PreviousRelease() = default;
 
+size_t PreviousRelease::SectionKeyHash::operator()(const SectionKey& key) const {
+    const std::hash<std::string_view> hash;
+    return hash(key.key) * 31 + hash(key.section);
+}
+
 void PreviousRelease::index_entries(const std::string& source, const std::string& translation) {
-    std::unordered_map<std::string, std::string_view> translated;
+    // The views point into the texts this object keeps.
+    std::unordered_map<SectionKey, std::string_view, SectionKeyHash> translated;
     for_each_entry(translation, [&](const FileLine& line) {
-        translated.emplace(key_of(line.section, line.key), line.value);
+        translated.emplace(SectionKey{line.section, line.key}, line.value);
     });
     entries_.reserve(translated.size());
-    std::vector<std::string> keys;
+    by_key_.reserve(translated.size());
     for_each_entry(source, [&](const FileLine& line) {
-        std::string key = key_of(line.section, line.key);
+        const SectionKey key{line.section, line.key};
         const auto found = translated.find(key);
-        if (found == translated.end() || by_key_.count(key) != 0)
-            return;
-        by_key_.emplace(std::move(key), entries_.size());
-        entries_.push_back({line.value, found->second});
+        if (found != translated.end() && by_key_.emplace(key, entries_.size()).second)
+            entries_.push_back({line.value, found->second});
     });
 }
 
@@ -124,7 +121,7 @@ void PreviousRelease::count_votes() {
 }
 
 const OldEntry* PreviousRelease::by_key(std::string_view section, std::string_view key) const {
-    const auto found = by_key_.find(key_of(section, key));
+    const auto found = by_key_.find(SectionKey{section, key});
     return found == by_key_.end() ? nullptr : &entries_[found->second];
 }
 

@@ -50,7 +50,17 @@ private:
     std::string source_;
     std::string translation_;
     std::vector<OldEntry> entries_;
-    std::unordered_map<std::string, size_t> by_key_; // section, NUL, key
+    struct SectionKey {
+        std::string_view section;
+        std::string_view key;
+        bool operator==(const SectionKey& other) const {
+            return key == other.key && section == other.section;
+        }
+    };
+    struct SectionKeyHash {
+        size_t operator()(const SectionKey& key) const;
+    };
+    std::unordered_map<SectionKey, size_t, SectionKeyHash> by_key_;
     std::unordered_map<std::string, EnglishMatch> by_english_;
     // The distinct English words, lower case, by their length in bytes.
     std::vector<std::vector<std::pair<std::string_view, const OldEntry*>>> by_length_;
