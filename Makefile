@@ -8,7 +8,7 @@ CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 SANITIZE_DIR ?= build-sanitize
 PREFIX ?= /usr/local
 
-.PHONY: build run run-dictedit test check-sanitize bench install package clean
+.PHONY: build run run-dictedit test format-check check-sanitize bench install package clean
 
 build:
 	./scripts/install-deps.sh run
@@ -26,6 +26,10 @@ test:
 	$(CONFIGURE) -DBUILD_TESTING=ON -DLEXIRO_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Every C++ source as .clang-format lays it out; CI fails on a difference.
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # into a build directory of its own; any finding fails the run.

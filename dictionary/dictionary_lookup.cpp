@@ -81,10 +81,6 @@ std::string_view lookup_translation(std::string_view term, std::string_view key,
 
 const char* const missing_dictionary_message = "没找到数据库，请下载数据库。";
 
-std::string default_dictionary_path(const std::string& program_directory) {
-    return program_directory + "/default.edb";
-}
-
 DictionaryLoad load_dictionary_index(const std::string& path, DictionaryIndex& index,
                                      std::string& error) {
     index = DictionaryIndex();

@@ -47,9 +47,6 @@ std::string_view lookup_translation(std::string_view term, std::string_view key,
 // What a caller shows when no dictionary file lies at the path (UTF-8).
 extern const char* const missing_dictionary_message; // "没找到数据库，请下载数据库。"
 
-// default.edb in the program's directory.
-std::string default_dictionary_path(const std::string& program_directory);
-
 enum class DictionaryLoad {
     loaded,
     missing,  // no file at the path: show missing_dictionary_message

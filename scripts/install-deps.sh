@@ -14,7 +14,7 @@ packages=(
 )
 case "$task" in
   run) ;;
-  test) packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool openbox libx11-dev desktop-file-utils) ;;
+  test) packages+=(clang-format libgtest-dev libgmock-dev xvfb xauth xdotool openbox libx11-dev desktop-file-utils) ;;
   bench) packages+=(libbenchmark-dev time gawk) ;;
   package) packages+=(dpkg-dev file) ;;
   *)

@@ -222,10 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"tbx_other_document", "terms.tbx", "<html><body/></html>"}),
     case_name);
 
-TEST_F(ImportFile, a_missing_file_or_a_directory_is_refused_with_its_path) {
+TEST_F(ImportFile, a_missing_file_a_directory_or_a_fifo_is_refused_with_its_path) {
     ASSERT_EQ(mkdir(path("folder.tbx").c_str(), 0700), 0);
-    for (const char* name :
-         {"missing.tsv", "missing.po", "missing.mo", "missing.tbx", "folder.tbx"}) {
+    // Nobody writes to the FIFOs: a reader that opened them would wait forever.
+    ASSERT_EQ(mkfifo(path("pipe.tbx").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(path("pipe.tsv").c_str(), 0600), 0);
+    for (const char* name : {"missing.tsv", "missing.po", "missing.mo", "missing.tbx", "folder.tbx",
+                             "pipe.tbx", "pipe.tsv"}) {
         Records records;
         RecordMerge merge(records);
         std::string error;

@@ -115,14 +115,10 @@ public:
     bool read(const std::string& path, RecordSink& sink, std::string& error) const override {
         // Read from the file as the parser goes: a large term base is never held
         // whole, neither as bytes nor as text.
-        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat status {};
-        if (descriptor < 0 || fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-            error = system_error_text(path, descriptor < 0 ? errno : EISDIR);
-            if (descriptor >= 0)
-                ::close(descriptor);
+        // A FIFO or a directory is refused as every other format refuses it.
+        const int descriptor = open_for_reading(path, &error);
+        if (descriptor < 0)
             return false;
-        }
         QFile file;
         file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
         QXmlStreamReader xml(&file);
