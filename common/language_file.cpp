@@ -97,3 +97,31 @@ bool is_three_line_layout(const std::vector<FileLine>& lines) {
     // Translating leaves the keys alone; a slip of the hand may change one in ten.
     return any_text && changed_keys * 10 <= keyed_groups;
 }
+
+void LayoutWatch::line(std::string_view text) {
+    const long position = number_++ % 3;
+    if (broken_at_ != 0)
+        return;
+    FileLine line;
+    line.text = text;
+    std::string_view section;
+    if (position != 2)
+        classify_language_line(line, section);
+    if (position == 0) {
+        source_key_.assign(line.key);
+    } else if (position == 1) {
+        if (line.key != source_key_)
+            broken_at_ = number_;
+    } else if (!text.empty()) {
+        broken_at_ = number_;
+    } else if (!source_key_.empty()) {
+        ++whole_keyed_groups_;
+    }
+}
+
+long first_broken_layout_line(const std::vector<FileLine>& lines) {
+    LayoutWatch watch;
+    for (const FileLine& line : lines)
+        watch.line(line.text);
+    return watch.first_broken_line();
+}

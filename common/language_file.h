@@ -3,6 +3,7 @@
 // LF stays inside its line), "[name]" section headers, comments, and entries of the
 // form key=value or plain text. Every view points into the content the caller keeps.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,3 +31,23 @@ std::vector<FileLine> split_language_file(std::string_view content);
 // Empty lines after the last group's separator do not count: every pass ends its
 // content with CR LF, which adds one.
 bool is_three_line_layout(const std::vector<FileLine>& lines);
+
+// Watches lines, one at a time, for where a content that starts in the three-line
+// layout stops being in it: a translation line whose key differs from its source
+// line's, or a third line that is not empty. Deleting one line shifts every group
+// after it, and 转成单行 would then keep source lines instead of translations.
+class LayoutWatch {
+public:
+    void line(std::string_view text);
+    // The first broken line (from 1); 0 when the layout is whole, or when no group
+    // with a key stood whole before the break (the content is no layout at all).
+    long first_broken_line() const { return whole_keyed_groups_ > 0 ? broken_at_ : 0; }
+
+private:
+    long number_ = 0;
+    std::string source_key_;
+    long whole_keyed_groups_ = 0;
+    long broken_at_ = 0;
+};
+
+long first_broken_layout_line(const std::vector<FileLine>& lines);

@@ -77,6 +77,17 @@ bool WidgetPrompts::ask_ok_cancel(QWidget* parent, const QString& text, QMessage
     return box.exec() == QMessageBox::Ok;
 }
 
+bool WidgetPrompts::ask_two_answers(QWidget* parent, const QString& text, const QString& first,
+                                    const QString& second, bool second_is_default) {
+    QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(first, QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(second, QMessageBox::RejectRole);
+    box.setDefaultButton(second_is_default ? no : yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 SaveChoice WidgetPrompts::ask_save_discard_cancel(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Warning, QString(), text,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);

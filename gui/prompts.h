@@ -36,6 +36,11 @@ public:
     virtual bool ask_ok_cancel(QWidget* parent, const QString& text,
                                QMessageBox::Icon icon = QMessageBox::NoIcon,
                                bool cancel_is_default = false) = 0;
+    // A question with two answers named as it asks them ("是"/"否", "转换"/"保持原样"),
+    // without a title; `second_is_default` makes the second the default. The second
+    // is also the answer when the box is closed. True only for the first.
+    virtual bool ask_two_answers(QWidget* parent, const QString& text, const QString& first,
+                                 const QString& second, bool second_is_default) = 0;
     // 保存, 不保存 and 取消, with 取消 the default and the answer when the box is closed.
     virtual SaveChoice ask_save_discard_cancel(QWidget* parent, const QString& text) = 0;
     // A message with OK alone and no icon.
@@ -54,6 +59,8 @@ public:
     bool choose_file(QWidget* parent, FileDialogSettings& settings) override;
     bool ask_ok_cancel(QWidget* parent, const QString& text, QMessageBox::Icon icon,
                        bool cancel_is_default) override;
+    bool ask_two_answers(QWidget* parent, const QString& text, const QString& first,
+                         const QString& second, bool second_is_default) override;
     SaveChoice ask_save_discard_cancel(QWidget* parent, const QString& text) override;
     void inform(QWidget* parent, const QString& text) override;
     void warn(QWidget* parent, const QString& text) override;

@@ -89,3 +89,18 @@ void ContentHistory::forget_redo() {
         stored_ -= packed.compressed.size();
     forward_.clear();
 }
+
+void ContentHistory::push_redo(std::string_view content, ContentMarks marks) {
+    push(forward_, pack(content, marks));
+    keep_within_budget();
+}
+
+const ContentStep* ContentHistory::nearest_work_back() {
+    for (auto step = back_.rbegin(); step != back_.rend(); ++step) {
+        if (!step->marks.help_view) {
+            work_back_ = unpack(*step);
+            return &work_back_;
+        }
+    }
+    return nullptr;
+}

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-// What the window keeps with a content besides its bytes.
+// What the window keeps with a content besides its bytes. Whether it is saved is
+// not kept: that depends on the last save, which may come after the step.
 struct ContentMarks {
     bool help_view = false;
-    bool modified = false; // changed since it was opened, saved or shown as help
 };
 
 struct ContentStep {
@@ -37,6 +37,11 @@ public:
     ContentStep redo(std::string_view present, ContentMarks marks);
     // The content was edited by hand: the steps forward no longer apply.
     void forget_redo();
+    // A content the next redo shows after the present one: typing that was undone
+    // before a whole step was undone, so one redo chain runs through both.
+    void push_redo(std::string_view content, ContentMarks marks);
+    // The nearest step back that is not the help view: the work the help replaced.
+    const ContentStep* nearest_work_back();
 
     size_t undo_count() const { return back_.size(); }
     size_t redo_count() const { return forward_.size(); }
@@ -56,6 +61,7 @@ private:
     void keep_within_budget();
 
     size_t budget_;
+    ContentStep work_back_; // the last answer of nearest_work_back
     size_t stored_ = 0;
     std::deque<Packed> back_;    // the nearest last
     std::deque<Packed> forward_; // the nearest last

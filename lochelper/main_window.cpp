@@ -11,6 +11,7 @@
 #include "fill_pass.h"
 #include "find_dialog.h"
 #include "language_file.h"
+#include "line_ends.h"
 #include "line_layout.h"
 #include "review_dialog.h"
 #include "tidy_pass.h"
@@ -127,6 +128,11 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
                QStringLiteral("询问后退出程序"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), &MainWindow::start_find);
     add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_H), &MainWindow::start_replace);
+    // Wherever the focus is, a button just clicked included; in the pane its own
+    // key handling takes them first (eventFilter).
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindow::undo_content);
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindow::redo_content);
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &MainWindow::redo_content);
 
     // The pane handles Ctrl+Z for typing only, and not at all in the read-only help
     // view; whole contents come back through the window's history.
@@ -178,7 +184,13 @@ void MainWindow::set_help_view(bool on) {
 }
 
 ContentMarks MainWindow::present_marks() const {
-    return {help_view_, editor_->document()->isModified()};
+    return {help_view_};
+}
+
+void MainWindow::show_content(const std::string& bytes) {
+    replace_editor_content(*editor_, bytes);
+    // Unsaved means unlike what was last opened or saved, whatever came between.
+    editor_->document()->setModified(digest_of(bytes) != kept_);
 }
 
 void MainWindow::replace_content(std::string present, ContentMarks before,
@@ -186,19 +198,39 @@ void MainWindow::replace_content(std::string present, ContentMarks before,
     history_.record(present, before);
     // The step is kept compressed; the old bytes need not wait for the new text.
     std::string().swap(present);
-    replace_editor_content(*editor_, bytes);
-    editor_->document()->setModified(true);
+    show_content(bytes);
 }
 
+namespace {
+
+// Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y, whatever the platform's own keys are.
+bool is_undo_key(const QKeyEvent& key) {
+    return key.matches(QKeySequence::Undo);
+}
+
+bool is_redo_key(const QKeyEvent& key) {
+    const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return key.matches(QKeySequence::Redo) ||
+           (key.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+           (key.key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
+}
+
+} // namespace
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == editor_ && event->type() == QEvent::KeyPress) {
+    const bool key_event =
+        event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (watched == editor_ && key_event) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Undo)) {
-            undo_content();
-            return true;
-        }
-        if (key->matches(QKeySequence::Redo)) {
-            redo_content();
+        const bool undo = is_undo_key(*key);
+        const bool redo = !undo && is_redo_key(*key);
+        if (undo || redo) {
+            // The pane takes the keys, so the window's shortcuts for them stay out.
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept();
+                return true;
+            }
+            undo ? undo_content() : redo_content();
             return true;
         }
     }
@@ -206,12 +238,27 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::undo_content() {
-    if (editor_->document()->isUndoAvailable()) {
+    QTextDocument* document = editor_->document();
+    if (document->isUndoAvailable()) {
         editor_->undo();
         return;
     }
-    if (history_.can_undo())
-        show_step(history_.undo(editor_content_bytes(*editor_), present_marks()));
+    if (!history_.can_undo())
+        return;
+    if (document->isRedoAvailable()) {
+        // Typing that was undone would be gone with the document's redo steps: it
+        // becomes the step forward after this content.
+        while (document->isRedoAvailable())
+            editor_->redo();
+        const std::string typed = editor_content_bytes(*editor_);
+        while (document->isUndoAvailable())
+            editor_->undo();
+        const std::string present = editor_content_bytes(*editor_);
+        history_.push_redo(typed, present_marks());
+        show_step(history_.undo(present, present_marks()));
+        return;
+    }
+    show_step(history_.undo(editor_content_bytes(*editor_), present_marks()));
 }
 
 void MainWindow::redo_content() {
@@ -225,16 +272,28 @@ void MainWindow::redo_content() {
 
 void MainWindow::show_step(const ContentStep& step) {
     BusyCursor busy;
-    replace_editor_content(*editor_, step.content);
+    show_content(step.content);
     set_help_view(step.marks.help_view);
-    editor_->document()->setModified(step.marks.modified);
 }
 
-void MainWindow::mark_content_kept() {
+void MainWindow::mark_content_kept(std::string_view bytes) {
+    kept_ = digest_of(bytes);
     editor_->document()->setModified(false);
 }
 
+bool MainWindow::would_lose_work() {
+    if (!help_view_)
+        return editor_->document()->isModified();
+    // The help shows no work of its own; the work is in the step it replaced.
+    const ContentStep* work = history_.nearest_work_back();
+    return work && digest_of(work->content) != kept_;
+}
+
 void MainWindow::open_file() {
+    if (would_lose_work() &&
+        !prompts_.ask_ok_cancel(this, QStringLiteral("当前内容尚未保存，仍要打开新文件吗？"),
+                                QMessageBox::NoIcon, true))
+        return;
     const ContentMarks before = present_marks();
     set_help_view(false);
     file_dialog_.type = FileDialogSettings::Type::open;
@@ -248,8 +307,22 @@ void MainWindow::open_file() {
                                 QString::fromUtf8(error));
         return;
     }
+    open_bytes(std::move(bytes), before);
+}
+
+void MainWindow::open_bytes(std::string bytes, ContentMarks before) {
+    const bool bare_line_feeds = first_bare_lf_line(bytes) != 0;
+    kept_ = digest_of(bytes);
     replace_content(editor_content_bytes(*editor_), before, bytes);
-    mark_content_kept();
+    // A file from a Unix editor is one long line to every pass; converting it is a
+    // step of its own, so Ctrl+Z shows the file as it is.
+    if (bare_line_feeds &&
+        prompts_.ask_two_answers(
+            this, QStringLiteral("这个文件用 LF 换行，而语言文件应当用 CR LF。要转换成 CR LF 吗？"),
+            QStringLiteral("转换"), QStringLiteral("保持原样"), false)) {
+        const std::string converted = with_crlf_line_ends(bytes);
+        replace_content(std::move(bytes), present_marks(), converted);
+    }
 }
 
 void MainWindow::save_file() {
@@ -258,16 +331,28 @@ void MainWindow::save_file() {
         return;
     file_dialog_.type = FileDialogSettings::Type::save;
     file_dialog_.filter = save_filter;
-    if (!prompts_.choose_file(this, file_dialog_))
-        return;
-    const QString path = file_dialog_.file_name + QStringLiteral(".txt");
+    QString path;
+    // The name written is the chosen one with ".txt" added, so the dialog cannot ask
+    // about it; a "no" goes back to the dialog.
+    for (;;) {
+        if (!prompts_.choose_file(this, file_dialog_))
+            return;
+        path = file_dialog_.file_name + QStringLiteral(".txt");
+        if (!file_exists(local_path(path)) ||
+            prompts_.ask_two_answers(this,
+                                     QStringLiteral("“") + QFileInfo(path).fileName() +
+                                         QStringLiteral("”已存在，要替换它吗？"),
+                                     QStringLiteral("是"), QStringLiteral("否"), true))
+            break;
+    }
     std::string error;
     if (!write_file(local_path(path), content, &error)) {
         prompts_.warn(this,
                       QStringLiteral("保存失败，文件没有写入。\n") + QString::fromUtf8(error));
         return;
     }
-    mark_content_kept();
+    if (!help_view_)
+        mark_content_kept(content);
     prompts_.inform(this, QStringLiteral("已保存.位置为:") + path);
 }
 
@@ -275,7 +360,8 @@ void MainWindow::show_help() {
     replace_content(editor_content_bytes(*editor_), present_marks(),
                     read_text_file(locations_.help_path()));
     set_help_view(true);
-    mark_content_kept();
+    // The help is no work of the user's; what it replaced still counts as unsaved.
+    editor_->document()->setModified(false);
 }
 
 void MainWindow::exit_program() {
@@ -287,7 +373,7 @@ void MainWindow::exit_program() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // 退出程序 has asked already; the frame asks only when work would be lost.
-    if (!exit_confirmed_ && editor_->document()->isModified() &&
+    if (!exit_confirmed_ && would_lose_work() &&
         !prompts_.ask_ok_cancel(this, QStringLiteral("内容已修改但尚未保存，确实要退出吗？"),
                                 QMessageBox::NoIcon, true)) {
         event->ignore();

@@ -4,6 +4,7 @@
 // on the GUI thread; the window only reads its widgets, calls the passes and file
 // operations, and writes the widgets back.
 
+#include "content_digest.h"
 #include "content_history.h"
 #include "file_locations.h"
 #include "line_pass.h"
@@ -85,8 +86,16 @@ private:
     void undo_content();
     void redo_content();
     void show_step(const ContentStep& step);
-    // The content is what was opened, saved or shown as help: closing loses nothing.
-    void mark_content_kept();
+    // The content is what was opened or saved: closing loses nothing.
+    void mark_content_kept(std::string_view bytes);
+    // Puts bytes into the editor, marked unsaved when unlike what was kept.
+    void show_content(const std::string& bytes);
+    // Whether closing or opening would lose content never saved: the editor's, or in
+    // the help view the content the help replaced.
+    bool would_lose_work();
+    // The bytes of a file just read become the content, as one step; a file with
+    // bare LF line ends is offered its conversion as a step of its own.
+    void open_bytes(std::string bytes, ContentMarks before);
     void show_editor_menu(const QPoint& position);
     QPushButton* add_button(const QString& name, int top, void (MainWindow::*command)(),
                             const QString& tip, const QKeySequence& shortcut = {});
@@ -118,6 +127,7 @@ private:
     ReviewDialog* review_dialog_ = nullptr;
     bool help_view_ = false;
     bool exit_confirmed_ = false;
+    ContentDigest kept_; // of what was last opened or saved
     ContentHistory history_;
     QPlainTextEdit* editor_;
     QLabel* progress_label_;

@@ -19,12 +19,12 @@ std::string noise(size_t size, unsigned seed) {
 
 TEST(ContentHistory, undo_and_redo_walk_the_steps_with_their_marks) {
     ContentHistory history;
-    history.record("", {false, false});
-    history.record("opened", {false, false});
-    history.record("help", {true, false});
+    history.record("", {false});
+    history.record("opened", {false});
+    history.record("help", {true});
     EXPECT_FALSE(history.can_redo());
 
-    const ContentStep help = history.undo("passed", {false, true});
+    const ContentStep help = history.undo("passed", {false});
     EXPECT_EQ(help.content, "help");
     EXPECT_TRUE(help.marks.help_view);
     const ContentStep opened = history.undo(help.content, help.marks);
@@ -36,7 +36,7 @@ TEST(ContentHistory, undo_and_redo_walk_the_steps_with_their_marks) {
     EXPECT_EQ(again.content, "help");
     const ContentStep last = history.redo(again.content, again.marks);
     EXPECT_EQ(last.content, "passed");
-    EXPECT_TRUE(last.marks.modified);
+    EXPECT_FALSE(last.marks.help_view);
     EXPECT_FALSE(history.can_redo());
     EXPECT_EQ(history.undo_count(), 3u);
 }
@@ -77,4 +77,24 @@ TEST(ContentHistory, full_budget_drops_the_oldest_steps_but_never_the_nearest) {
     tiny.record(noise(100000, 8), {});
     EXPECT_EQ(tiny.undo_count(), 1u);
     EXPECT_EQ(tiny.undo("", {}).content, noise(100000, 8));
+}
+
+TEST(ContentHistory, nearest_work_back_skips_the_help_views) {
+    ContentHistory history;
+    EXPECT_EQ(history.nearest_work_back(), nullptr);
+    history.record("typed work", {false});
+    history.record("help", {true});
+    const ContentStep* work = history.nearest_work_back();
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->content, "typed work");
+}
+
+TEST(ContentHistory, a_pushed_redo_comes_after_the_present_content) {
+    ContentHistory history;
+    history.record("before", {});
+    history.push_redo("typed", {});
+    const ContentStep back = history.undo("present", {});
+    EXPECT_EQ(back.content, "before");
+    EXPECT_EQ(history.redo("before", {}).content, "present");
+    EXPECT_EQ(history.redo("present", {}).content, "typed");
 }

@@ -212,3 +212,36 @@ TEST_F(LochelperWindow, reuse_from_the_context_menu_carries_the_old_translation_
     EXPECT_EQ(read_text_file((directory / "done.txt").string()),
               "A=&File\r\nA=\xCE\xC4\xBC\xFE(&F)\r\n\r\nB=&New\r\nB=&New\r\n\r\n\r\n");
 }
+
+TEST_F(LochelperWindow, typed_work_then_help_then_alt_f4_asks) {
+    click("200 200");
+    session.xdotool("type --delay 30 typed");
+    key("F1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    key("alt+F4");
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul)
+        << "the typed work behind the help was dropped without a question";
+    key("Escape");
+    expect_main_window_active();
+    EXPECT_TRUE(still_running());
+}
+
+TEST_F(LochelperWindow, ctrl_z_right_after_clicking_a_button_undoes_its_command) {
+    const std::string source = (directory / "menu.lng").string();
+    ASSERT_TRUE(write_file(source, "a=&Open\r\n"));
+    click_and_wait_for_dialog(open_button);
+    choose_path(source);
+    expect_main_window_active();
+    click("572 60"); // 快捷键处理: the button keeps the focus
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    key("ctrl+z");
+    key("ctrl+y");
+    key("ctrl+z");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    key("ctrl+s");
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    choose_path((directory / "undone").string());
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    key("Return");
+    EXPECT_EQ(read_text_file((directory / "undone.txt").string()), "a=&Open\r\n");
+}

@@ -184,3 +184,46 @@ TEST_F(MainWindowKeys, every_button_says_what_it_does_and_its_shortcut) {
         }
     }
 }
+
+TEST_F(MainWindowKeys, undo_and_redo_keys_work_with_the_focus_on_a_button) {
+    set_text(QStringLiteral("a=&Open"));
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("快捷键处理"));
+    button->setFocus();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(text(), QStringLiteral("a=Open(&O)\n"));
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    press(Qt::Key_Z);
+    EXPECT_EQ(text(), QStringLiteral("a=&Open"));
+    press(Qt::Key_Y);
+    EXPECT_EQ(text(), QStringLiteral("a=Open(&O)\n"));
+    press(Qt::Key_Z);
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text(), QStringLiteral("a=Open(&O)\n"));
+}
+
+TEST_F(MainWindowKeys, ctrl_y_redoes_in_the_editor_too) {
+    set_text(QStringLiteral("a=&Open"));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("快捷键处理")), Qt::LeftButton);
+    window.editor()->setFocus();
+    press(Qt::Key_Z);
+    ASSERT_EQ(text(), QStringLiteral("a=&Open"));
+    press(Qt::Key_Y);
+    EXPECT_EQ(text(), QStringLiteral("a=Open(&O)\n"));
+}
+
+TEST_F(MainWindowKeys, one_redo_chain_runs_through_typing_and_whole_steps) {
+    set_text(QStringLiteral("a=&Open"));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("快捷键处理")), Qt::LeftButton);
+    window.editor()->setFocus();
+    window.editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window.editor(), "typed");
+    const QString typed = text();
+    press(Qt::Key_Z);
+    EXPECT_EQ(text(), QStringLiteral("a=Open(&O)\n"));
+    press(Qt::Key_Z);
+    EXPECT_EQ(text(), QStringLiteral("a=&Open"));
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text(), QStringLiteral("a=Open(&O)\n"));
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text(), typed);
+}

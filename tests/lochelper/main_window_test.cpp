@@ -1,6 +1,8 @@
 #include "case_name.h"
 #include "dictionary_table.h"
+#include "editor_text.h"
 #include "file_operations.h"
+#include "line_ends.h"
 #include "main_window.h"
 #include "scratch_directory.h"
 #include "scripted_prompts.h"
@@ -34,13 +36,19 @@ protected:
     }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     long line_count() { return window->editor()->toPlainText().count(u'\n') + 1; }
+    // Opens the bytes as they are: a bare LF's question is answered 保持原样.
     void open_bytes(const std::string& bytes) {
         ASSERT_TRUE(write_file(dir + "/in.lng", bytes));
         prompts.choose_next(QString::fromStdString(dir + "/in.lng"));
+        if (first_bare_lf_line(bytes) != 0)
+            prompts.answer_next(false);
         click("打开文件");
     }
+    // Saves as out.txt, replacing the one an earlier call left.
     std::string save_and_read_back() {
         prompts.choose_next(QString::fromStdString(dir + "/out"));
+        if (file_exists(dir + "/out.txt"))
+            prompts.answer_next(true);
         click("保存文件");
         return read_text_file(dir + "/out.txt");
     }
@@ -391,7 +399,7 @@ TEST_F(MainWindowTest, help_text_fits_the_pane_without_aligned_columns) {
 
 // ---- Closing from the frame with unsaved work ----
 
-enum class Step { open, type, pass, save, help };
+enum class Step { open, type, pass, save, help, undo, redo };
 
 struct CloseCase {
     const char* name;
@@ -405,8 +413,14 @@ const CloseCase close_cases[] = {
     {"text_typed", {Step::open, Step::type}, true},
     {"pass_run", {Step::open, Step::pass}, true},
     {"typed_then_saved", {Step::open, Step::type, Step::save}, false},
-    {"typed_then_help_shown", {Step::open, Step::type, Step::help}, false},
+    {"typed_then_help_shown", {Step::open, Step::type, Step::help}, true},
+    {"typed_help_then_undone", {Step::open, Step::type, Step::help, Step::undo}, true},
     {"help_then_typed", {Step::help, Step::open, Step::type}, true},
+    {"saved_then_undone_past_the_save", {Step::open, Step::pass, Step::save, Step::undo}, true},
+    {"undone_past_the_save_and_redone",
+     {Step::open, Step::pass, Step::save, Step::undo, Step::redo},
+     false},
+    {"typing_undone_back_to_the_file", {Step::open, Step::type, Step::undo}, false},
 };
 
 class CloseFromFrameTest : public MainWindowTest, public ::testing::WithParamInterface<CloseCase> {
@@ -428,6 +442,12 @@ protected:
             break;
         case Step::help:
             click("使用说明");
+            break;
+        case Step::undo:
+            QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier);
+            break;
+        case Step::redo:
+            QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
             break;
         }
     }
@@ -467,4 +487,62 @@ TEST_F(MainWindowTest, exit_button_asks_its_own_question_alone) {
     click("退出程序");
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(prompts.questions(), std::vector<QString>{QStringLiteral("确实要退出吗？")});
+}
+
+// ---- Questions before work is lost or a file replaced ----
+
+TEST_F(MainWindowTest, open_over_unsaved_work_asks_first_and_cancel_keeps_it) {
+    open_bytes("a=1\r\n");
+    click("快捷键处理");
+    const QString work = window->editor()->toPlainText();
+    prompts.answer_next(false);
+    click("打开文件");
+    ASSERT_EQ(prompts.questions().size(), 1u);
+    EXPECT_EQ(prompts.questions()[0], QStringLiteral("当前内容尚未保存，仍要打开新文件吗？"));
+    EXPECT_TRUE(prompts.shown.back().cancel_is_default);
+    EXPECT_EQ(window->editor()->toPlainText(), work);
+    prompts.answer_next(true);
+    open_bytes("b=2\r\n");
+    EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("b=2\n"));
+}
+
+TEST_F(MainWindowTest, save_over_an_existing_txt_names_it_and_no_returns_to_the_dialog) {
+    ASSERT_TRUE(write_file(dir + "/menu_chs.lng.txt", "yesterday"));
+    open_bytes("a=1\r\n");
+    prompts.choose_next(QString::fromStdString(dir + "/menu_chs.lng"));
+    prompts.answer_next(false);
+    prompts.choose_next(QString::fromStdString(dir + "/other"));
+    click("保存文件");
+    ASSERT_EQ(prompts.questions().size(), 1u);
+    EXPECT_EQ(prompts.questions()[0], QStringLiteral("“menu_chs.lng.txt”已存在，要替换它吗？"));
+    EXPECT_EQ(prompts.shown[prompts.shown.size() - 3].answers,
+              (QStringList{QStringLiteral("是"), QStringLiteral("否")}));
+    EXPECT_EQ(read_text_file(dir + "/menu_chs.lng.txt"), "yesterday");
+    EXPECT_EQ(read_text_file(dir + "/other.txt"), "a=1\r\n");
+
+    prompts.choose_next(QString::fromStdString(dir + "/menu_chs.lng"));
+    prompts.answer_next(true);
+    click("保存文件");
+    EXPECT_EQ(read_text_file(dir + "/menu_chs.lng.txt"), "a=1\r\n");
+}
+
+TEST_F(MainWindowTest, a_file_with_lf_line_ends_is_offered_its_conversion_as_a_step) {
+    ASSERT_TRUE(write_file(dir + "/unix.lng", "a=&Open\nb=&Save\n"));
+    prompts.choose_next(QString::fromStdString(dir + "/unix.lng"));
+    prompts.answer_next(true);
+    click("打开文件");
+    ASSERT_EQ(prompts.questions().size(), 1u);
+    EXPECT_EQ(prompts.questions()[0],
+              QStringLiteral("这个文件用 LF 换行，而语言文件应当用 CR LF。要转换成 CR LF 吗？"));
+    EXPECT_EQ(prompts.shown.back().answers,
+              (QStringList{QStringLiteral("转换"), QStringLiteral("保持原样")}));
+    EXPECT_FALSE(prompts.shown.back().cancel_is_default);
+    EXPECT_EQ(editor_content_bytes(*window->editor()), "a=&Open\r\nb=&Save\r\n");
+    QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor_content_bytes(*window->editor()), "a=&Open\nb=&Save\n");
+
+    prompts.choose_next(QString::fromStdString(dir + "/unix.lng"));
+    prompts.answer_next(false);
+    click("打开文件");
+    EXPECT_EQ(editor_content_bytes(*window->editor()), "a=&Open\nb=&Save\n");
 }

@@ -22,6 +22,9 @@ public:
     bool ask_ok_cancel(QWidget*, const QString&, QMessageBox::Icon, bool) override {
         return answer;
     }
+    bool ask_two_answers(QWidget*, const QString&, const QString&, const QString&, bool) override {
+        return answer;
+    }
     SaveChoice ask_save_discard_cancel(QWidget*, const QString&) override {
         return answer ? SaveChoice::save : SaveChoice::cancel;
     }

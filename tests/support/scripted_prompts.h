@@ -17,6 +17,7 @@ struct ShownPrompt {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool cancel_is_default = false;
     FileDialogSettings dialog;
+    QStringList answers; // the buttons of a question with two named answers
 };
 
 class ScriptedPrompts : public Prompts {
@@ -27,7 +28,8 @@ public:
     void choose_next(SaveChoice choice) { save_choices.push_back(choice); }
 
     bool choose_file(QWidget*, FileDialogSettings& settings) override {
-        shown.push_back({ShownPrompt::Kind::file_dialog, {}, QMessageBox::NoIcon, false, settings});
+        shown.push_back(
+            {ShownPrompt::Kind::file_dialog, {}, QMessageBox::NoIcon, false, settings, {}});
         if (files.empty()) {
             ADD_FAILURE() << "unexpected file dialog";
             return false;
@@ -41,7 +43,24 @@ public:
     }
     bool ask_ok_cancel(QWidget*, const QString& text, QMessageBox::Icon icon,
                        bool cancel_is_default) override {
-        shown.push_back({ShownPrompt::Kind::question, text, icon, cancel_is_default, {}});
+        shown.push_back({ShownPrompt::Kind::question, text, icon, cancel_is_default, {}, {}});
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return false;
+        }
+        const bool ok = answers.front();
+        answers.pop_front();
+        return ok;
+    }
+    // Answered from the same queue as ask_ok_cancel: true for the first answer.
+    bool ask_two_answers(QWidget*, const QString& text, const QString& first, const QString& second,
+                         bool second_is_default) override {
+        shown.push_back({ShownPrompt::Kind::question,
+                         text,
+                         QMessageBox::Question,
+                         second_is_default,
+                         {},
+                         {first, second}});
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
             return false;
@@ -51,7 +70,7 @@ public:
         return ok;
     }
     SaveChoice ask_save_discard_cancel(QWidget*, const QString& text) override {
-        shown.push_back({ShownPrompt::Kind::question, text, QMessageBox::Warning, true, {}});
+        shown.push_back({ShownPrompt::Kind::question, text, QMessageBox::Warning, true, {}, {}});
         if (save_choices.empty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
             return SaveChoice::cancel;
@@ -61,10 +80,10 @@ public:
         return choice;
     }
     void inform(QWidget*, const QString& text) override {
-        shown.push_back({ShownPrompt::Kind::information, text, QMessageBox::NoIcon, false, {}});
+        shown.push_back({ShownPrompt::Kind::information, text, QMessageBox::NoIcon, false, {}, {}});
     }
     void warn(QWidget*, const QString& text) override {
-        shown.push_back({ShownPrompt::Kind::warning, text, QMessageBox::Warning, false, {}});
+        shown.push_back({ShownPrompt::Kind::warning, text, QMessageBox::Warning, false, {}, {}});
     }
 
     std::vector<QString> questions() const { return texts_of(ShownPrompt::Kind::question); }

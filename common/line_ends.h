@@ -1,0 +1,31 @@
+#pragma once
+// Line ends that are not CR LF. The programs' line model is CR LF: a bare LF is an
+// ordinary byte inside a line, so a file written by a Unix editor is one long line
+// to every pass. These find such a file and convert it, also block by block.
+
+#include <string>
+#include <string_view>
+
+// Converts bare LFs (an LF not preceded by CR) to CR LF in content that arrives in
+// blocks of any size, and notes on which line the first one stood (counted by CR LF,
+// as the passes count lines).
+class LineEndWatch {
+public:
+    explicit LineEndWatch(bool convert) : convert_(convert) {}
+    // The block as it goes on: converted when asked for, else as it came.
+    std::string_view feed(std::string_view block);
+    // The line (from 1) of the first bare LF seen so far, or 0.
+    long first_bare_lf_line() const { return first_bare_lf_line_; }
+
+private:
+    bool convert_;
+    bool last_was_cr_ = false;
+    long crlf_count_ = 0;
+    long first_bare_lf_line_ = 0;
+    std::string converted_;
+};
+
+// The line (from 1) of the first bare LF of a whole content, or 0.
+long first_bare_lf_line(std::string_view content);
+// The content with every bare LF made CR LF.
+std::string with_crlf_line_ends(std::string_view content);
