@@ -72,6 +72,8 @@ std::string command_error(const CommandLine& command_line) {
         return "--source applies to check only";
     if (command_line.old_source || command_line.old_translation)
         return "--old-source and --old-translation apply to the reuse pass only";
+    if (command_line.crlf)
+        return "--crlf applies to the passes only";
     if (command == "import" && files == 0)
         return "import needs at least one FILE";
     if (command == "export" && files != 1)
@@ -183,11 +185,13 @@ bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& 
     if (!split_arguments(
             arguments,
             {"--dict", "--input", "--output", "--source", "--old-source", "--old-translation"},
-            {"--help", "-h", "--version"}, split, error))
+            {"--help", "-h", "--version", "--crlf"}, split, error))
         return false;
     for (const std::string& flag : split.flags) {
         if (flag == "--version")
             command_line.version = true;
+        else if (flag == "--crlf")
+            command_line.crlf = true;
         else
             command_line.help = true;
     }

@@ -42,6 +42,7 @@ bool split_arguments(const std::vector<std::string>& arguments,
 struct CommandLine {
     bool help = false;
     bool version = false;
+    bool crlf = false; // --crlf: bare LF line ends become CR LF before the passes
     std::optional<std::string> dictionary;
     std::optional<std::string> input;
     std::optional<std::string> output;

@@ -4,6 +4,8 @@
 #include "dictionary_location.h"
 #include "file_arguments.h"
 #include "file_operations.h"
+#include "language_file.h"
+#include "line_ends.h"
 #include "pass_registry.h"
 #include "previous_release.h"
 #include "reuse_pass.h"
@@ -66,15 +68,38 @@ private:
     int failure_ = 0;
 };
 
+// A pass that also shows its lines to a watch of the three-line layout.
+class LayoutWatchingPass : public LinePass {
+public:
+    LayoutWatchingPass(std::unique_ptr<LinePass> pass, LayoutWatch& watch)
+        : pass_(std::move(pass)), watch_(watch) {}
+    void line(long n, std::string_view text, OutputSink& out, PassProgress& progress) override {
+        watch_.line(text);
+        pass_->line(n, text, out, progress);
+    }
+    void end(long count, OutputSink& out, PassProgress& progress) override {
+        pass_->end(count, out, progress);
+    }
+    double output_per_input() const override { return pass_->output_per_input(); }
+
+private:
+    std::unique_ptr<LinePass> pass_;
+    LayoutWatch& watch_;
+};
+
 // The passes of the command line in order, each one feeding the next as its output
-// fills, the last one writing to the sink.
+// fills, the last one writing to the sink. What single sees is watched for a broken
+// three-line layout.
 class PassChain {
 public:
     PassChain(const std::vector<std::string>& names, const PassResources& resources,
               OutputSink& out) {
         OutputSink* sink = &out;
         for (auto name = names.rbegin(); name != names.rend(); ++name) {
-            passes_.push_back(find_line_pass(*name)->make(resources));
+            std::unique_ptr<LinePass> pass = find_line_pass(*name)->make(resources);
+            if (*name == "single")
+                pass = std::make_unique<LayoutWatchingPass>(std::move(pass), single_input_);
+            passes_.push_back(std::move(pass));
             feeds_.push_back(std::make_unique<LineFeed>(*passes_.back(), *sink, progress_));
             sinks_.push_back(std::make_unique<FeedSink>(*feeds_.back(), chain_block));
             sink = sinks_.back().get();
@@ -87,9 +112,12 @@ public:
         for (auto& feed : feeds_)
             feed->finish();
     }
+    // The first broken line of the three-line layout a single pass was given, or 0.
+    long broken_layout_line() const { return single_input_.first_broken_line(); }
 
 private:
     NoProgress progress_;
+    LayoutWatch single_input_;
     std::vector<std::unique_ptr<LinePass>> passes_;
     std::vector<std::unique_ptr<LineFeed>> feeds_;
     std::vector<std::unique_ptr<FeedSink>> sinks_;
@@ -102,10 +130,23 @@ struct Stream {
 
 // Reads the input block by block through the passes into the output. False with
 // the reason, naming the file that failed.
+// Says on standard error what the run found that may ruin its output, and goes on.
+void warn_about_the_input(const std::string& input, const LineEndWatch& line_ends,
+                          const PassChain& chain, bool converted) {
+    if (line_ends.first_bare_lf_line() != 0 && !converted)
+        std::cerr << "lochelper-cli: " << input << ": 第 " << line_ends.first_bare_lf_line()
+                  << " 行用 LF 换行，而语言文件应当用 CR LF; "
+                     "use --crlf to convert\n";
+    if (chain.broken_layout_line() != 0)
+        std::cerr << "lochelper-cli: " << input << ": 第 " << chain.broken_layout_line()
+                  << " 行起三行结构被打乱，转成单行会丢掉译文\n";
+}
+
 bool run_passes(const Stream& input, const Stream& output, const CommandLine& command_line,
                 const PassResources& resources, std::string& error) {
     DescriptorSink out(output.fd);
     PassChain chain(command_line.passes, resources, out);
+    LineEndWatch line_ends(command_line.crlf);
     std::string block(input_block, '\0');
     for (;;) {
         const ssize_t n = ::read(input.fd, block.data(), block.size());
@@ -117,12 +158,13 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
             error = system_error_text(input.name, errno);
             return false;
         }
-        chain.feed(std::string_view(block.data(), static_cast<size_t>(n)));
+        chain.feed(line_ends.feed(std::string_view(block.data(), static_cast<size_t>(n))));
         if (out.failure() != 0)
             break;
     }
     if (out.failure() == 0)
         chain.finish();
+    warn_about_the_input(input.name, line_ends, chain, command_line.crlf);
     if (out.failure() != 0) {
         error = system_error_text(output.name, out.failure());
         return false;

@@ -446,6 +446,21 @@ void MainWindow::convert_to_three_lines() {
     run_pass(three_line_pass);
 }
 void MainWindow::convert_to_single_lines() {
+    // A line deleted by hand shifts every group after it: the pass would keep source
+    // lines in place of translations.
+    const std::string content = editor_content_bytes(*editor_);
+    const LineSource lines(content);
+    LayoutWatch watch;
+    for (long i = 0; i < lines.count() && watch.first_broken_line() == 0; ++i)
+        watch.line(lines.line(i));
+    const long broken = watch.first_broken_line();
+    if (broken != 0 &&
+        !prompts_.ask_two_answers(
+            this,
+            QStringLiteral("第 %1 行起三行结构被打乱，转成单行会丢掉译文。仍要继续吗？")
+                .arg(broken),
+            QStringLiteral("继续"), QStringLiteral("取消"), true))
+        return;
     run_pass(single_line_pass);
 }
 

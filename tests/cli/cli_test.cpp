@@ -170,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"old_files_with_a_command",
                   {"--old-source", "a.lng", "check", "x.txt"},
                   "--old-source and --old-translation apply to the reuse pass only"},
+        UsageCase{"crlf_with_a_command",
+                  {"--crlf", "import", "a.tsv"},
+                  "--crlf applies to the passes only"},
         UsageCase{"option_after_double_dash_is_an_operand",
                   {"three", "--", "--input"},
                   "unknown pass --input"}),
@@ -287,4 +290,26 @@ TEST_F(CliTest, chain_streams_what_the_passes_give_one_by_one) {
     const ProcessResult chained = run(chain, input);
     EXPECT_EQ(chained.exit_code, 0) << chained.err;
     EXPECT_TRUE(chained.out == expected);
+}
+
+TEST_F(CliTest, bare_lf_input_is_warned_about_and_passed_on_unless_crlf_converts_it) {
+    const ProcessResult as_is = run({"three"}, "a=1\r\nb=2\nc=3\r\n");
+    EXPECT_EQ(as_is.exit_code, 0);
+    EXPECT_EQ(as_is.out, "a=1\r\na=1\r\n\r\nb=2\nc=3\r\nb=2\nc=3\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(as_is.err, "lochelper-cli: <stdin>: 第 2 行用 LF 换行，而语言文件应当用 CR LF; use "
+                         "--crlf to convert\n");
+    const ProcessResult converted = run({"--crlf", "three"}, "a=1\r\nb=2\nc=3\r\n");
+    EXPECT_EQ(converted.exit_code, 0);
+    EXPECT_EQ(converted.out, run({"three"}, "a=1\r\nb=2\r\nc=3\r\n").out);
+    EXPECT_EQ(converted.err, "");
+}
+
+TEST_F(CliTest, single_on_a_broken_layout_warns_and_keeps_its_bytes) {
+    // The translation line of the second group was deleted by hand.
+    const std::string broken = "a=1\r\na=一\r\n\r\nb=2\r\n\r\nc=3\r\nc=三\r\n\r\n";
+    const ProcessResult result = run({"single"}, broken);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "a=一\r\n\r\n\r\n");
+    EXPECT_EQ(result.err, "lochelper-cli: <stdin>: 第 5 行起三行结构被打乱，转成单行会丢掉译文\n");
+    EXPECT_EQ(run({"single"}, "a=1\r\na=一\r\n\r\n").err, "");
 }

@@ -2,6 +2,7 @@
 #include "dictionary_table.h"
 #include "editor_text.h"
 #include "file_operations.h"
+#include "gbk_codec.h"
 #include "line_ends.h"
 #include "main_window.h"
 #include "scratch_directory.h"
@@ -545,4 +546,29 @@ TEST_F(MainWindowTest, a_file_with_lf_line_ends_is_offered_its_conversion_as_a_s
     prompts.answer_next(false);
     click("打开文件");
     EXPECT_EQ(editor_content_bytes(*window->editor()), "a=&Open\nb=&Save\n");
+}
+
+TEST_F(MainWindowTest, single_lines_from_a_broken_layout_asks_and_cancel_changes_nothing) {
+    const std::string broken = gbk_from_utf8("a=1\r\na=一\r\n\r\nb=2\r\n\r\nc=3\r\nc=三\r\n\r\n");
+    replace_editor_content(*window->editor(), broken);
+    prompts.answer_next(false);
+    click("转成单行");
+    ASSERT_EQ(prompts.questions().size(), 1u);
+    EXPECT_EQ(prompts.questions()[0],
+              QStringLiteral("第 5 行起三行结构被打乱，转成单行会丢掉译文。仍要继续吗？"));
+    EXPECT_EQ(prompts.shown.back().answers,
+              (QStringList{QStringLiteral("继续"), QStringLiteral("取消")}));
+    EXPECT_TRUE(prompts.shown.back().cancel_is_default);
+    EXPECT_EQ(editor_content_bytes(*window->editor()), broken);
+    prompts.answer_next(true);
+    click("转成单行");
+    EXPECT_EQ(utf8_from_gbk(editor_content_bytes(*window->editor())), "a=一\r\n\r\n\r\n");
+}
+
+TEST_F(MainWindowTest, single_lines_from_a_whole_layout_or_plain_lines_ask_nothing) {
+    replace_editor_content(*window->editor(), "a=1\r\na=2\r\n\r\nb=1\r\nb=2\r\n\r\n");
+    click("转成单行");
+    replace_editor_content(*window->editor(), "a=1\r\nb=2\r\nc=3\r\nd=4\r\n");
+    click("转成单行");
+    EXPECT_TRUE(prompts.questions().empty());
 }
