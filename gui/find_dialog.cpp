@@ -1,5 +1,7 @@
 #include "find_dialog.h"
 
+#include "window_frame.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -83,6 +85,12 @@ void FindDialog::present(const QString& seed) {
     if (!seed.isEmpty())
         find_field_->setText(seed);
     result_->clear();
+    // Beside the window it searches, never over the text; moved by hand, it stays.
+    if (!placed_ && parentWidget()) {
+        show();
+        place_beside(*this, *parentWidget()->window());
+        placed_ = true;
+    }
     show();
     raise();
     activateWindow();

@@ -39,4 +39,5 @@ private:
     QLineEdit* replace_field_ = nullptr;
     QCheckBox* match_case_;
     QLabel* result_;
+    bool placed_ = false;
 };

@@ -1,7 +1,9 @@
 #include "check_dialog.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,18 +25,44 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("check_dialog"));
     setWindowTitle(QStringLiteral("检查结果"));
     resize(560, 320);
+    stale_ = new QLabel(QStringLiteral("内容已改变，结果可能已过时"), this);
+    stale_->setObjectName(QStringLiteral("check_out_of_date"));
+    stale_->setStyleSheet(QStringLiteral("color: #a33;"));
+    stale_->hide();
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("check_summary"));
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("problem_list"));
+    auto* recheck = new QPushButton(QStringLiteral("重新检查"), this);
+    recheck->setObjectName(QStringLiteral("重新检查"));
+    recheck->setToolTip(QStringLiteral("用同一个原文文件再检查一遍编辑框中的内容"));
+    recheck->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(recheck);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(stale_);
     layout->addWidget(summary_);
     layout->addWidget(list_);
+    layout->addLayout(buttons);
     connect(list_, &QListWidget::itemDoubleClicked, this, &CheckDialog::choose);
+    connect(recheck, &QPushButton::clicked, this, &CheckDialog::recheck_requested);
+}
+
+void CheckDialog::mark_out_of_date() {
+    stale_->show();
+}
+
+bool CheckDialog::out_of_date() const {
+    return !stale_->isHidden();
 }
 
 void CheckDialog::show_findings(const Findings& findings, const QString& source_name) {
-    summary_->setText(QStringLiteral("发现 %1 个问题，双击一行可转到该行。").arg(findings.size()));
+    stale_->hide();
+    summary_->setText(
+        findings.empty()
+            ? QStringLiteral("没有发现问题。")
+            : QStringLiteral("发现 %1 个问题，双击一行可转到该行。").arg(findings.size()));
     list_->clear();
     for (const Finding& finding : findings) {
         auto* item = new QListWidgetItem(item_text(finding, source_name), list_);

@@ -2,6 +2,8 @@
 // The problems the check found in the editor's content, listed in a small window
 // beside the helper's. It stays open while the translator fixes them: a
 // double-click on a problem of the editor's text asks for that line to be shown.
+// Once the content changes, its line numbers may point elsewhere: the list says so,
+// and 重新检查 asks for the check to run again.
 
 #include "finding.h"
 
@@ -18,8 +20,12 @@ public:
     // Replaces the list; source_name is shown for the lines of the source file.
     void show_findings(const Findings& findings, const QString& source_name);
     QListWidget* problem_list() const { return list_; }
+    // The content changed since the list was made.
+    void mark_out_of_date();
+    bool out_of_date() const;
 
 signals:
+    void recheck_requested();
     // A problem of the editor's text was double-clicked; line counts from 1.
     void line_chosen(long line);
 
@@ -27,5 +33,6 @@ private:
     void choose(QListWidgetItem* item);
 
     QLabel* summary_;
+    QLabel* stale_;
     QListWidget* list_;
 };

@@ -506,16 +506,24 @@ void MainWindow::show_editor_menu(const QPoint& position) {
 }
 
 void MainWindow::check_editor_content() {
-    const std::string content = editor_content_bytes(*editor_);
-    if (content.empty())
+    if (editor_->document()->isEmpty())
         return;
     source_dialog_.type = FileDialogSettings::Type::open;
     source_dialog_.filter = open_filter;
+    source_dialog_.title = QStringLiteral("选择英文原文（取消则只检查译文本身）");
+    check_source_.reset();
+    if (prompts_.choose_file(this, source_dialog_))
+        check_source_ = source_dialog_.file_name;
+    run_check();
+}
+
+void MainWindow::run_check() {
+    const std::string content = editor_content_bytes(*editor_);
     std::optional<std::string> source;
-    if (prompts_.choose_file(this, source_dialog_)) {
+    if (check_source_) {
         std::string bytes;
         std::string error;
-        if (!read_file(local_path(source_dialog_.file_name), bytes, &error)) {
+        if (!read_file(local_path(*check_source_), bytes, &error)) {
             prompts_.warn(this, QStringLiteral("无法读取原文文件，没有检查。\n") +
                                     QString::fromUtf8(error));
             return;
@@ -527,17 +535,23 @@ void MainWindow::check_editor_content() {
         BusyCursor busy;
         findings = check_translation(content, source);
     }
-    if (findings.empty()) {
+    const bool list_shown = check_dialog_ && check_dialog_->isVisible();
+    if (findings.empty() && !list_shown) {
         prompts_.inform(this, QStringLiteral("没有发现问题。"));
         return;
     }
     if (!check_dialog_) {
         check_dialog_ = new CheckDialog(this);
         connect(check_dialog_, &CheckDialog::line_chosen, this, &MainWindow::show_line);
+        connect(check_dialog_, &CheckDialog::recheck_requested, this,
+                [this] { run_command(this, prompts_, [this] { run_check(); }); });
+        connect(editor_->document(), &QTextDocument::contentsChanged, check_dialog_,
+                &CheckDialog::mark_out_of_date);
         check_dialog_->show();
         place_beside(*check_dialog_, *this);
     }
-    check_dialog_->show_findings(findings, QFileInfo(source_dialog_.file_name).fileName());
+    check_dialog_->show_findings(findings,
+                                 check_source_ ? QFileInfo(*check_source_).fileName() : QString());
     check_dialog_->show();
     check_dialog_->raise();
 }

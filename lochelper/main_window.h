@@ -35,6 +35,7 @@ public:
     bool help_view() const { return help_view_; }
     const ContentHistory& history() const { return history_; }
     const FileDialogSettings& file_dialog() const { return file_dialog_; }
+    CheckDialog* check_dialog() const { return check_dialog_; }
     // Created at the first Ctrl+F or Ctrl+H; nullptr before.
     FindDialog* find_dialog() const { return find_dialog_; }
 
@@ -103,6 +104,8 @@ private:
     // A command from a button or a key, through the guard that keeps the content
     // when memory runs out.
     void run_guarded(void (MainWindow::*command)());
+    // The check of the content against check_source_, listed beside the window.
+    void run_check();
     // The content, when it is in the three-line layout; else says so and gives nothing.
     std::optional<std::string> three_line_content();
     // Reads a file chosen in a dialog; warns with the path and the reason on failure.
@@ -120,6 +123,8 @@ private:
     FileDialogSettings file_dialog_;
     // The source file is chosen apart, so 保存文件 never offers the English file's name.
     FileDialogSettings source_dialog_;
+    // The English file the last check compared with, for 重新检查; none to check alone.
+    std::optional<QString> check_source_;
     // The previous release's files, chosen apart for the same reason.
     FileDialogSettings old_source_dialog_;
     FileDialogSettings old_translation_dialog_;

@@ -15,9 +15,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -144,4 +146,30 @@ TEST(EditorCursor, puts_the_cursor_on_every_line_of_a_large_text) {
     }
     put_cursor_on_line(editor, 5000);
     EXPECT_EQ(cursor_line(editor), 1001);
+}
+
+TEST_F(CheckDialogTest, a_changed_content_marks_the_list_out_of_date_and_recheck_renews_it) {
+    replace_editor_content(*window->editor(), translation);
+    prompts.choose_next(QString::fromStdString(dir + "/menu.lng"));
+    check_from_context_menu();
+    EXPECT_EQ(prompts.shown[0].dialog.title,
+              QStringLiteral("选择英文原文（取消则只检查译文本身）"));
+    ASSERT_NE(dialog(), nullptr);
+    auto* stale = dialog()->findChild<QLabel*>(QStringLiteral("check_out_of_date"));
+    ASSERT_NE(stale, nullptr);
+    EXPECT_FALSE(dialog()->out_of_date());
+
+    // The problem of line 2 fixed by hand, a line added above it.
+    replace_editor_content(*window->editor(), gbk_from_utf8("[Menu]\r\n"
+                                                            "File.New=新建(&N)\tCtrl+N\r\n"
+                                                            "File.Open=打开(&O)...\r\n"
+                                                            "Msg.Count=%d 个文件\r\n"
+                                                            "Msg.Bye=再见\r\n"));
+    EXPECT_TRUE(dialog()->out_of_date());
+    EXPECT_EQ(stale->text(), QStringLiteral("内容已改变，结果可能已过时"));
+    QTest::mouseClick(dialog()->findChild<QPushButton*>(QStringLiteral("重新检查")),
+                      Qt::LeftButton);
+    EXPECT_FALSE(dialog()->out_of_date());
+    EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(prompts.shown.size(), 1u); // the same source, read again without a dialog
 }
