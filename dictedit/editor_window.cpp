@@ -7,6 +7,7 @@
 #include "exchange_format.h"
 #include "file_operations.h"
 #include "find_dialog.h"
+#include "gbk_codec.h"
 #include "number_cell_delegate.h"
 #include "prompts.h"
 #include "record_grid.h"
@@ -32,6 +33,10 @@ const QSize window_size(557, 350);
 
 QString from_utf8(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+QString from_gbk(const std::string& bytes) {
+    return QString::fromStdU16String(decode_gbk(bytes));
 }
 
 // Library errors usually name the path already; make sure the user always sees it.
@@ -97,7 +102,17 @@ QString import_report(const MergeSummary& summary) {
                     .arg(summary.repeated + summary.conflicting);
     text += QStringLiteral("，跳过 %1 条").arg(summary.skipped_total());
     const QString reasons = skipped_text(summary);
-    return reasons.isEmpty() ? text + u'。' : text + QStringLiteral("(") + reasons + u')' + u'。';
+    text = reasons.isEmpty() ? text + u'。' : text + QStringLiteral("(") + reasons + u')' + u'。';
+    if (!summary.conflicts.empty())
+        text += QStringLiteral("\n译文不同而跳过的词条（英文：保留的中文 / 跳过的中文）：");
+    for (const MergeConflict& conflict : summary.conflicts)
+        text += QStringLiteral("\n  ") + from_gbk(conflict.english) + QStringLiteral("：") +
+                from_gbk(conflict.kept_chinese) + QStringLiteral(" / ") +
+                from_gbk(conflict.skipped_chinese);
+    if (summary.conflicting > static_cast<long>(summary.conflicts.size()))
+        text += QStringLiteral("\n  …另有 %1 条")
+                    .arg(summary.conflicting - static_cast<long>(summary.conflicts.size()));
+    return text;
 }
 
 } // namespace
@@ -283,6 +298,7 @@ void EditorWindow::save() {
     view_->commit_edit();
     if (!may_replace_dictionary(QStringLiteral("要用表格中的记录替换它吗?")))
         return;
+    offer_lower_case();
     BusyCursor busy;
     // The records go straight from the grid's cells into the file, in order, so a
     // large dictionary is never held a second time.
@@ -312,6 +328,27 @@ void EditorWindow::save() {
         return;
     }
     load_grid();
+}
+
+// The lookup lower-cases the term it asks for, so a 英文 with a capital letter is
+// never found; offered once per save, kept as typed if the user says so.
+void EditorWindow::offer_lower_case() {
+    std::vector<int> rows;
+    for (int row = 1; row < grid_->row_count(); ++row) {
+        const std::string_view english = grid_->cell_view(row, RecordGrid::english_column);
+        if (std::any_of(english.begin(), english.end(),
+                        [](char c) { return c >= 'A' && c <= 'Z'; }))
+            rows.push_back(row);
+    }
+    if (rows.empty() ||
+        !prompts_.ask_two_answers(
+            this,
+            QStringLiteral("有 %1 条英文含大写字母，查词时找不到。要改成小写吗？").arg(rows.size()),
+            QStringLiteral("改成小写"), QStringLiteral("保持原样"), false))
+        return;
+    for (const int row : rows)
+        grid_->set_cell(row, RecordGrid::english_column,
+                        to_lower(grid_->cell(row, RecordGrid::english_column)));
 }
 
 void EditorWindow::import_records() {

@@ -63,6 +63,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    void offer_lower_case();
     // Runs a command of a button or the menu; running out of memory ends it, not the program.
     void guarded(void (EditorWindow::*command)());
     int cursor_row() const;

@@ -84,6 +84,8 @@ void RecordMerge::offer(std::string english, std::string chinese) {
         ++summary_.repeated;
     } else {
         ++summary_.conflicting;
+        if (summary_.conflicts.size() < MergeSummary::conflicts_named)
+            summary_.conflicts.push_back({english, records_[first].chinese, chinese});
     }
 }
 

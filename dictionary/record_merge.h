@@ -11,12 +11,22 @@
 #include <string>
 #include <vector>
 
+// A record of a run that lost to an earlier one with the same 英文 and another 中文.
+struct MergeConflict {
+    std::string english;
+    std::string kept_chinese;
+    std::string skipped_chinese;
+};
+
 struct MergeSummary {
+    // The first conflicts of the run, for a summary that names them.
+    static constexpr size_t conflicts_named = 20;
     long added = 0;
     long already = 0;     // 英文 the dictionary held before the run
     long repeated = 0;    // 英文 an earlier record of the run brought, same 中文
     long conflicting = 0; // 英文 an earlier record of the run brought, other 中文
     std::array<long, skip_reason_count> skipped{};
+    std::vector<MergeConflict> conflicts; // at most conflicts_named
 
     long skipped_total() const;
 };

@@ -170,6 +170,22 @@ TEST_F(GridExchangeTest, export_to_a_read_only_format_says_which_formats_work) {
     EXPECT_FALSE(file_exists(program_directory() + "/out.po"));
 }
 
+TEST_F(GridExchangeTest, import_summary_names_the_conflicts_it_skipped) {
+    write_dictionary(dictionary_path(), {});
+    EditorWindow window(prompts, program_directory());
+    prompts.choose_next(QString::fromStdString(
+        file("glossary.tsv", "close\t关闭\nclose\t结束\nopen\t打开\nopen\t打开\n")));
+    menu_action(window, "导入")->trigger();
+    ASSERT_EQ(prompts.informations().size(), 1u);
+    const QString report = prompts.informations().front();
+    EXPECT_NE(
+        report.indexOf(QStringLiteral("译文不同而跳过的词条（英文：保留的中文 / 跳过的中文）：\n"
+                                      "  close：关闭 / 结束")),
+        -1)
+        << report.toStdString();
+    EXPECT_EQ(report.indexOf(QStringLiteral("open：")), -1) << report.toStdString();
+}
+
 TEST_F(GridExchangeTest, a_capital_letter_in_english_is_tinted_with_a_reason_and_saved_as_typed) {
     write_dictionary(dictionary_path(), {{"Open", gbk("打开")}, {"close", gbk("关闭")}});
     EditorWindow window(prompts, program_directory());
@@ -182,6 +198,7 @@ TEST_F(GridExchangeTest, a_capital_letter_in_english_is_tinted_with_a_reason_and
     EXPECT_FALSE(grid.data(grid.index(1, 2), Qt::BackgroundRole).isValid());
     EXPECT_FALSE(grid.data(grid.index(0, 1), Qt::BackgroundRole).isValid());
 
+    prompts.answer_next(false);
     click_save(window);
     EXPECT_EQ(read_dictionary_back(dictionary_path()).front().english, "Open");
 }

@@ -440,7 +440,10 @@ TEST_F(SaveTest, rows_storedOrderedByEnglishWithTiesInGridOrder) {
                           {"B", "upper"}});
     // Whatever sits in the number column is not stored.
     window.grid().set_cell(2, 0, "999");
+    prompts.answer_next(false); // "B" stays as typed
     button(window, "保存")->click();
+    EXPECT_EQ(prompts.questions(), std::vector<QString>{QStringLiteral(
+                                       "有 1 条英文含大写字母，查词时找不到。要改成小写吗？")});
     const Entries expected = {
         {"", ""},         {"B", "upper"},    {"a", "first a"},        {"a", "first a"},
         {"b", "first b"}, {"b", "second b"}, {gbk("中"), gbk("中间")}};
@@ -453,6 +456,18 @@ TEST_F(SaveTest, rows_storedOrderedByEnglishWithTiesInGridOrder) {
     EXPECT_EQ(progress(window)->value(), 0);
     EXPECT_TRUE(prompts.warnings().empty());
     EXPECT_FALSE(file_exists(window.temporary_path()));
+}
+
+TEST_F(SaveTest, capitals_in_english_are_lower_cased_when_the_user_takes_the_offer) {
+    write_dictionary(dictionary_path(), {});
+    EditorWindow window(prompts, program_directory());
+    type_records(window, {{"Open File", "a"}, {"save", "b"}, {"EXIT", "c"}});
+    prompts.answer_next(true);
+    button(window, "保存")->click();
+    ASSERT_EQ(prompts.shown.back().answers,
+              (QStringList{QStringLiteral("改成小写"), QStringLiteral("保持原样")}));
+    EXPECT_EQ(read_dictionary_back(dictionary_path()),
+              (Entries{{"exit", "c"}, {"open file", "a"}, {"save", "b"}}));
 }
 
 TEST_F(SaveTest, missingDictionary_isCreated) {

@@ -112,10 +112,14 @@ TEST_F(XvfbEditorTest, addTypeAndSaveByKeyboard_storesEntry) {
     session_.xdotool("key Return");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     session_.xdotool("key --clearmodifiers alt+s");
+    // Three 英文 with a capital: Return takes the offer to lower-case them.
+    ASSERT_NE(session_.wait_for_active_window_other_than(window, std::chrono::seconds(10)), 0ul)
+        << "no offer to lower-case the capitals";
+    session_.xdotool("key Return");
 
-    const std::vector<DictionaryEntry> expected = {{"Apple", gbk_from_utf8("苹果")},
-                                                   {"Banana", gbk_from_utf8("香蕉")},
-                                                   {"Zoo", gbk_from_utf8("动物园")}};
+    const std::vector<DictionaryEntry> expected = {{"apple", gbk_from_utf8("苹果")},
+                                                   {"banana", gbk_from_utf8("香蕉")},
+                                                   {"zoo", gbk_from_utf8("动物园")}};
     expect_stored_soon(dictionary, expected);
 
     ASSERT_TRUE(session_.close_window(window));
