@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QProgressBar>
@@ -386,11 +387,26 @@ void EditorWindow::import_files(const QStringList& paths) {
 }
 
 void EditorWindow::export_records() {
-    exchange_dialog_.type = FileDialogSettings::Type::save;
-    exchange_dialog_.filter = exchange_filter(true);
-    if (!prompts_.choose_file(this, exchange_dialog_))
-        return;
-    const std::string file = exchange_dialog_.file_name.toStdString();
+    // Never an imported file's name by default: an export over it would replace the
+    // translator's source glossary.
+    export_dialog_.type = FileDialogSettings::Type::save;
+    export_dialog_.filter = exchange_filter(true);
+    export_dialog_.file_name = last_export_folder_.isEmpty()
+                                   ? QStringLiteral("default.tsv")
+                                   : last_export_folder_ + QStringLiteral("/default.tsv");
+    for (;;) {
+        if (!prompts_.choose_file(this, export_dialog_))
+            return;
+        if (!file_exists(export_dialog_.file_name.toStdString()) ||
+            prompts_.ask_two_answers(this,
+                                     QStringLiteral("“") +
+                                         QFileInfo(export_dialog_.file_name).fileName() +
+                                         QStringLiteral("”已存在，要替换它吗？"),
+                                     QStringLiteral("是"), QStringLiteral("否"), true))
+            break;
+    }
+    last_export_folder_ = QFileInfo(export_dialog_.file_name).absolutePath();
+    const std::string file = export_dialog_.file_name.toStdString();
     const std::string path = dictionary_path();
     if (!file_exists(path)) {
         prompts_.warn(this, from_utf8(path + ": " + missing_dictionary_message));

@@ -90,6 +90,8 @@ private:
     FindDialog* find_dialog_ = nullptr;
     // The dialog of 导入… and 导出…: the last file chosen carries over between them.
     FileDialogSettings exchange_dialog_;
+    FileDialogSettings export_dialog_;
+    QString last_export_folder_;
     // Why the last grid loading could not read default.edb; empty when it could.
     std::string unread_reason_;
 };

@@ -1,9 +1,9 @@
 #pragma once
 // How both programs run: one window, shown at once, until it is destroyed; then
-// exit code 0. The command line is not read: Qt sees the program name alone, so no
-// argument can change what the program does. Qt's own dialogs speak Chinese like
-// the windows. Without a display the program says so and ends with code 1. The
-// files are found by the rule of file_locations.h, which the command-line tool follows too.
+// exit code 0. Qt sees the program name alone, so no argument can change how Qt
+// runs; a program may hand its arguments to its window once it is shown. Qt's own dialogs speak
+// Chinese like the windows. Without a display the program says so and ends with code 1. The files
+// are found by the rule of file_locations.h, which the command-line tool follows too.
 
 #include "display_required.h"
 #include "file_locations.h"
@@ -16,7 +16,9 @@
 #include <iostream>
 #include <optional>
 
-template <typename Window> int run_window_program(int argc, char** argv) {
+template <typename Window, typename Shown = void (*)(Window&)>
+int run_window_program(
+    int argc, char** argv, Shown shown = [](Window&) {}) {
     int qt_argc = argc > 0 ? 1 : 0;
     std::optional<DisplayRequired> display_required(std::in_place, argc > 0 ? argv[0] : "");
     QApplication application(qt_argc, argv);
@@ -30,6 +32,7 @@ template <typename Window> int run_window_program(int argc, char** argv) {
         std::cerr << error << '\n';
     Window window(prompts, locations);
     window.show();
+    shown(window);
     application.exec();
     return 0;
 }

@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -92,6 +93,11 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     editor_->setObjectName(QStringLiteral("editor_pane"));
     editor_->setGeometry(8, 8, 520, 416);
     editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A lone CR, LF or NUL shows as a control picture (␍ ␊ ␀); few fonts have them,
+    // so one that does stands behind the usual font.
+    QFont font = editor_->font();
+    font.setFamilies({font.family(), QStringLiteral("Symbola")});
+    editor_->setFont(font);
     editor_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor_, &QPlainTextEdit::customContextMenuRequested, this,
             &MainWindow::show_editor_menu);
@@ -298,11 +304,19 @@ void MainWindow::open_file() {
     set_help_view(false);
     file_dialog_.type = FileDialogSettings::Type::open;
     file_dialog_.filter = open_filter;
-    if (!prompts_.choose_file(this, file_dialog_))
-        return;
+    if (prompts_.choose_file(this, file_dialog_))
+        read_into_editor(file_dialog_.file_name, before);
+}
+
+void MainWindow::open_path(const QString& path) {
+    file_dialog_.file_name = path;
+    read_into_editor(path, present_marks());
+}
+
+void MainWindow::read_into_editor(const QString& path, ContentMarks before) {
     std::string bytes;
     std::string error;
-    if (!read_file(local_path(file_dialog_.file_name), bytes, &error)) {
+    if (!read_file(local_path(path), bytes, &error)) {
         prompts_.warn(this, QStringLiteral("无法打开文件，编辑框中的内容没有改变。\n") +
                                 QString::fromUtf8(error));
         return;

@@ -40,6 +40,8 @@ public:
     FindDialog* find_dialog() const { return find_dialog_; }
 
     void open_file();
+    // Opens the file at the path as 打开文件 does once a file is chosen.
+    void open_path(const QString& path);
     void save_file();
     void show_help();
     void exit_program();
@@ -94,6 +96,9 @@ private:
     // Whether closing or opening would lose content never saved: the editor's, or in
     // the help view the content the help replaced.
     bool would_lose_work();
+    // Reads the file into the editor as one step; warns and changes nothing when it
+    // cannot be read.
+    void read_into_editor(const QString& path, ContentMarks before);
     // The bytes of a file just read become the content, as one step; a file with
     // bare LF line ends is offered its conversion as a step of its own.
     void open_bytes(std::string bytes, ContentMarks before);

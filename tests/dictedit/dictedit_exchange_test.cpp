@@ -160,6 +160,30 @@ TEST_F(GridExchangeTest, export_writes_what_the_dictionary_holds_not_the_grid) {
     EXPECT_NE(prompts.informations().front().indexOf(QStringLiteral("2 条记录")), -1);
 }
 
+TEST_F(GridExchangeTest, export_offers_default_tsv_and_asks_before_replacing_a_glossary) {
+    write_dictionary(dictionary_path(), {{"open", gbk("打开")}});
+    EditorWindow window(prompts, program_directory());
+    const std::string glossary = file("glossary.tsv", "close\t关闭\n");
+    prompts.choose_next(QString::fromStdString(glossary));
+    menu_action(window, "导入")->trigger();
+
+    prompts.choose_next(QString::fromStdString(glossary));
+    prompts.answer_next(false);     // 否: back to the dialog
+    prompts.choose_next(QString()); // then cancelled
+    menu_action(window, "导出")->trigger();
+    const ShownPrompt& dialog = prompts.shown[prompts.shown.size() - 3];
+    EXPECT_EQ(dialog.dialog.file_name, QStringLiteral("default.tsv"));
+    EXPECT_EQ(prompts.questions().back(), QStringLiteral("“glossary.tsv”已存在，要替换它吗？"));
+    EXPECT_EQ(read_text_file(glossary), "close\t关闭\n");
+
+    prompts.choose_next(QString::fromStdString(program_directory() + "/mine.csv"));
+    menu_action(window, "导出")->trigger();
+    prompts.choose_next(QString());
+    menu_action(window, "导出")->trigger();
+    EXPECT_EQ(prompts.shown.back().dialog.file_name,
+              QString::fromStdString(program_directory() + "/default.tsv"));
+}
+
 TEST_F(GridExchangeTest, export_to_a_read_only_format_says_which_formats_work) {
     write_dictionary(dictionary_path(), {{"open", gbk("打开")}});
     EditorWindow window(prompts, program_directory());

@@ -38,7 +38,8 @@ TEST_F(InstalledTree, holds_the_programs_data_entries_icons_and_man_page) {
     for (const char* file :
          {"share/applications/lochelper.desktop", "share/applications/dictedit.desktop",
           "share/icons/hicolor/scalable/apps/lochelper.svg",
-          "share/icons/hicolor/scalable/apps/dictedit.svg", "share/man/man1/lochelper-cli.1"})
+          "share/icons/hicolor/scalable/apps/dictedit.svg", "share/man/man1/lochelper-cli.1",
+          "share/doc/lexiro/copyright"})
         EXPECT_TRUE(file_exists(prefix + "/" + file)) << file;
     EXPECT_EQ(read_text_file(prefix + "/share/lexiro/readme.txt"),
               read_text_file(BUILD_DIR "/bin/readme.txt"));
@@ -46,6 +47,12 @@ TEST_F(InstalledTree, holds_the_programs_data_entries_icons_and_man_page) {
     std::string error;
     ASSERT_TRUE(load_dictionary(prefix + "/share/lexiro/starter.edb", starter, &error)) << error;
     EXPECT_GT(starter.size(), 300u);
+}
+
+TEST_F(InstalledTree, lochelper_entry_passes_the_file_to_open) {
+    EXPECT_NE(read_text_file(prefix + "/share/applications/lochelper.desktop")
+                  .find("Exec=lochelper %f\n"),
+              std::string::npos);
 }
 
 TEST_F(InstalledTree, icons_are_svg) {

@@ -32,8 +32,7 @@ protected:
         directory = fs::temp_directory_path() / ("lochelper-xvfb-" + std::to_string(::getpid()));
         fs::remove_all(directory);
         fs::create_directories(directory);
-        // Arguments must change nothing.
-        program = session.spawn_program({LOCHELPER_PROGRAM, "--some", "argument.lng"});
+        program = session.spawn_program(program_arguments());
         ASSERT_GT(program, 0);
         window = session.find_window("Lexiro1.1");
         ASSERT_NE(window, 0ul);
@@ -46,6 +45,10 @@ protected:
             fs::remove_all(directory);
     }
 
+    // Arguments other than one file must change nothing.
+    virtual std::vector<std::string> program_arguments() {
+        return {LOCHELPER_PROGRAM, "--some", "argument.lng"};
+    }
     void click(const char* position) {
         session.xdotool("mousemove --window " + std::to_string(window) + " " + position +
                         " click 1");
@@ -244,4 +247,27 @@ TEST_F(LochelperWindow, ctrl_z_right_after_clicking_a_button_undoes_its_command)
     ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
     key("Return");
     EXPECT_EQ(read_text_file((directory / "undone.txt").string()), "a=&Open\r\n");
+}
+
+namespace {
+
+class LochelperWithFile : public LochelperWindow {
+protected:
+    std::vector<std::string> program_arguments() override {
+        const std::string file = (directory / "menu.lng").string();
+        EXPECT_TRUE(write_file(file, "a=&Open\r\n"));
+        return {LOCHELPER_PROGRAM, file};
+    }
+};
+
+} // namespace
+
+TEST_F(LochelperWithFile, a_file_named_on_the_command_line_is_open_at_start) {
+    key("ctrl+s");
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    choose_path((directory / "copy").string());
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    key("Return");
+    expect_main_window_active();
+    EXPECT_EQ(read_text_file((directory / "copy.txt").string()), "a=&Open\r\n");
 }

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -571,4 +572,16 @@ TEST_F(MainWindowTest, single_lines_from_a_whole_layout_or_plain_lines_ask_nothi
     replace_editor_content(*window->editor(), "a=1\r\nb=2\r\nc=3\r\nd=4\r\n");
     click("转成单行");
     EXPECT_TRUE(prompts.questions().empty());
+}
+
+TEST_F(MainWindowTest, the_editor_font_draws_the_pictures_of_lone_cr_lf_and_nul) {
+    const QStringList families = window->editor()->font().families();
+    for (const char32_t picture : {U'\u240D', U'\u240A', U'\u2400'}) {
+        bool drawn = false;
+        for (const QString& family : families)
+            drawn = drawn || QRawFont::fromFont(QFont(family)).supportsCharacter(picture);
+        EXPECT_TRUE(drawn) << "no font of the editor has U+" << std::hex
+                           << static_cast<unsigned>(picture) << " among "
+                           << families.join(u',').toStdString();
+    }
 }
