@@ -72,7 +72,7 @@ TEST_F(InstalledTree, desktop_entries_are_valid_and_name_each_window_in_chinese_
         const std::string entry = read_text_file(path);
         for (const std::string& line : std::vector<std::string>{
                  "\nName=", "\nName[zh_CN]=", "\nComment=", "\nComment[zh_CN]=",
-                 "\nExec=" + name + "\n", "\nIcon=" + name + "\n",
+                 "\nExec=" + name + (name == "lochelper" ? " %f\n" : "\n"), "\nIcon=" + name + "\n",
                  "\nCategories=Development;Translation;"})
             EXPECT_NE(entry.find(line), std::string::npos) << name << ": " << line;
     }
