@@ -1,5 +1,6 @@
 #include "accelerator_check.h"
 
+#include "caption_parts.h"
 #include "gbk_characters.h"
 
 #include <cstring>
@@ -176,12 +177,12 @@ void check_marker_placement(std::string_view value, long line, Findings& finding
                 "快捷键标记没有字母：" + quoted(value.substr(*at, value.find(')', *at) - *at + 1)));
         return;
     }
-    const size_t tab = value.find('\t');
+    const size_t tab = tab_shortcut_start(value);
     for (const AcceleratorMarker& marker : markers) {
         if (tab != std::string_view::npos && marker.position > tab) {
             add(findings, line,
                 "快捷键标记 " + shown(marker) + " 落在 Tab 后的快捷键里：" +
-                    quoted(value.substr(tab + 1)));
+                    quoted(value.substr(tab + tab_separator_length(value, tab))));
             return;
         }
     }

@@ -1,6 +1,7 @@
 #include "placeholder_check.h"
 
 #include "accelerator_check.h"
+#include "caption_parts.h"
 #include "gbk_characters.h"
 #include "placeholders.h"
 #include "text_operations.h"
@@ -49,10 +50,11 @@ void check_placeholders(std::string_view value, std::string_view source_value, l
 }
 
 std::string tab_shortcut(std::string_view text) {
-    const size_t tab = text.find('\t');
+    const size_t tab = tab_shortcut_start(text);
     if (tab == std::string_view::npos)
         return {};
-    const std::string shortcut = without_markers(text.substr(tab + 1));
+    const std::string shortcut =
+        without_markers(text.substr(tab + tab_separator_length(text, tab)));
     const size_t first = shortcut.find_first_not_of(' ');
     if (first == std::string::npos)
         return {};
@@ -61,8 +63,8 @@ std::string tab_shortcut(std::string_view text) {
 
 void check_tab_shortcut(std::string_view value, std::string_view source_value, long line,
                         Findings& findings) {
-    const size_t tab = value.find('\t');
-    const size_t source_tab = source_value.find('\t');
+    const size_t tab = tab_shortcut_start(value);
+    const size_t source_tab = tab_shortcut_start(source_value);
     if (tab == std::string_view::npos && source_tab == std::string_view::npos)
         return;
     if (tab != std::string_view::npos && source_tab != std::string_view::npos &&

@@ -77,8 +77,9 @@ std::string strip_markers(std::string_view text, std::string& marker) {
     return out;
 }
 
-// Where the Tab shortcut starts: a real Tab, or a backslash followed by "t".
-size_t shortcut_start(std::string_view caption) {
+} // namespace
+
+size_t tab_shortcut_start(std::string_view caption) {
     for (size_t i = 0; i < caption.size(); i += character_length(caption, i)) {
         if (caption[i] == '\t')
             return i;
@@ -87,6 +88,12 @@ size_t shortcut_start(std::string_view caption) {
     }
     return std::string_view::npos;
 }
+
+size_t tab_separator_length(std::string_view caption, size_t start) {
+    return caption[start] == '\t' ? 1 : 2;
+}
+
+namespace {
 
 // The length of the decoration that ends the words, walking back by characters.
 size_t trailing_length(std::string_view words) {
@@ -140,7 +147,7 @@ CaptionParts split_caption(std::string_view caption) {
         parts.trailing = caption.substr(end);
         return parts;
     }
-    const size_t tab = shortcut_start(caption);
+    const size_t tab = tab_shortcut_start(caption);
     const std::string_view before = caption.substr(0, tab);
     std::string words = strip_markers(before, parts.marker);
     if (tab != std::string_view::npos)

@@ -21,6 +21,11 @@ struct CaptionParts {
 
 CaptionParts split_caption(std::string_view caption);
 
+// Where the Tab shortcut starts (at the Tab or the backslash), or npos.
+size_t tab_shortcut_start(std::string_view caption);
+// How many bytes the separator at that start takes: 1 for a Tab, 2 for "\t".
+size_t tab_separator_length(std::string_view caption, size_t start);
+
 // The caption with every marker removed, in every form, shortcut included.
 std::string without_caption_markers(std::string_view caption);
 

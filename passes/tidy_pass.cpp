@@ -1,6 +1,9 @@
 #include "tidy_pass.h"
 
+#include "caption_parts.h"
 #include "gbk_characters.h"
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -16,16 +19,6 @@ size_t marker_at(std::string_view line) {
         if (at + 3 < line.size() && is_ascii_alnum_byte(line[at + 2]) && line[at + 3] == ')')
             return at;
     return std::string_view::npos;
-}
-
-size_t shortcut_start(std::string_view line) {
-    for (size_t i = 0; i < line.size(); i += character_length(line, i)) {
-        if (line[i] == '\t')
-            return i;
-        if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 't')
-            return i;
-    }
-    return line.size();
 }
 
 // Where the trailing "...", "…", ":", "：" and spaces of the words begin.
@@ -61,7 +54,7 @@ std::string tidy_accelerator(std::string_view line) {
     if (at == std::string_view::npos)
         return std::string(line);
     const char letter = upper(line[at + 2]);
-    const size_t tab = shortcut_start(line);
+    const size_t tab = std::min(tab_shortcut_start(line), line.size());
     const bool in_shortcut = at > tab;
     const bool inside_brackets =
         !in_shortcut && is_closers_then_decoration(line.substr(at + 4, tab - at - 4));
