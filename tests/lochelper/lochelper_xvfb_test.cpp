@@ -271,3 +271,39 @@ TEST_F(LochelperWithFile, a_file_named_on_the_command_line_is_open_at_start) {
     expect_main_window_active();
     EXPECT_EQ(read_text_file((directory / "copy.txt").string()), "a=&Open\r\n");
 }
+
+TEST_F(LochelperWindow, save_over_an_existing_txt_asks_and_no_goes_back_to_the_dialog) {
+    const std::string source = (directory / "menu.lng").string();
+    ASSERT_TRUE(write_file(source, "a=1\r\n"));
+    ASSERT_TRUE(write_file((directory / "menu.lng.txt").string(), "yesterday"));
+    click_and_wait_for_dialog(open_button);
+    choose_path(source);
+    expect_main_window_active();
+    key("ctrl+s");
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    choose_path(source);
+    // The question about menu.lng.txt: Escape answers 否 and the dialog comes back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    key("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    key("Escape");
+    expect_main_window_active();
+    EXPECT_EQ(read_text_file((directory / "menu.lng.txt").string()), "yesterday");
+}
+
+TEST_F(LochelperWindow, a_file_with_lf_line_ends_is_converted_on_return) {
+    const std::string source = (directory / "unix.lng").string();
+    ASSERT_TRUE(write_file(source, "a=&Open\nb=&Save\n"));
+    click_and_wait_for_dialog(open_button);
+    choose_path(source);
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul)
+        << "no question about the LF line ends";
+    key("Return");
+    expect_main_window_active();
+    key("ctrl+s");
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    choose_path((directory / "crlf").string());
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    key("Return");
+    EXPECT_EQ(read_text_file((directory / "crlf.txt").string()), "a=&Open\r\nb=&Save\r\n");
+}
