@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,7 +37,14 @@ bool wants(const CommandLine& command_line, PassInfo::Needs needs) {
 // Writes to a descriptor through one buffer that is reused; keeps the first failure.
 class DescriptorSink : public OutputSink {
 public:
-    explicit DescriptorSink(int fd) : fd_(fd), buffer_(output_block, '\0') { rewind(); }
+    explicit DescriptorSink(int fd) : fd_(fd), buffer_(output_block, '\0') {
+        // A pipe of the default 64 KiB takes a full buffer in many small steps, each a
+        // wake-up of the reader; one as large as the buffer takes it in one.
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode))
+            ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(output_block));
+        rewind();
+    }
     void flush() override {
         write_out(std::string_view(buffer_.data(), static_cast<size_t>(next_ - buffer_.data())));
         rewind();
@@ -114,6 +123,8 @@ public:
     }
     // The first broken line of the three-line layout a single pass was given, or 0.
     long broken_layout_line() const { return single_input_.first_broken_line(); }
+    // The line of the input's first bare LF, or 0.
+    long first_bare_lf_line() const { return feeds_.front()->first_bare_lf_line(); }
 
 private:
     NoProgress progress_;
@@ -131,10 +142,9 @@ struct Stream {
 // Reads the input block by block through the passes into the output. False with
 // the reason, naming the file that failed.
 // Says on standard error what the run found that may ruin its output, and goes on.
-void warn_about_the_input(const std::string& input, const LineEndWatch& line_ends,
-                          const PassChain& chain, bool converted) {
-    if (line_ends.first_bare_lf_line() != 0 && !converted)
-        std::cerr << "lochelper-cli: " << input << ": 第 " << line_ends.first_bare_lf_line()
+void warn_about_the_input(const std::string& input, const PassChain& chain) {
+    if (chain.first_bare_lf_line() != 0)
+        std::cerr << "lochelper-cli: " << input << ": 第 " << chain.first_bare_lf_line()
                   << " 行用 LF 换行，而语言文件应当用 CR LF; "
                      "use --crlf to convert\n";
     if (chain.broken_layout_line() != 0)
@@ -146,7 +156,8 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
                 const PassResources& resources, std::string& error) {
     DescriptorSink out(output.fd);
     PassChain chain(command_line.passes, resources, out);
-    LineEndWatch line_ends(command_line.crlf);
+    // With --crlf the passes never see a bare LF; without, the first pass notes one.
+    LineEndWatch line_ends(true);
     std::string block(input_block, '\0');
     for (;;) {
         const ssize_t n = ::read(input.fd, block.data(), block.size());
@@ -158,13 +169,14 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
             error = system_error_text(input.name, errno);
             return false;
         }
-        chain.feed(line_ends.feed(std::string_view(block.data(), static_cast<size_t>(n))));
+        const std::string_view read(block.data(), static_cast<size_t>(n));
+        chain.feed(command_line.crlf ? line_ends.feed(read) : read);
         if (out.failure() != 0)
             break;
     }
     if (out.failure() == 0)
         chain.finish();
-    warn_about_the_input(input.name, line_ends, chain, command_line.crlf);
+    warn_about_the_input(input.name, chain);
     if (out.failure() != 0) {
         error = system_error_text(output.name, out.failure());
         return false;

@@ -2,36 +2,57 @@
 
 #include <cstring>
 
+namespace {
+
+// The next LF at or after `from`, or nullptr.
+const char* next_line_feed(const char* from, const char* end) {
+    return static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+}
+
+} // namespace
+
 std::string_view LineEndWatch::feed(std::string_view block) {
     if (block.empty())
         return block;
-    if (!std::memchr(block.data(), '\n', block.size())) {
-        last_was_cr_ = block.back() == '\r';
+    const char* const start = block.data();
+    const char* const end = start + block.size();
+    const bool cr_before_block = last_was_cr_;
+    last_was_cr_ = block.back() == '\r';
+    // Once a bare LF was seen, only converting needs to look further.
+    if (first_bare_lf_line_ != 0 && !convert_)
         return block;
-    }
-    converted_.clear();
-    bool any_bare = false;
-    for (size_t i = 0; i < block.size(); ++i) {
-        const char byte = block[i];
-        if (byte == '\n') {
-            if (last_was_cr_) {
-                ++crlf_count_;
-            } else {
-                any_bare = true;
-                if (first_bare_lf_line_ == 0)
-                    first_bare_lf_line_ = crlf_count_ + 1;
-                if (convert_) {
-                    // Converted, it ends a line like any CR LF.
-                    ++crlf_count_;
-                    converted_ += '\r';
-                }
-            }
+    const char* bare = nullptr;
+    for (const char* lf = next_line_feed(start, end); lf; lf = next_line_feed(lf + 1, end)) {
+        const bool after_cr = lf == start ? cr_before_block : lf[-1] == '\r';
+        if (!after_cr) {
+            bare = lf;
+            break;
         }
-        if (convert_)
-            converted_ += byte;
-        last_was_cr_ = byte == '\r';
+        ++crlf_count_;
     }
-    return convert_ && any_bare ? std::string_view(converted_) : block;
+    if (!bare)
+        return block;
+    if (first_bare_lf_line_ == 0)
+        first_bare_lf_line_ = crlf_count_ + 1;
+    if (!convert_)
+        return block;
+    // From the first bare LF on, every LF ends a line, with a CR put before the bare
+    // ones.
+    converted_.assign(start, bare);
+    for (const char* from = bare; from < end;) {
+        const char* lf = next_line_feed(from, end);
+        const char* piece_end = lf ? lf : end;
+        converted_.append(from, piece_end);
+        if (!lf)
+            break;
+        const bool after_cr = lf == start ? cr_before_block : lf[-1] == '\r';
+        if (!after_cr)
+            converted_ += '\r';
+        converted_ += '\n';
+        ++crlf_count_;
+        from = lf + 1;
+    }
+    return converted_;
 }
 
 long first_bare_lf_line(std::string_view content) {

@@ -4,16 +4,21 @@
 
 namespace {
 
-// The CR of the first CR LF in [from, end), or end when there is none.
-const char* line_end(const char* from, const char* end) {
+// The CR of the first CR LF in [from, end), or end when there is none. An LF that
+// follows no CR is an ordinary byte of the line; the first one met is noted in
+// `bare` when asked for and not noted yet.
+const char* line_end(const char* from, const char* end, const char** bare = nullptr) {
+    const char* const begin = from;
     for (;;) {
-        const char* cr =
-            static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(end - from)));
-        if (!cr || cr + 1 == end)
+        const char* lf =
+            static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+        if (!lf)
             return end;
-        if (cr[1] == '\n')
-            return cr;
-        from = cr + 1; // a lone CR is an ordinary byte of the line
+        if (lf > begin && lf[-1] == '\r')
+            return lf - 1;
+        if (bare && !*bare)
+            *bare = lf;
+        from = lf + 1;
     }
 }
 
@@ -68,9 +73,12 @@ void LineFeed::feed(std::string_view block) {
     any_bytes_ = true;
     const char* next = block.data();
     const char* const end = next + block.size();
+    const char* bare = nullptr;
     if (!partial_.empty()) {
         // A CR that ended the last block may pair with an LF that starts this one.
-        const char* cr = partial_.back() == '\r' && *next == '\n' ? next - 1 : line_end(next, end);
+        const char* cr =
+            partial_.back() == '\r' && *next == '\n' ? next - 1 : line_end(next, end, &bare);
+        note_bare_line_feed(bare);
         if (cr == end) {
             partial_.append(next, end);
             return;
@@ -83,10 +91,12 @@ void LineFeed::feed(std::string_view block) {
         partial_.clear();
         next = cr + 2;
     }
-    for (const char* cr = line_end(next, end); cr != end; cr = line_end(next, end)) {
+    for (const char* cr = line_end(next, end, &bare); cr != end; cr = line_end(next, end, &bare)) {
+        note_bare_line_feed(bare);
         hand_over(std::string_view(next, static_cast<size_t>(cr - next)));
         next = cr + 2;
     }
+    note_bare_line_feed(bare);
     partial_.assign(next, end);
 }
 

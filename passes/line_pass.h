@@ -101,15 +101,25 @@ public:
     // After the last block: the last line, the pass's end, progress position 0 and
     // a flush of the sink. Nothing at all for a content without bytes.
     void finish();
+    // The line (from 1) of the first LF that follows no CR, or 0: a file whose lines
+    // end in bare LF is one long line to every pass.
+    long first_bare_lf_line() const { return first_bare_lf_line_; }
 
 private:
     void hand_over(std::string_view line) { pass_.line(++count_, line, out_, progress_); }
+    // `bare`, when set, lies in the line about to be handed over.
+    void note_bare_line_feed(const char*& bare) {
+        if (bare && first_bare_lf_line_ == 0)
+            first_bare_lf_line_ = count_ + 1;
+        bare = nullptr;
+    }
 
     LinePass& pass_;
     OutputSink& out_;
     PassProgress& progress_;
     std::string partial_; // the start of a line whose end has not arrived yet
     long count_ = 0;
+    long first_bare_lf_line_ = 0;
     bool any_bytes_ = false;
 };
 
