@@ -24,6 +24,8 @@ const std::array<ReasonNames, skip_reason_count> reason_names = {{
     {"translation still holds the English term", "译文中仍有英文词条"},
     {"the format cannot hold it", "该格式无法保存"},
     {"the term is only part of the English", "词条只是原文的一部分"},
+    {"a field longer than 64 KB", "过长"},
+    {"a NUL byte inside", "含有 NUL 字节"},
 }};
 
 bool is_ascii_alnum(char c) {
@@ -104,6 +106,10 @@ std::optional<SkipReason> unusable_record(const std::string& english, const std:
         return SkipReason::empty_term;
     if (chinese.empty())
         return SkipReason::no_translation;
+    if (english.size() > longest_field || chinese.size() > longest_field)
+        return SkipReason::too_long;
+    if (english.find('\0') != std::string::npos || chinese.find('\0') != std::string::npos)
+        return SkipReason::nul_inside;
     if (has_line_break(english) || has_line_break(chinese))
         return SkipReason::line_break;
     return std::nullopt;

@@ -21,8 +21,13 @@ enum class SkipReason {
     term_in_translation, // the translation still holds the English term
     not_writable,        // the export format cannot hold this record
     fragment,            // the term is only a piece of the English value
+    too_long,            // a field longer than longest_field
+    nul_inside,          // a NUL byte inside a field
 };
-constexpr int skip_reason_count = 11;
+constexpr int skip_reason_count = 13;
+
+// No term or translation is longer; a longer field is skipped, not stored.
+constexpr size_t longest_field = 65536;
 
 // For the command line (English) and the windows (Chinese, UTF-8).
 const char* skip_reason_english(SkipReason reason);

@@ -39,12 +39,41 @@ bool is_language_section(QStringView name) {
     return name == u"langSet" || name == u"langSec";
 }
 
+// Elements nested deeper than this are no term base but an attack on the reader.
+constexpr int deepest_nesting = 100;
+// A term longer than this is no term; it is skipped, and its text not kept.
+constexpr qsizetype longest_term = 65536;
+
+// The text of the term element just opened, child elements' text included, read
+// without recursion; too deep a nesting is an error of the reader.
+std::optional<QString> read_term_text(QXmlStreamReader& xml) {
+    QString text;
+    bool too_long = false;
+    for (int depth = 1; depth > 0 && !xml.atEnd();) {
+        xml.readNext();
+        if (xml.isStartElement() && ++depth > deepest_nesting) {
+            xml.raiseError(QStringLiteral("元素嵌套超过 %1 层").arg(deepest_nesting));
+            return std::nullopt;
+        }
+        if (xml.isEndElement())
+            --depth;
+        else if (xml.isCharacters() && !too_long) {
+            text += xml.text();
+            too_long = text.size() > longest_term;
+        }
+    }
+    if (too_long)
+        return std::nullopt;
+    return text;
+}
+
 // Reads one entry, whose start tag the reader has just read, up to its end tag.
 // Notes, definitions and the like hold no term element, so every term met inside
 // belongs to the language section last opened.
 void read_entry(QXmlStreamReader& xml, RecordSink& sink) {
     std::optional<QString> english;
     std::optional<QString> chinese;
+    bool too_long = false;
     Language language = Language::other;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -55,14 +84,24 @@ void read_entry(QXmlStreamReader& xml, RecordSink& sink) {
         if (is_language_section(xml.name())) {
             language = language_of(xml);
         } else if (xml.name() == u"term") {
-            const QString term = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            const std::optional<QString> term = read_term_text(xml);
+            if (xml.hasError())
+                return;
+            if (!term) {
+                too_long = true;
+                continue;
+            }
             std::optional<QString>& slot = language == Language::english ? english : chinese;
             if (language != Language::other && !slot)
-                slot = term;
+                slot = *term;
         }
     }
     if (xml.hasError())
         return;
+    if (too_long) {
+        sink.skip(SkipReason::too_long);
+        return;
+    }
     if (english && chinese)
         sink.record(english->toStdString(), chinese->toStdString());
     else
@@ -123,18 +162,27 @@ public:
         file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
         QXmlStreamReader xml(&file);
         bool root_seen = false;
+        int depth = 0;
         while (!xml.atEnd()) {
             xml.readNext();
+            if (xml.isEndElement())
+                --depth;
             if (!xml.isStartElement())
                 continue;
+            if (++depth > deepest_nesting) {
+                xml.raiseError(QStringLiteral("元素嵌套超过 %1 层").arg(deepest_nesting));
+                break;
+            }
             if (!root_seen && xml.name() != u"martif" && xml.name() != u"tbx") {
                 error =
                     path + ": 不是 TBX 文件(根元素是 " + xml.name().toString().toStdString() + ")";
                 return false;
             }
             root_seen = true;
-            if (is_entry(xml.name()))
+            if (is_entry(xml.name())) {
                 read_entry(xml, sink);
+                --depth; // read_entry ends at the entry's end tag
+            }
         }
         if (xml.hasError()) {
             error = path + ": 不是有效的 XML (第 " + std::to_string(xml.lineNumber()) +

@@ -191,7 +191,18 @@ INSTANTIATE_TEST_SUITE_P(
                        tbx_entry("en", "Print", "zh-TW", "列印") +
                        tbx_entry("de", "Drucken", "zh-CN", "打印") + tbx_end,
                    {{"open", "打开"}, {"save", "保存"}, {"close", "关闭"}},
-                   {{SkipReason::not_a_pair, 2}}}),
+                   {{SkipReason::not_a_pair, 2}}},
+        FormatCase{"tbx_term_too_long_is_skipped",
+                   "terms.tbx",
+                   tbx_start + tbx_entry("en", std::string(70000, 'a'), "zh", "甲") +
+                       tbx_entry("en", "Open", "zh", "打开") + tbx_end,
+                   {{"open", "打开"}},
+                   {{SkipReason::too_long, 1}}},
+        FormatCase{"tsv_nul_and_overlong_fields_are_skipped",
+                   "glossary.tsv",
+                   std::string("a\0b\t甲\n", 8) + std::string(70000, 'x') + "\t乙\nok\t好\n",
+                   {{"ok", "好"}},
+                   {{SkipReason::nul_inside, 1}, {SkipReason::too_long, 1}}}),
     [](const auto& info) { return info.param.name; });
 
 struct BadFile {
@@ -219,7 +230,22 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"mo_string_past_the_end", "messages.mo",
                               mo_file({{"Open", "打开"}}).substr(0, 50)},
                       BadFile{"tbx_broken_xml", "terms.tbx", tbx_start + "<termEntry>"},
-                      BadFile{"tbx_other_document", "terms.tbx", "<html><body/></html>"}),
+                      BadFile{"tbx_other_document", "terms.tbx", "<html><body/></html>"},
+                      BadFile{"tbx_nested_too_deep_inside_a_term", "terms.tbx",
+                              tbx_start + "<termEntry><langSet xml:lang=\"en\"><tig><term>" +
+                                  [] {
+                                      std::string nested;
+                                      for (int i = 0; i < 100000; ++i)
+                                          nested += "<x>";
+                                      return nested;
+                                  }()},
+                      BadFile{"tbx_nested_too_deep_outside_terms", "terms.tbx",
+                              tbx_start + std::string(200 * 3, ' ') + [] {
+                                  std::string nested;
+                                  for (int i = 0; i < 200; ++i)
+                                      nested += "<note>";
+                                  return nested;
+                              }()}),
     case_name);
 
 TEST_F(ImportFile, a_missing_file_a_directory_or_a_fifo_is_refused_with_its_path) {
