@@ -29,5 +29,9 @@ std::string merge_summary_text(const MergeSummary& summary) {
                        skip_reason_english(static_cast<SkipReason>(i)) + ": " +
                        std::to_string(count);
     }
-    return reasons.empty() ? text : text + " (" + reasons + ")";
+    if (!reasons.empty())
+        text += " (" + reasons + ")";
+    for (const auto& [file, encoding] : summary.encodings)
+        text += "; " + file + " read as " + encoding;
+    return text;
 }

@@ -104,6 +104,10 @@ QString import_report(const MergeSummary& summary) {
     text += QStringLiteral("，跳过 %1 条").arg(summary.skipped_total());
     const QString reasons = skipped_text(summary);
     text = reasons.isEmpty() ? text + u'。' : text + QStringLiteral("(") + reasons + u')' + u'。';
+    for (const auto& [file, encoding] : summary.encodings)
+        text += QStringLiteral("\n") + QFileInfo(QString::fromStdString(file)).fileName() +
+                QStringLiteral(" 按 ") + QString::fromStdString(encoding) +
+                QStringLiteral(" 编码读取。");
     if (!summary.conflicts.empty())
         text += QStringLiteral("\n译文不同而跳过的词条（英文：保留的中文 / 跳过的中文）：");
     for (const MergeConflict& conflict : summary.conflicts)

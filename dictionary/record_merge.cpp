@@ -92,3 +92,7 @@ void RecordMerge::offer(std::string english, std::string chinese) {
 void RecordMerge::skip(SkipReason reason) {
     ++summary_.skipped[static_cast<size_t>(reason)];
 }
+
+void RecordMerge::note_encoding(const std::string& file, const std::string& encoding) {
+    summary_.encodings.emplace_back(file, encoding);
+}

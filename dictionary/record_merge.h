@@ -27,6 +27,8 @@ struct MergeSummary {
     long conflicting = 0; // 英文 an earlier record of the run brought, other 中文
     std::array<long, skip_reason_count> skipped{};
     std::vector<MergeConflict> conflicts; // at most conflicts_named
+    // Files that named no encoding, with the one they were read in.
+    std::vector<std::pair<std::string, std::string>> encodings;
 
     long skipped_total() const;
 };
@@ -45,6 +47,7 @@ public:
     // A record whose 英文 is already what the lookup asks for.
     void offer(std::string english, std::string chinese);
     void skip(SkipReason reason);
+    void note_encoding(const std::string& file, const std::string& encoding);
 
     const MergeSummary& summary() const { return summary_; }
     // Index in records of the first record this merge added.

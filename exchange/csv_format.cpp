@@ -1,6 +1,7 @@
 #include "csv_format.h"
 
 #include "file_operations.h"
+#include "text_encoding.h"
 #include "text_operations.h"
 
 #include <algorithm>
@@ -12,10 +13,7 @@ const std::string byte_order_mark = "\xEF\xBB\xBF";
 // Splits RFC 4180 text into rows of fields.
 class CsvParser {
 public:
-    explicit CsvParser(const std::string& text) : text_(text) {
-        if (text_.compare(0, byte_order_mark.size(), byte_order_mark) == 0)
-            at_ = byte_order_mark.size();
-    }
+    explicit CsvParser(const std::string& text) : text_(text) {}
 
     bool at_end() const { return at_ >= text_.size(); }
     long line() const { return line_; }
@@ -114,9 +112,12 @@ public:
     std::vector<std::string> extensions() const override { return {"csv"}; }
 
     bool read(const std::string& path, RecordSink& sink, std::string& error) const override {
-        std::string text;
-        if (!read_file(path, text, &error))
+        std::string bytes;
+        if (!read_file(path, bytes, &error))
             return false;
+        std::string encoding;
+        const std::string text = glossary_text_as_utf8(std::move(bytes), encoding);
+        sink.encoding(encoding);
         CsvParser parser(text);
         std::vector<std::string> fields;
         for (bool first = true; !parser.at_end(); first = false) {

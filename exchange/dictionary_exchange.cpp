@@ -26,14 +26,20 @@ std::string utf8_text(std::string_view gbk) {
 
 class MergeSink : public RecordSink {
 public:
-    explicit MergeSink(RecordMerge& merge) : merge_(merge) {}
+    MergeSink(RecordMerge& merge, const std::string& path) : merge_(merge), path_(path) {}
     void record(const std::string& english, const std::string& chinese) override {
         merge_.offer_from_file(gbk_text(english), gbk_text(chinese));
     }
     void skip(SkipReason reason) override { merge_.skip(reason); }
+    // UTF-8 is what these formats are; only another encoding is worth a word.
+    void encoding(const std::string& name) override {
+        if (name != "UTF-8")
+            merge_.note_encoding(path_, name);
+    }
 
 private:
     RecordMerge& merge_;
+    const std::string& path_;
 };
 
 } // namespace
@@ -44,7 +50,7 @@ bool import_file(const std::string& path, RecordMerge& merge, std::string& error
         error = path + ": 不认识的文件格式，可以导入的有 " + known_extensions();
         return false;
     }
-    MergeSink sink(merge);
+    MergeSink sink(merge, path);
     return format->read(path, sink, error);
 }
 

@@ -23,6 +23,8 @@ public:
     virtual void record(const std::string& english, const std::string& chinese) = 0;
     // An entry of the file that is no record, and why.
     virtual void skip(SkipReason reason) = 0;
+    // The encoding a file that names none was read in ("UTF-8", "GB18030", ...).
+    virtual void encoding(const std::string&) {}
 };
 
 class ExchangeFormat {

@@ -1,10 +1,9 @@
 #include "tsv_format.h"
 
 #include "file_operations.h"
+#include "text_encoding.h"
 
 namespace {
-
-const std::string byte_order_mark = "\xEF\xBB\xBF";
 
 class TsvFormat : public ExchangeFormat {
 public:
@@ -13,12 +12,13 @@ public:
     std::vector<std::string> extensions() const override { return {"tsv", "tab"}; }
 
     bool read(const std::string& path, RecordSink& sink, std::string& error) const override {
-        std::string text;
-        if (!read_file(path, text, &error))
+        std::string bytes;
+        if (!read_file(path, bytes, &error))
             return false;
-        size_t start = text.compare(0, byte_order_mark.size(), byte_order_mark) == 0
-                           ? byte_order_mark.size()
-                           : 0;
+        std::string encoding;
+        const std::string text = glossary_text_as_utf8(std::move(bytes), encoding);
+        sink.encoding(encoding);
+        size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find('\n', start);
             if (end == std::string::npos)

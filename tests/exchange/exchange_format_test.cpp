@@ -7,10 +7,12 @@
 #include "case_name.h"
 #include "dictionary_files.h"
 #include "file_operations.h"
+#include "gbk_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -240,12 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       return nested;
                                   }()},
                       BadFile{"tbx_nested_too_deep_outside_terms", "terms.tbx",
-                              tbx_start + std::string(200 * 3, ' ') + [] {
-                                  std::string nested;
-                                  for (int i = 0; i < 200; ++i)
-                                      nested += "<note>";
-                                  return nested;
-                              }()}),
+                              tbx_start + std::string(200 * 3, ' ') +
+                                  [] {
+                                      std::string nested;
+                                      for (int i = 0; i < 200; ++i)
+                                          nested += "<note>";
+                                      return nested;
+                                  }()}),
     case_name);
 
 TEST_F(ImportFile, a_missing_file_a_directory_or_a_fifo_is_refused_with_its_path) {
@@ -324,4 +327,26 @@ TEST(ExchangeFormats, every_extension_leads_to_one_format) {
         for (const std::string& extension : format->extensions())
             EXPECT_EQ(format_for_path("dir.x/file." + extension), format) << extension;
     EXPECT_EQ(format_for_path("dir.tsv/file"), nullptr);
+}
+
+TEST_F(ImportFile, a_glossary_in_gb18030_or_utf16_is_read_in_its_encoding_and_says_so) {
+    const std::string gbk_text = "Open\t\xB4\xF2\xBF\xAA\n"; // 打开 in GBK
+    const std::string utf16 = std::string("\xFF\xFE"
+                                          "O\0p\0e\0n\0\t\0\x53\x62\x00\x5F\n\0",
+                                          18);
+    for (const auto& [name, content, encoding] :
+         std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"gbk.tsv", gbk_text, "GB18030"},
+             {"gbk.csv", "Open,\xB4\xF2\xBF\xAA\n", "GB18030"},
+             {"utf16.tsv", utf16, "UTF-16LE"}}) {
+        Records records;
+        MergeSummary summary;
+        std::string error;
+        ASSERT_TRUE(import(name, content, records, summary, error)) << error;
+        ASSERT_EQ(records.size(), 1u) << name;
+        EXPECT_EQ(records[0].english, "open");
+        EXPECT_EQ(utf8_from_gbk(records[0].chinese), "打开") << name;
+        ASSERT_EQ(summary.encodings.size(), 1u) << name;
+        EXPECT_EQ(summary.encodings[0].second, encoding);
+    }
 }
