@@ -27,6 +27,7 @@ void check_line_bytes(std::string_view text, long line, Findings& findings) {
     bool gb18030_only = false;
     bool lone_cr = false;
     bool lone_lf = false;
+    bool control = false;
     for (size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (is_plain(byte) || byte == '\t') {
@@ -46,6 +47,12 @@ void check_line_bytes(std::string_view text, long line, Findings& findings) {
             gb18030_only = true;
             add(findings, line, "encoding",
                 "字符 " + quoted(text.substr(i, 4)) + " 只有 GB18030 才有，GBK 里没有");
+        } else if (byte < 0x20 && byte != '\r' && byte != '\n' && !control) {
+            // NUL and the other control bytes belong in no language file; a file of
+            // them is no text at all.
+            control = true;
+            add(findings, line, "encoding",
+                "第 " + std::to_string(i + 1) + " 个字节 " + hex(byte) + " 是控制字符，不是文字");
         } else if (length == 1 && byte >= 0x80 && !bad_byte) {
             bad_byte = true;
             add(findings, line, "encoding",

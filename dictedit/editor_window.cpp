@@ -28,6 +28,8 @@
 #include <QShortcut>
 #include <QWindow>
 
+#include <unordered_set>
+
 namespace {
 
 const QSize window_size(557, 350);
@@ -255,6 +257,12 @@ void EditorWindow::load_grid() {
     view_->setColumnWidth(RecordGrid::english_column, 200);
     view_->setColumnWidth(RecordGrid::chinese_column, 200);
     unread_reason_ = readable ? std::string() : error;
+    const RecordGrid& grid = *grid_;
+    snapshot_.take(path, static_cast<size_t>(grid.row_count() - 1), [&grid](size_t i) {
+        const int row = static_cast<int>(i) + 1;
+        return DictionaryRecordView{grid.cell_view(row, RecordGrid::english_column),
+                                    grid.cell_view(row, RecordGrid::chinese_column)};
+    });
     if (!readable)
         prompts_.warn(this, QStringLiteral("无法把这个文件读作词典，表格中只显示表头:\n") +
                                 reason_with_path(path, error));
@@ -289,10 +297,13 @@ void EditorWindow::clear_all() {
         return;
     if (!may_replace_dictionary(QStringLiteral("要用一个空词典替换它吗?")))
         return;
+    std::vector<DictionaryEntry> kept;
+    if (!take_changes_on_disk(kept))
+        return;
     const std::string path = dictionary_path();
     std::string error;
     const bool cleared =
-        !file_exists(path) || write_dictionary_file(path, DictionaryRecords{}, &error);
+        (!file_exists(path) && kept.empty()) || write_dictionary_file(path, kept, &error);
     load_grid();
     if (!cleared)
         prompts_.warn(this, QStringLiteral("清空数据失败，词典文件没有改变:\n") +
@@ -303,6 +314,10 @@ void EditorWindow::save() {
     view_->commit_edit();
     if (!may_replace_dictionary(QStringLiteral("要用表格中的记录替换它吗?")))
         return;
+    std::vector<DictionaryEntry> added;
+    if (!take_changes_on_disk(added))
+        return;
+    append_missing_rows(added);
     offer_lower_case();
     BusyCursor busy;
     // The records go straight from the grid's cells into the file, in order, so a
@@ -333,6 +348,51 @@ void EditorWindow::save() {
         return;
     }
     load_grid();
+}
+
+// Another program (an import or a harvest from the command line) may have written
+// the dictionary since the grid was loaded; writing the grid over it would drop
+// what it added without a word. False when the user cancels; else `added` holds
+// the records to keep that appeared since loading (none when the user overwrites).
+bool EditorWindow::take_changes_on_disk(std::vector<DictionaryEntry>& added) {
+    added.clear();
+    const std::string path = dictionary_path();
+    if (!unread_reason_.empty() || !snapshot_.changed_since(path))
+        return true;
+    switch (prompts_.ask_save_discard_cancel(this, QStringLiteral("词典在打开后已被其他程序修改。"),
+                                             QStringLiteral("合并后保存"), QStringLiteral("覆盖"),
+                                             true)) {
+    case SaveChoice::cancel:
+        return false;
+    case SaveChoice::discard:
+        return true;
+    case SaveChoice::save:
+        break;
+    }
+    std::vector<DictionaryEntry> now;
+    std::string error;
+    if (file_exists(path) && !load_dictionary(path, now, &error)) {
+        prompts_.warn(this,
+                      QStringLiteral("无法读取词典，没有保存:\n") + reason_with_path(path, error));
+        return false;
+    }
+    added = snapshot_.added_since(now);
+    return true;
+}
+
+// The records another program added that the grid does not hold, as new rows.
+void EditorWindow::append_missing_rows(const std::vector<DictionaryEntry>& added) {
+    if (added.empty())
+        return;
+    std::unordered_set<std::string> in_grid;
+    for (int row = 1; row < grid_->row_count(); ++row)
+        in_grid.insert(grid_->cell(row, RecordGrid::english_column) + '\0' +
+                       grid_->cell(row, RecordGrid::chinese_column));
+    std::vector<DictionaryEntry> missing;
+    for (const DictionaryEntry& entry : added)
+        if (in_grid.insert(entry.english + '\0' + entry.chinese).second)
+            missing.push_back(entry);
+    grid_->append_records(missing.begin(), missing.end());
 }
 
 // The lookup lower-cases the term it asks for, so a 英文 with a capital letter is

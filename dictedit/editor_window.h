@@ -5,6 +5,7 @@
 // The grid is the working copy; only saving and clear all touch the file, and
 // default.edb is at every moment either the old dictionary or the new one, whole.
 
+#include "dictionary_snapshot.h"
 #include "dictionary_table.h"
 #include "file_locations.h"
 #include "prompts.h"
@@ -64,6 +65,8 @@ protected:
 
 private:
     void offer_lower_case();
+    bool take_changes_on_disk(std::vector<DictionaryEntry>& added);
+    void append_missing_rows(const std::vector<DictionaryEntry>& added);
     // Runs a command of a button or the menu; running out of memory ends it, not the program.
     void guarded(void (EditorWindow::*command)());
     int cursor_row() const;
@@ -91,6 +94,7 @@ private:
     // The dialog of 导入… and 导出…: the last file chosen carries over between them.
     FileDialogSettings exchange_dialog_;
     FileDialogSettings export_dialog_;
+    DictionarySnapshot snapshot_; // of the dictionary as the grid was loaded
     QString last_export_folder_;
     // Why the last grid loading could not read default.edb; empty when it could.
     std::string unread_reason_;

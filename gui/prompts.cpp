@@ -88,14 +88,16 @@ bool WidgetPrompts::ask_two_answers(QWidget* parent, const QString& text, const 
     return box.clickedButton() == yes;
 }
 
-SaveChoice WidgetPrompts::ask_save_discard_cancel(QWidget* parent, const QString& text) {
+SaveChoice WidgetPrompts::ask_save_discard_cancel(QWidget* parent, const QString& text,
+                                                  const QString& save, const QString& discard,
+                                                  bool save_is_default) {
     QMessageBox box(QMessageBox::Warning, QString(), text,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
     // The answers are named as the question asks, whatever Qt's translation calls them.
-    box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
-    box.button(QMessageBox::Discard)->setText(QStringLiteral("不保存"));
+    box.button(QMessageBox::Save)->setText(save);
+    box.button(QMessageBox::Discard)->setText(discard);
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-    box.setDefaultButton(QMessageBox::Cancel);
+    box.setDefaultButton(save_is_default ? QMessageBox::Save : QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
     case QMessageBox::Save:

@@ -41,8 +41,12 @@ public:
     // is also the answer when the box is closed. True only for the first.
     virtual bool ask_two_answers(QWidget* parent, const QString& text, const QString& first,
                                  const QString& second, bool second_is_default) = 0;
-    // 保存, 不保存 and 取消, with 取消 the default and the answer when the box is closed.
-    virtual SaveChoice ask_save_discard_cancel(QWidget* parent, const QString& text) = 0;
+    // 保存, 不保存 and 取消 (or the names given for the first two), with 取消 the
+    // default unless `save_is_default`; 取消 is also the answer when the box is closed.
+    virtual SaveChoice ask_save_discard_cancel(QWidget* parent, const QString& text,
+                                               const QString& save = QStringLiteral("保存"),
+                                               const QString& discard = QStringLiteral("不保存"),
+                                               bool save_is_default = false) = 0;
     // A message with OK alone and no icon.
     virtual void inform(QWidget* parent, const QString& text) = 0;
     // A failure the user can act on, with the warning icon.
@@ -61,7 +65,8 @@ public:
                        bool cancel_is_default) override;
     bool ask_two_answers(QWidget* parent, const QString& text, const QString& first,
                          const QString& second, bool second_is_default) override;
-    SaveChoice ask_save_discard_cancel(QWidget* parent, const QString& text) override;
+    SaveChoice ask_save_discard_cancel(QWidget* parent, const QString& text, const QString& save,
+                                       const QString& discard, bool save_is_default) override;
     void inform(QWidget* parent, const QString& text) override;
     void warn(QWidget* parent, const QString& text) override;
 

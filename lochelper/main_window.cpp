@@ -321,6 +321,12 @@ void MainWindow::read_into_editor(const QString& path, ContentMarks before) {
                                 QString::fromUtf8(error));
         return;
     }
+    // A program or an image is no language file; showing one costs long and helps no one.
+    if (bytes.find('\0') != std::string::npos &&
+        !prompts_.ask_ok_cancel(
+            this, QStringLiteral("这个文件看起来不是文本文件（含 NUL 字节）。仍要打开吗？"),
+            QMessageBox::NoIcon, true))
+        return;
     open_bytes(std::move(bytes), before);
 }
 

@@ -582,3 +582,64 @@ TEST_F(SaveTest, renameRefused_reportsPathAndKeepsRows) {
     // The ordered copy stays beside it, so the rows are not lost either way.
     EXPECT_EQ(read_dictionary_back(window.temporary_path()), (Entries{{"new", "n"}}));
 }
+
+// ---- Another program wrote the dictionary since it was loaded ----
+
+namespace {
+
+struct ChangedOnDiskCase {
+    const char* name;
+    SaveChoice answer;
+    Entries stored;
+};
+
+class ChangedOnDisk : public EditorTest, public ::testing::WithParamInterface<ChangedOnDiskCase> {};
+
+} // namespace
+
+TEST_P(ChangedOnDisk, save_asks_and_merges_overwrites_or_keeps_the_file) {
+    write_dictionary(dictionary_path(), {{"apple", "a"}, {"cherry", "c"}});
+    EditorWindow window(prompts, program_directory());
+    window.grid().delete_row(2); // cherry: deleted by the user, stays deleted
+    // An import from the command line, while the window is open.
+    write_dictionary(dictionary_path(), {{"apple", "a"}, {"cherry", "c"}, {"banana", "b"}});
+    const std::string before = read_text_file(dictionary_path());
+    prompts.choose_next(GetParam().answer);
+    button(window, "保存")->click();
+    ASSERT_EQ(prompts.questions(),
+              std::vector<QString>{QStringLiteral("词典在打开后已被其他程序修改。")});
+    EXPECT_EQ(prompts.shown.back().answers,
+              (QStringList{QStringLiteral("合并后保存"), QStringLiteral("覆盖"),
+                           QStringLiteral("取消")}));
+    EXPECT_FALSE(prompts.shown.back().cancel_is_default);
+    if (GetParam().answer == SaveChoice::cancel)
+        EXPECT_EQ(read_text_file(dictionary_path()), before);
+    else
+        EXPECT_EQ(read_dictionary_back(dictionary_path()), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ChangedOnDisk,
+                         ::testing::Values(
+                             ChangedOnDiskCase{
+                                 "merge", SaveChoice::save, {{"apple", "a"}, {"banana", "b"}}},
+                             ChangedOnDiskCase{"overwrite", SaveChoice::discard, {{"apple", "a"}}},
+                             ChangedOnDiskCase{"cancel", SaveChoice::cancel, {}}),
+                         case_name);
+
+TEST_F(SaveTest, an_unchanged_file_is_saved_without_a_question) {
+    write_dictionary(dictionary_path(), {{"apple", "a"}});
+    EditorWindow window(prompts, program_directory());
+    button(window, "保存")->click();
+    button(window, "保存")->click();
+    EXPECT_TRUE(prompts.questions().empty());
+}
+
+TEST_F(SaveTest, clear_all_after_an_import_keeps_the_imported_records_when_merging) {
+    write_dictionary(dictionary_path(), {{"apple", "a"}});
+    EditorWindow window(prompts, program_directory());
+    write_dictionary(dictionary_path(), {{"apple", "a"}, {"banana", "b"}});
+    prompts.answer_next(true);
+    prompts.choose_next(SaveChoice::save);
+    button(window, "清空数据")->click();
+    EXPECT_EQ(read_dictionary_back(dictionary_path()), (Entries{{"banana", "b"}}));
+}

@@ -2,7 +2,9 @@
 // manager, through the keyboard as a user would: Alt+A, type an entry, Alt+S, close
 // the window with Alt+F4.
 #include "dictionary_table.h"
+#include "file_operations.h"
 #include "gbk_codec.h"
+#include "process_runner.h"
 #include "xvfb_session.h"
 
 #include <gtest/gtest.h>
@@ -193,5 +195,31 @@ TEST_F(XvfbEditorTest, rightClickImportThroughTheRealDialogThenSave_storesTheImp
     expect_stored_soon(dictionary, expected);
 
     session_.xdotool("key --clearmodifiers alt+F4");
+    expect_clean_exit();
+}
+
+TEST_F(XvfbEditorTest, a_term_the_command_line_imported_while_open_survives_the_save) {
+    const std::string dictionary = (directory_ / "default.edb").string();
+    std::string error;
+    ASSERT_TRUE(write_dictionary_file(dictionary, {{"apple", gbk_from_utf8("苹果")}}, &error))
+        << error;
+    const unsigned long window = start_program();
+    ASSERT_NE(window, 0ul);
+    ASSERT_TRUE(session_.wait_for_active_window(window, std::chrono::seconds(10)));
+
+    const std::string glossary = (directory_ / "fruit.tsv").string();
+    ASSERT_TRUE(write_file(glossary, "banana\t香蕉\n"));
+    const ProcessResult import = run_process(
+        LOCHELPER_CLI, {"--dict", dictionary, "import", glossary}, "", directory_.string());
+    ASSERT_EQ(import.exit_code, 0) << import.err;
+
+    session_.xdotool("key --clearmodifiers alt+s");
+    ASSERT_NE(session_.wait_for_active_window_other_than(window, std::chrono::seconds(10)), 0ul)
+        << "saving over the imported term asked nothing";
+    // Return takes the default, 合并后保存.
+    session_.xdotool("key Return");
+    expect_stored_soon(dictionary,
+                       {{"apple", gbk_from_utf8("苹果")}, {"banana", gbk_from_utf8("香蕉")}});
+    ASSERT_TRUE(session_.close_window(window));
     expect_clean_exit();
 }

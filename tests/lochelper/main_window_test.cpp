@@ -38,10 +38,13 @@ protected:
     }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     long line_count() { return window->editor()->toPlainText().count(u'\n') + 1; }
-    // Opens the bytes as they are: a bare LF's question is answered 保持原样.
+    // Opens the bytes as they are: a NUL byte's question is answered OK, a bare LF's
+    // 保持原样.
     void open_bytes(const std::string& bytes) {
         ASSERT_TRUE(write_file(dir + "/in.lng", bytes));
         prompts.choose_next(QString::fromStdString(dir + "/in.lng"));
+        if (bytes.find('\0') != std::string::npos)
+            prompts.answer_next(true);
         if (first_bare_lf_line(bytes) != 0)
             prompts.answer_next(false);
         click("打开文件");
@@ -584,4 +587,15 @@ TEST_F(MainWindowTest, the_editor_font_draws_the_pictures_of_lone_cr_lf_and_nul)
                            << static_cast<unsigned>(picture) << " among "
                            << families.join(u',').toStdString();
     }
+}
+
+TEST_F(MainWindowTest, a_file_with_nul_bytes_asks_before_it_is_shown) {
+    ASSERT_TRUE(write_file(dir + "/image.png", std::string("\x89PNG\0\0\0\rIHDR", 12)));
+    prompts.choose_next(QString::fromStdString(dir + "/image.png"));
+    prompts.answer_next(false);
+    click("打开文件");
+    EXPECT_EQ(prompts.questions(), std::vector<QString>{QStringLiteral(
+                                       "这个文件看起来不是文本文件（含 NUL 字节）。仍要打开吗？")});
+    EXPECT_TRUE(prompts.shown.back().cancel_is_default);
+    EXPECT_TRUE(window->editor()->document()->isEmpty());
 }

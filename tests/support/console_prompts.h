@@ -25,7 +25,8 @@ public:
     bool ask_two_answers(QWidget*, const QString&, const QString&, const QString&, bool) override {
         return answer;
     }
-    SaveChoice ask_save_discard_cancel(QWidget*, const QString&) override {
+    SaveChoice ask_save_discard_cancel(QWidget*, const QString&, const QString&, const QString&,
+                                       bool) override {
         return answer ? SaveChoice::save : SaveChoice::cancel;
     }
     void inform(QWidget*, const QString&) override {}

@@ -69,8 +69,14 @@ public:
         answers.pop_front();
         return ok;
     }
-    SaveChoice ask_save_discard_cancel(QWidget*, const QString& text) override {
-        shown.push_back({ShownPrompt::Kind::question, text, QMessageBox::Warning, true, {}, {}});
+    SaveChoice ask_save_discard_cancel(QWidget*, const QString& text, const QString& save,
+                                       const QString& discard, bool save_is_default) override {
+        shown.push_back({ShownPrompt::Kind::question,
+                         text,
+                         QMessageBox::Warning,
+                         !save_is_default,
+                         {},
+                         {save, discard, QStringLiteral("取消")}});
         if (save_choices.empty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
             return SaveChoice::cancel;
