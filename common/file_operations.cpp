@@ -72,7 +72,7 @@ int open_temporary(const std::string& directory, std::string& temporary) {
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
         return fd;
     temporary = unused_temporary_name(directory);
-    return ::open(temporary.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    return ::open(temporary.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC, 0600);
 }
 
 // Copies the finished temporary file into the existing target itself, so its hard
@@ -80,11 +80,22 @@ int open_temporary(const std::string& directory, std::string& temporary) {
 // disk refuses before any byte of the old content is overwritten.
 bool copy_into_place(int from, const WriteTarget& target, int& reason) {
     struct stat info {};
-    const int to = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (to < 0 || ::fstat(from, &info) != 0) {
+    struct stat opened {};
+    // The name was resolved to this very file: a link put in its place since, or
+    // another file, is not written.
+    const int to = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (to < 0) {
+        reason = errno == ELOOP ? ESTALE : errno;
+        return false;
+    }
+    if (::fstat(from, &info) != 0 || ::fstat(to, &opened) != 0) {
         reason = errno;
-        if (to >= 0)
-            ::close(to);
+        ::close(to);
+        return false;
+    }
+    if (opened.st_dev != target.info.st_dev || opened.st_ino != target.info.st_ino) {
+        reason = ESTALE;
+        ::close(to);
         return false;
     }
     const off_t size = info.st_size;
@@ -158,6 +169,8 @@ static const char* chinese_reason(int error_number) {
     switch (error_number) {
     case ENOENT:
         return "文件或目录不存在";
+    case ESTALE:
+        return "文件在写入之前被换成了别的文件或符号链接，没有写入";
     case EACCES:
     case EPERM:
         return "没有访问权限";

@@ -54,6 +54,38 @@ int write_refusal(const std::string& path, const struct stat& info) {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
+// The kernel's rule for links in a shared directory (fs.protected_symlinks): in a
+// sticky directory that everyone may write, such as /tmp, a link is followed only
+// by its owner or when the directory's owner made it. Our own resolution of links
+// follows the same rule, so another user cannot plant a link there for us to
+// write through.
+bool may_follow_link(const std::string& link, const struct stat& link_info) {
+    struct stat directory {};
+    if (::stat(directory_part(link).c_str(), &directory) != 0)
+        return false;
+    const bool shared = (directory.st_mode & S_ISVTX) && (directory.st_mode & S_IWOTH);
+    return !shared || link_info.st_uid == ::geteuid() || link_info.st_uid == directory.st_uid;
+}
+
+// Every link of the chain at path may be followed.
+bool links_may_be_followed(const std::string& path, std::string* error) {
+    std::string at = path;
+    for (int followed = 0; followed <= most_links_followed; ++followed) {
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        if (!may_follow_link(at, info))
+            return refuse(error, path, "这是另一个用户在共享目录中放的符号链接，不会通过它写入");
+        std::vector<char> buffer(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+        const ssize_t n = ::readlink(at.c_str(), buffer.data(), buffer.size());
+        if (n < 0)
+            return fail(error, path, errno);
+        const std::string link(buffer.data(), static_cast<size_t>(n));
+        at = link.front() == '/' ? link : directory_part(at) + "/" + link;
+    }
+    return fail(error, path, ELOOP);
+}
+
 // The name a chain of links ends at when nothing stands there yet.
 bool follow_dangling_links(const std::string& path, std::string& final_path, std::string* error) {
     final_path = path;
@@ -118,6 +150,8 @@ std::string file_part(const std::string& path) {
 
 bool resolve_write_target(const std::string& path, WriteTarget& target, std::string* error) {
     target = WriteTarget{};
+    if (!links_may_be_followed(path, error))
+        return false;
     if (::stat(path.c_str(), &target.info) != 0) {
         if (errno != ENOENT)
             return fail(error, path, errno);

@@ -478,14 +478,26 @@ std::string temporary_beside(const std::string& path) {
 bool create_dictionary_file(const std::string& path, const DictionaryRecords& records,
                             std::string* error) {
     // A journal left by a write that died would be rolled back into the new file.
+    // Whatever stands at either name goes, a link itself and not what it names.
     const std::string journal = path + "-journal";
     for (const std::string& stale : {path, journal}) {
-        if (file_exists(stale) && !delete_file(stale)) {
+        struct stat info {};
+        if (::lstat(stale.c_str(), &info) == 0 && ::unlink(stale.c_str()) != 0) {
             if (error)
                 *error = system_error_text(stale, errno);
             return false;
         }
     }
+    // The file is made here, and only here: if another appeared at the name since,
+    // nothing is written through it.
+    const int created =
+        ::open(path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600);
+    if (created < 0) {
+        if (error)
+            *error = system_error_text(path, errno);
+        return false;
+    }
+    ::close(created);
 
     SqliteDatabase database;
     const auto fail = [&]() {
@@ -530,6 +542,13 @@ bool create_dictionary_file(const std::string& path, const DictionaryRecords& re
     return true;
 }
 
+// The resolved name still names the file it was resolved to.
+bool is_same_file(const WriteTarget& target) {
+    struct stat now {};
+    return ::lstat(target.path.c_str(), &now) == 0 && now.st_dev == target.info.st_dev &&
+           now.st_ino == target.info.st_ino;
+}
+
 bool take_identity(const std::string& file, const WriteTarget& target) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -543,10 +562,26 @@ bool take_identity(const std::string& file, const WriteTarget& target) {
 // copies the new dictionary into it in one transaction, which readers see whole.
 bool copy_into(const std::string& source_path, const std::string& path, const WriteTarget& target,
                std::string* error) {
+    // The whole new size reserved first: a full disk refuses here, before a byte of
+    // the dictionary changes, not halfway through the copy.
+    struct stat source_info {};
+    const int reserved = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (reserved >= 0 && ::stat(source_path.c_str(), &source_info) == 0 &&
+        source_info.st_size > 0 &&
+        ::fallocate(reserved, FALLOC_FL_KEEP_SIZE, 0, source_info.st_size) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int reason = errno;
+        ::close(reserved);
+        if (error)
+            *error = system_error_text(path, reason);
+        return false;
+    }
+    if (reserved >= 0)
+        ::close(reserved);
     SqliteDatabase source;
     SqliteDatabase destination;
     if (source.open(source_path, SqliteDatabase::Mode::read_write) &&
-        destination.open(target.path, SqliteDatabase::Mode::read_write)) {
+        destination.open(target.path, SqliteDatabase::Mode::in_place) && is_same_file(target)) {
         destination.set_busy_timeout(busy_timeout_ms);
         if (destination.replace_content_from(source))
             return true;

@@ -44,6 +44,8 @@ bool SqliteDatabase::open(const std::string& path, Mode mode) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::create)
         flags |= SQLITE_OPEN_CREATE;
+    if (mode != Mode::read_write)
+        flags |= SQLITE_OPEN_NOFOLLOW;
     sqlite3* handle = nullptr;
     open_result_ = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
     if (open_result_ != SQLITE_OK) {

@@ -25,7 +25,9 @@ enum class SqliteFailure {
 
 class SqliteDatabase {
 public:
-    enum class Mode { read_write, create };
+    // create and in_place never open through a symbolic link: a file we create or
+    // write into is named exactly, never through a link someone put in its place.
+    enum class Mode { read_write, create, in_place };
 
     SqliteDatabase() = default;
     ~SqliteDatabase();

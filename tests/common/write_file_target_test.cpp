@@ -259,4 +259,29 @@ TEST(WriteFileTarget, anotherUsersFile_isRefusedAsReadOnly) {
     EXPECT_EQ(status_of(path).st_uid, 0u);
 }
 
+// A link another user planted in a shared sticky directory such as /tmp is not
+// followed, as the kernel would not follow it either.
+TEST(WriteFileTarget, anotherUsersLinkInAStickyDirectory_isNotWrittenThrough) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    ScratchDirectory scratch;
+    ::chmod(scratch.path().c_str(), 01777);
+    const std::string link = scratch.path() + "/out.txt";
+    const std::string victim = scratch.path() + "/victim.txt";
+    const std::string report = report_as_nobody([&] {
+        return ::symlink(victim.c_str(), link.c_str()) == 0 ? std::string("planted")
+                                                            : std::string("no link");
+    });
+    ASSERT_EQ(report, "planted");
+    std::string error;
+    EXPECT_FALSE(write_file(link, "root's bytes", &error));
+    EXPECT_NE(error.find("符号链接"), std::string::npos) << error;
+    EXPECT_FALSE(file_exists(victim));
+    // The same link of one's own is followed as before.
+    ASSERT_EQ(::unlink(link.c_str()), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+    EXPECT_TRUE(write_file(link, "mine", &error)) << error;
+    EXPECT_EQ(read_text_file(victim), "mine");
+}
+
 } // namespace

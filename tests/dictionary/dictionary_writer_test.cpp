@@ -148,3 +148,32 @@ TEST_F(DictionaryWriter, readOnlyDictionary_isRefusedAndKept) {
 }
 
 } // namespace
+
+// Another user's link at the temporary's name, in a shared sticky directory: the
+// save removes the link and makes its temporary afresh, never writing where the
+// link points.
+TEST_F(DictionaryWriter, plantedLinkAtTheTemporaryName_isRemovedNotFollowed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    ::chmod(dir.c_str(), 01777);
+    const std::string temporary = temporary_dictionary_path(path);
+    const std::string victim = dir + "/victim.edb";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool planted = ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
+                             ::symlink(victim.c_str(), temporary.c_str()) == 0;
+        ::_exit(planted ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string error;
+    ASSERT_TRUE(write_dictionary_file(path, {{"open", "o"}}, &error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(victim)));
+    std::vector<DictionaryEntry> entries;
+    ASSERT_TRUE(load_dictionary(path, entries));
+    ASSERT_EQ(entries.size(), 1u);
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+}
