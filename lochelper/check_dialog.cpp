@@ -31,6 +31,9 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     stale_->hide();
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("check_summary"));
+    progress_ = new QLabel(this);
+    progress_->setObjectName(QStringLiteral("check_progress"));
+    progress_->hide();
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("problem_list"));
     auto* recheck = new QPushButton(QStringLiteral("重新检查"), this);
@@ -42,11 +45,17 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(recheck);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(stale_);
+    layout->addWidget(progress_);
     layout->addWidget(summary_);
     layout->addWidget(list_);
     layout->addLayout(buttons);
     connect(list_, &QListWidget::itemDoubleClicked, this, &CheckDialog::choose);
     connect(recheck, &QPushButton::clicked, this, &CheckDialog::recheck_requested);
+}
+
+void CheckDialog::show_progress(const QString& text) {
+    progress_->setText(text);
+    progress_->setVisible(!text.isEmpty());
 }
 
 void CheckDialog::mark_out_of_date() {

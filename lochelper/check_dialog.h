@@ -20,6 +20,8 @@ public:
     // Replaces the list; source_name is shown for the lines of the source file.
     void show_findings(const Findings& findings, const QString& source_name);
     QListWidget* problem_list() const { return list_; }
+    // The progress of the three-line layout above the list; empty hides it.
+    void show_progress(const QString& text);
     // The content changed since the list was made.
     void mark_out_of_date();
     bool out_of_date() const;
@@ -33,6 +35,7 @@ private:
     void choose(QListWidgetItem* item);
 
     QLabel* summary_;
+    QLabel* progress_;
     QLabel* stale_;
     QListWidget* list_;
 };

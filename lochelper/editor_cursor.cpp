@@ -35,6 +35,13 @@ void put_cursor_on_line(QPlainTextEdit& editor, long line) {
     editor.centerCursor();
 }
 
+void put_cursor_in_line(QPlainTextEdit& editor, long line, int column) {
+    put_cursor_on_line(editor, line);
+    QTextCursor cursor = editor.textCursor();
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+    editor.setTextCursor(cursor);
+}
+
 long cursor_line(const QPlainTextEdit& editor) {
     const QTextCursor cursor = editor.textCursor();
     long line = 1;

@@ -10,6 +10,7 @@
 #include "file_operations.h"
 #include "fill_pass.h"
 #include "find_dialog.h"
+#include "gbk_codec.h"
 #include "language_file.h"
 #include "line_ends.h"
 #include "line_layout.h"
@@ -17,6 +18,7 @@
 #include "tidy_pass.h"
 #include "translation_check.h"
 #include "translation_pass.h"
+#include "translation_progress.h"
 #include "window_frame.h"
 
 #include <QCloseEvent>
@@ -139,6 +141,8 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindow::undo_content);
     add_shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindow::redo_content);
     add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &MainWindow::redo_content);
+    add_shortcut(QKeySequence(Qt::Key_F8), &MainWindow::next_untranslated);
+    add_shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), &MainWindow::previous_untranslated);
 
     // The pane handles Ctrl+Z for typing only, and not at all in the read-only help
     // view; whole contents come back through the window's history.
@@ -519,6 +523,9 @@ void MainWindow::show_editor_menu(const QPoint& position) {
     add(QStringLiteral("沿用旧译…"), QStringLiteral("沿用旧译"),
         &MainWindow::reuse_previous_release);
     add(QStringLiteral("同文填充"), QStringLiteral("同文填充"), &MainWindow::fill_repeated_lines);
+    add(QStringLiteral("下一个未翻译的行\tF8"), QStringLiteral("下一个未翻译"),
+        &MainWindow::next_untranslated);
+    add(QStringLiteral("统计…"), QStringLiteral("统计"), &MainWindow::show_progress);
     add(QStringLiteral("整理快捷键"), QStringLiteral("整理快捷键"),
         &MainWindow::tidy_accelerator_markers);
     menu->exec(editor_->viewport()->mapToGlobal(position));
@@ -572,8 +579,52 @@ void MainWindow::run_check() {
     }
     check_dialog_->show_findings(findings,
                                  check_source_ ? QFileInfo(*check_source_).fileName() : QString());
+    const std::optional<TranslationProgress> progress = translation_progress(content);
+    check_dialog_->show_progress(progress ? QString::fromStdString(progress_text(*progress))
+                                          : QString());
     check_dialog_->show();
     check_dialog_->raise();
+}
+
+void MainWindow::next_untranslated() {
+    go_to_untranslated(true);
+}
+
+void MainWindow::previous_untranslated() {
+    go_to_untranslated(false);
+}
+
+void MainWindow::go_to_untranslated(bool forward) {
+    const std::string content = editor_content_bytes(*editor_);
+    std::optional<TranslationProgress> progress;
+    {
+        BusyCursor busy;
+        progress = translation_progress(content);
+    }
+    if (!progress) {
+        prompts_.inform(this, QStringLiteral("请先转成三行"));
+        return;
+    }
+    const long line = next_untranslated_line(*progress, cursor_line(*editor_), forward);
+    if (line == 0) {
+        prompts_.inform(this, QStringLiteral("没有未翻译的行了"));
+        return;
+    }
+    const LineSource lines(content);
+    const std::string_view text = lines.line(line - 1);
+    const std::string key_part(text.substr(0, text.find('=') + 1));
+    put_cursor_in_line(*editor_, line, static_cast<int>(decode_gbk(key_part).size()));
+    editor_->setFocus();
+}
+
+void MainWindow::show_progress() {
+    std::optional<TranslationProgress> progress;
+    {
+        BusyCursor busy;
+        progress = translation_progress(editor_content_bytes(*editor_));
+    }
+    prompts_.inform(this, progress ? QString::fromStdString(progress_text(*progress))
+                                   : QStringLiteral("请先转成三行"));
 }
 
 void MainWindow::show_line(long line) {

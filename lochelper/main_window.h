@@ -61,6 +61,12 @@ public:
     void fill_repeated_lines();
     // 整理快捷键: markers out of Tab shortcuts and closing brackets; one undo step.
     void tidy_accelerator_markers();
+    // F8 and Shift+F8: the cursor to the start of the value of the next (previous)
+    // translation line still untranslated, going round; says so when none is left.
+    void next_untranslated();
+    void previous_untranslated();
+    // 统计…: how far the translation of the three-line layout has come.
+    void show_progress();
     // Created at the first 沿用旧译…; nullptr before.
     ReviewDialog* review_dialog() const { return review_dialog_; }
     // Ctrl+F and Ctrl+H: the find and replace dialog, seeded with the selection.
@@ -118,6 +124,7 @@ private:
     // 采用建议: the line (from 1) keeps its key part and takes the value.
     void take_suggestion(long line, const std::string& value);
     void show_line(long line);
+    void go_to_untranslated(bool forward);
     FindDialog& find_dialog_in_use();
     void find_next();
     void replace_one();

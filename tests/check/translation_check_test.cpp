@@ -1,4 +1,5 @@
 #include "translation_check.h"
+#include "translation_progress.h"
 
 #include "gbk_codec.h"
 
@@ -218,3 +219,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {"29 key"},
                   "\"JJ\""}),
     case_name);
+
+TEST(TranslationProgress, counts_the_entries_of_a_layout_and_finds_the_untranslated) {
+    const std::string layout = gbk_from_utf8("[Menu]\r\n[Menu]\r\n\r\n"
+                                             "A=Cancel\r\nA=Cancel\r\n\r\n"
+                                             "B=&Open\r\nB=打开(&O)\r\n\r\n"
+                                             "C=Save the file\r\nC=Save the file\r\n\r\n"
+                                             "D=Save the file\r\nD=保存 the file\r\n\r\n"
+                                             "E=Exit\r\nE=退出\r\n\r\n");
+    const std::optional<TranslationProgress> progress = translation_progress(layout);
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->entries, 5);
+    EXPECT_EQ(progress->untranslated, 2);
+    EXPECT_EQ(progress->to_review, 1);
+    EXPECT_EQ(progress->untranslated_lines, (std::vector<long>{5, 11}));
+    EXPECT_EQ(progress_text(*progress), "已翻译 3 / 5 行（60%），未翻译 2 行，需核对 1 行");
+    EXPECT_EQ(next_untranslated_line(*progress, 1, true), 5);
+    EXPECT_EQ(next_untranslated_line(*progress, 5, true), 11);
+    EXPECT_EQ(next_untranslated_line(*progress, 11, true), 5);
+    EXPECT_EQ(next_untranslated_line(*progress, 5, false), 11);
+    EXPECT_FALSE(translation_progress("A=1\r\nB=2\r\n"));
+}

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 
 namespace {
 
@@ -116,4 +117,39 @@ TEST_F(ReuseWindowTest, fill_and_tidy_are_one_undo_step_each) {
     EXPECT_EQ(content(), filled);
     undo();
     EXPECT_EQ(content(), layout);
+}
+
+TEST_F(ReuseWindowTest, f8_goes_to_the_next_untranslated_value_and_statistics_count) {
+    const std::string layout = gbk_from_utf8("A=Open\r\nA=打开\r\n\r\n"
+                                             "B=Cancel\r\nB=Cancel\r\n\r\n"
+                                             "LongKey=Exit\r\nLongKey=Exit\r\n\r\n");
+    replace_editor_content(*window->editor(), layout);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->editor()->setFocus();
+    QTest::keyClick(window->editor(), Qt::Key_F8);
+    EXPECT_EQ(cursor_line(*window->editor()), 5);
+    EXPECT_EQ(window->editor()->textCursor().positionInBlock(),
+              window->editor()->textCursor().block().text().indexOf(
+                  QStringLiteral("B=Cancel\u2028\u2028")) +
+                  2);
+    QTest::keyClick(window->editor(), Qt::Key_F8);
+    EXPECT_EQ(cursor_line(*window->editor()), 8);
+    QTest::keyClick(window->editor(), Qt::Key_F8);
+    EXPECT_EQ(cursor_line(*window->editor()), 5);
+    QTest::keyClick(window->editor(), Qt::Key_F8, Qt::ShiftModifier);
+    EXPECT_EQ(cursor_line(*window->editor()), 8);
+
+    pick_from_editor_menu(*window, QStringLiteral("统计"), QStringLiteral("统计…"));
+    EXPECT_EQ(prompts.informations().back(),
+              QStringLiteral("已翻译 1 / 3 行（33%），未翻译 2 行，需核对 0 行"));
+}
+
+TEST_F(ReuseWindowTest, f8_says_when_no_untranslated_line_is_left) {
+    replace_editor_content(*window->editor(), gbk_from_utf8("A=Open\r\nA=打开\r\n\r\n"));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->editor()->setFocus();
+    QTest::keyClick(window->editor(), Qt::Key_F8);
+    EXPECT_EQ(prompts.informations(), std::vector<QString>{QStringLiteral("没有未翻译的行了")});
 }
