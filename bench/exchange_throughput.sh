@@ -16,32 +16,21 @@ awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "term %d\t术语%d\n", i, i }'
 size_mb=$(awk -v b="$(stat -c %s "$work/big.tsv")" 'BEGIN { printf "%.1f", b / 1e6 }')
 echo "TSV: 1000000 lines, $size_mb MB; best of $runs runs each"
 
-# Runs the command $runs times, running `prepare` before each, and prints the line
-# for label: the best time and the largest resident set.
+source "$(dirname "$0")/measure.sh"
+
+# The line for label: the best time of $runs runs, `prepare` run before each, and
+# the largest resident set.
 measure() {
-  local label="$1" prepare="$2"
+  local label="$1" prepare="$2" wall cpu kb
   shift 2
-  local best="" best_cpu="" peak=0
-  for _ in $(seq "$runs"); do
-    eval "$prepare"
-    local start end took kb user system cpu
-    start=$(date +%s.%N)
-    /usr/bin/time -f "%M %U %S" -o "$work/time" "$@" 2> "$work/summary"
-    end=$(date +%s.%N)
-    took=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
-    read -r kb user system < <(tail -n 1 "$work/time")
-    cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
-    if [ -z "$best" ] || awk -v a="$took" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$took; fi
-    if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then best_cpu=$cpu; fi
-    [ "$kb" -gt "$peak" ] && peak=$kb
-  done
-  awk -v l="$label" -v t="$best" -v c="$best_cpu" -v k="$peak" \
+  read -r wall cpu kb < <(BEST_PREPARE="$prepare" best_of /dev/null "$@")
+  awk -v l="$label" -v t="$wall" -v c="$cpu" -v k="$kb" \
     'BEGIN { printf "%-44s %6.2f s  cpu %5.2f s  peak %6.1f MB\n", l, t, c, k / 1024 }'
 }
 
 measure "import 1,000,000-line TSV, empty dictionary" 'rm -f "$work/d.edb"' \
   "$cli" --dict "$work/d.edb" import "$work/big.tsv"
-sed 's/^/  /' "$work/summary"
+sed 's/^/  /' "$work/stderr"
 
 for format in tsv csv tbx; do
   measure "export to $format" 'rm -f "$work/out.$format"' \

@@ -10,20 +10,13 @@ cli="$build/bin/lochelper-cli"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 runs=3
+source "$(dirname "$0")/measure.sh"
 
-best_of() {
-  local best="" best_cpu="" peak=0
-  for _ in $(seq "$runs"); do
-    local real user sys kb cpu
-    { TIMEFORMAT='%3R %3U %3S'; time /usr/bin/time -f "%M" -o "$work/peak" "$@" > "$work/out" 2> /dev/null; } 2> "$work/time"
-    read -r real user sys < "$work/time"
-    cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')
-    kb=$(cat "$work/peak")
-    if [ -z "$best" ] || awk -v a="$real" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$real; fi
-    if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then best_cpu=$cpu; fi
-    [ "$kb" -gt "$peak" ] && peak=$kb
-  done
-  awk -v t="$best" -v c="$best_cpu" -v k="$peak" 'BEGIN { printf "%6.3f s  cpu %6.3f s  peak %6.1f MB", t, c, k / 1024 }'
+# "wall  cpu  peak" of the best of $runs runs, as a line.
+figures() {
+  local wall cpu kb
+  read -r wall cpu kb < <(best_of /dev/null "$@")
+  awk -v t="$wall" -v c="$cpu" -v k="$kb" 'BEGIN { printf "%6.3f s  cpu %6.3f s  peak %6.1f MB", t, c, k / 1024 }'
 }
 
 for n in 250000 500000 1000000; do
@@ -45,7 +38,7 @@ for n in 250000 500000 1000000; do
     "$cli" three > "$work/new_three.txt"
   lines=$(wc -l < "$work/new_three.txt")
   echo "N = $n old lines, $lines lines in the three-line layout:"
-  printf '  %-8s %s\n' reuse "$(best_of "$cli" --old-source "$work/old.lng" \
+  printf '  %-8s %s\n' reuse "$(figures "$cli" --old-source "$work/old.lng" \
     --old-translation "$work/old_chs.lng" --input "$work/new_three.txt" reuse)"
-  printf '  %-8s %s\n' fill "$(best_of "$cli" --input "$work/new_three.txt" fill)"
+  printf '  %-8s %s\n' fill "$(figures "$cli" --input "$work/new_three.txt" fill)"
 done
