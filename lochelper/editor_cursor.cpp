@@ -50,3 +50,16 @@ long cursor_line(const QPlainTextEdit& editor) {
         line += block.text().count(line_separator) + 1;
     return line + cursor.block().text().left(cursor.positionInBlock()).count(line_separator);
 }
+
+QString line_text(const QPlainTextEdit& editor, long line) {
+    long remaining = line - 1;
+    for (QTextBlock block = editor.document()->firstBlock(); block.isValid();
+         block = block.next()) {
+        const QString text = block.text();
+        const long lines_in_block = text.count(line_separator) + 1;
+        if (remaining < lines_in_block)
+            return text.split(line_separator).at(static_cast<int>(remaining));
+        remaining -= lines_in_block;
+    }
+    return {};
+}

@@ -11,6 +11,7 @@
 #include "fill_pass.h"
 #include "find_dialog.h"
 #include "gbk_codec.h"
+#include "hints_dialog.h"
 #include "language_file.h"
 #include "line_ends.h"
 #include "line_layout.h"
@@ -142,6 +143,11 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     add_shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindow::redo_content);
     add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &MainWindow::redo_content);
     add_shortcut(QKeySequence(Qt::Key_F8), &MainWindow::next_untranslated);
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), &MainWindow::toggle_hints);
+    for (int number = 1; number <= 9; ++number)
+        connect(
+            new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + number)), this),
+            &QShortcut::activated, this, [this, number] { insert_hint(number); });
     add_shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), &MainWindow::previous_untranslated);
 
     // The pane handles Ctrl+Z for typing only, and not at all in the read-only help
@@ -625,6 +631,64 @@ void MainWindow::show_progress() {
     }
     prompts_.inform(this, progress ? QString::fromStdString(progress_text(*progress))
                                    : QStringLiteral("请先转成三行"));
+}
+
+void MainWindow::toggle_hints() {
+    if (hints_dialog_ && hints_dialog_->isVisible()) {
+        hints_dialog_->hide();
+        return;
+    }
+    if (!hints_dialog_) {
+        hints_dialog_ = new HintsDialog(this);
+        connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+            if (hints_dialog_->isVisible())
+                update_hints();
+        });
+        hints_dialog_->show();
+        place_beside(*hints_dialog_, *this);
+        // The window opens with the focus where the user types.
+        activateWindow();
+        editor_->setFocus();
+    }
+    hints_dialog_->show();
+    update_hints();
+}
+
+void MainWindow::update_hints() {
+    const std::string path = locations_.dictionary_path();
+    if (hints_dictionary_.changed_since(path)) {
+        std::string error;
+        BusyCursor busy;
+        if (load_dictionary_index(path, hints_index_, error) != DictionaryLoad::loaded)
+            hints_index_ = DictionaryIndex();
+        hints_dictionary_.take(path, 0, {});
+    }
+    // The source line of the group: the line itself, or the one above a
+    // translation line with the same key.
+    const long line = cursor_line(*editor_);
+    const std::string here = encode_gbk(line_text(*editor_, line).toStdU16String());
+    const std::string above =
+        line > 1 ? encode_gbk(line_text(*editor_, line - 1).toStdU16String()) : std::string();
+    const auto key_of = [](const std::string& text) {
+        const size_t equals = text.find('=');
+        return equals == std::string::npos ? std::string() : text.substr(0, equals);
+    };
+    const bool translation_line = !key_of(here).empty() && key_of(here) == key_of(above);
+    const std::string& source = translation_line ? above : here;
+    const size_t equals = source.find('=');
+    hints_ = equals == std::string::npos
+                 ? std::vector<GlossaryHint>()
+                 : glossary_hints(std::string_view(source).substr(equals + 1), hints_index_);
+    hints_dialog_->show_hints(hints_);
+}
+
+void MainWindow::insert_hint(int number) {
+    if (!hints_dialog_ || !hints_dialog_->isVisible() || help_view_ ||
+        number > static_cast<int>(hints_.size()))
+        return;
+    editor_->insertPlainText(
+        QString::fromStdU16String(decode_gbk(hints_[static_cast<size_t>(number - 1)].chinese)));
+    editor_->setFocus();
 }
 
 void MainWindow::show_line(long line) {

@@ -6,7 +6,9 @@
 
 #include "content_digest.h"
 #include "content_history.h"
+#include "dictionary_snapshot.h"
 #include "file_locations.h"
+#include "glossary_hints.h"
 #include "line_pass.h"
 #include "prompts.h"
 
@@ -18,6 +20,7 @@
 
 class CheckDialog;
 class FindDialog;
+class HintsDialog;
 class ReviewDialog;
 class QLabel;
 class QPlainTextEdit;
@@ -67,6 +70,9 @@ public:
     void previous_untranslated();
     // 统计…: how far the translation of the three-line layout has come.
     void show_progress();
+    // Ctrl+G: the 词典提示 window beside this one, opened or closed.
+    void toggle_hints();
+    HintsDialog* hints_dialog() const { return hints_dialog_; }
     // Created at the first 沿用旧译…; nullptr before.
     ReviewDialog* review_dialog() const { return review_dialog_; }
     // Ctrl+F and Ctrl+H: the find and replace dialog, seeded with the selection.
@@ -125,6 +131,11 @@ private:
     void take_suggestion(long line, const std::string& value);
     void show_line(long line);
     void go_to_untranslated(bool forward);
+    // The hints for the source line of the group the cursor is in; the dictionary
+    // is read again when it changed on disk.
+    void update_hints();
+    // Alt+1 ... Alt+9: the Chinese of that hint at the cursor, as typing is.
+    void insert_hint(int number);
     FindDialog& find_dialog_in_use();
     void find_next();
     void replace_one();
@@ -142,6 +153,10 @@ private:
     FileDialogSettings old_translation_dialog_;
     CheckDialog* check_dialog_ = nullptr;
     ReviewDialog* review_dialog_ = nullptr;
+    HintsDialog* hints_dialog_ = nullptr;
+    DictionaryIndex hints_index_;
+    DictionarySnapshot hints_dictionary_; // the stamp of the file hints_index_ holds
+    std::vector<GlossaryHint> hints_;
     bool help_view_ = false;
     bool exit_confirmed_ = false;
     ContentDigest kept_; // of what was last opened or saved

@@ -2,11 +2,13 @@
 // the previous release asked for through the prompts, one undo step each, the
 // review window and 采用建议.
 
+#include "dictionary_table.h"
 #include "editor_cursor.h"
 #include "editor_menu.h"
 #include "editor_text.h"
 #include "file_operations.h"
 #include "gbk_codec.h"
+#include "hints_dialog.h"
 #include "review_dialog.h"
 #include "scratch_directory.h"
 #include "scripted_prompts.h"
@@ -152,4 +154,39 @@ TEST_F(ReuseWindowTest, f8_says_when_no_untranslated_line_is_left) {
     window->editor()->setFocus();
     QTest::keyClick(window->editor(), Qt::Key_F8);
     EXPECT_EQ(prompts.informations(), std::vector<QString>{QStringLiteral("没有未翻译的行了")});
+}
+
+TEST_F(ReuseWindowTest, ctrl_g_shows_hints_for_the_line_and_alt_1_inserts_one_as_one_step) {
+    std::string error;
+    ASSERT_TRUE(write_dictionary_file(dir + "/default.edb",
+                                      {{"open", gbk_from_utf8("打开")},
+                                       {"open file", gbk_from_utf8("打开文件")},
+                                       {"file", gbk_from_utf8("文件")}},
+                                      &error))
+        << error;
+    const std::string layout = "A=&Open File...\r\nA=\r\n\r\nB=Exit\r\nB=Exit\r\n\r\n";
+    replace_editor_content(*window->editor(), layout);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->editor()->setFocus();
+    put_cursor_in_line(*window->editor(), 2, 2);
+    QTest::keyClick(window->editor(), Qt::Key_G, Qt::ControlModifier);
+    ASSERT_NE(window->hints_dialog(), nullptr);
+    EXPECT_TRUE(window->hints_dialog()->isVisible());
+    QListWidget* list = window->hints_dialog()->hint_list();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("1. open file → 打开文件"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("2. open → 打开"));
+
+    QTest::keyClick(window->editor(), Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(utf8_from_gbk(editor_content_bytes(*window->editor()))
+                  .rfind("A=&Open File...\r\nA=打开文件\r\n", 0),
+              0u);
+    QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor_content_bytes(*window->editor()), layout);
+
+    put_cursor_in_line(*window->editor(), 5, 0);
+    EXPECT_EQ(list->count(), 0);
+    QTest::keyClick(window->editor(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_FALSE(window->hints_dialog()->isVisible());
 }

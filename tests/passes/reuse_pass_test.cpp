@@ -1,5 +1,6 @@
 #include "case_name.h"
 #include "dictionary_files.h"
+#include "glossary_hints.h"
 #include "previous_release.h"
 #include "reuse_pass.h"
 
@@ -192,4 +193,24 @@ TEST(ReusePass, summary_counts_with_thousands_separators) {
     report.to_review = 3;
     EXPECT_EQ(reuse_summary(report),
               "沿用 1,071 行（按键 1,040，按原文 31）；原文改变 20 行，新增 20 行，需核对 3 行");
+}
+
+TEST(GlossaryHints, whole_words_and_phrases_longest_first_markers_and_case_ignored) {
+    DictionaryIndex index;
+    for (const auto& [english, chinese] :
+         std::vector<std::pair<std::string, std::string>>{{"open", "打开"},
+                                                          {"file", "文件"},
+                                                          {"open file", "打开文件"},
+                                                          {"pen", "笔"},
+                                                          {"recent", ""},
+                                                          {"recent files", "最近的文件"}})
+        index.add(english, gbk(chinese.c_str()));
+    const std::vector<GlossaryHint> hints = glossary_hints("&Open File... (Recent Files)", index);
+    std::vector<std::string> shown;
+    for (const GlossaryHint& hint : hints)
+        shown.push_back(hint.english + " -> " + utf8_from_gbk(hint.chinese));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"open file -> 打开文件", "recent files -> 最近的文件",
+                                        "open -> 打开", "file -> 文件"}));
+    EXPECT_EQ(glossary_hints("Open", index, 0).size(), 0u);
 }
