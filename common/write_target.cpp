@@ -67,32 +67,16 @@ bool may_follow_link(const std::string& link, const struct stat& link_info) {
     return !shared || link_info.st_uid == ::geteuid() || link_info.st_uid == directory.st_uid;
 }
 
-// Every link of the chain at path may be followed.
-bool links_may_be_followed(const std::string& path, std::string* error) {
-    std::string at = path;
-    for (int followed = 0; followed <= most_links_followed; ++followed) {
-        struct stat info {};
-        if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return true;
-        if (!may_follow_link(at, info))
-            return refuse(error, path, "这是另一个用户在共享目录中放的符号链接，不会通过它写入");
-        std::vector<char> buffer(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
-        const ssize_t n = ::readlink(at.c_str(), buffer.data(), buffer.size());
-        if (n < 0)
-            return fail(error, path, errno);
-        const std::string link(buffer.data(), static_cast<size_t>(n));
-        at = link.front() == '/' ? link : directory_part(at) + "/" + link;
-    }
-    return fail(error, path, ELOOP);
-}
-
-// The name a chain of links ends at when nothing stands there yet.
-bool follow_dangling_links(const std::string& path, std::string& final_path, std::string* error) {
+// Walks the chain of links that starts at path, each one allowed by the rule above,
+// to the name it ends at (one that is no link, or where nothing stands yet).
+bool follow_links(const std::string& path, std::string& final_path, std::string* error) {
     final_path = path;
     for (int followed = 0; followed <= most_links_followed; ++followed) {
         struct stat info {};
         if (::lstat(final_path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return true;
+        if (!may_follow_link(final_path, info))
+            return refuse(error, path, "这是另一个用户在共享目录中放的符号链接，不会通过它写入");
         std::vector<char> buffer(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
         const ssize_t n = ::readlink(final_path.c_str(), buffer.data(), buffer.size());
         if (n < 0)
@@ -150,13 +134,15 @@ std::string file_part(const std::string& path) {
 
 bool resolve_write_target(const std::string& path, WriteTarget& target, std::string* error) {
     target = WriteTarget{};
-    if (!links_may_be_followed(path, error))
+    std::string final_path;
+    if (!follow_links(path, final_path, error))
         return false;
     if (::stat(path.c_str(), &target.info) != 0) {
         if (errno != ENOENT)
             return fail(error, path, errno);
         target.method = WriteMethod::create;
-        return follow_dangling_links(path, target.path, error);
+        target.path = final_path;
+        return true;
     }
     const mode_t type = target.info.st_mode & S_IFMT;
     if (type == S_IFREG)

@@ -112,12 +112,9 @@ public:
     std::vector<std::string> extensions() const override { return {"csv"}; }
 
     bool read(const std::string& path, RecordSink& sink, std::string& error) const override {
-        std::string bytes;
-        if (!read_file(path, bytes, &error))
+        std::string text;
+        if (!read_glossary_text(path, sink, text, error))
             return false;
-        std::string encoding;
-        const std::string text = glossary_text_as_utf8(std::move(bytes), encoding);
-        sink.encoding(encoding);
         CsvParser parser(text);
         std::vector<std::string> fields;
         for (bool first = true; !parser.at_end(); first = false) {

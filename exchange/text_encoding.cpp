@@ -1,5 +1,6 @@
 #include "text_encoding.h"
 
+#include "file_operations.h"
 #include "gbk_codec.h"
 
 namespace {
@@ -68,4 +69,15 @@ std::string glossary_text_as_utf8(std::string bytes, std::string& encoding) {
     }
     encoding = "GB18030";
     return utf8_from_gbk(bytes);
+}
+
+bool read_glossary_text(const std::string& path, RecordSink& sink, std::string& text,
+                        std::string& error) {
+    std::string bytes;
+    if (!read_file(path, bytes, &error))
+        return false;
+    std::string encoding;
+    text = glossary_text_as_utf8(std::move(bytes), encoding);
+    sink.encoding(encoding);
+    return true;
 }

@@ -12,12 +12,9 @@ public:
     std::vector<std::string> extensions() const override { return {"tsv", "tab"}; }
 
     bool read(const std::string& path, RecordSink& sink, std::string& error) const override {
-        std::string bytes;
-        if (!read_file(path, bytes, &error))
+        std::string text;
+        if (!read_glossary_text(path, sink, text, error))
             return false;
-        std::string encoding;
-        const std::string text = glossary_text_as_utf8(std::move(bytes), encoding);
-        sink.encoding(encoding);
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find('\n', start);
