@@ -474,9 +474,10 @@ std::string temporary_beside(const std::string& path) {
 
 // A new dictionary file at path holding exactly these records, in this order, in one
 // transaction, flushed to disk. A file already at path is removed first; a partial
-// one is removed on failure.
+// one is removed on failure. Failures name `shown`: the dictionary the user asked
+// for, not the temporary beside it.
 bool create_dictionary_file(const std::string& path, const DictionaryRecords& records,
-                            std::string* error) {
+                            const std::string& shown, std::string* error) {
     // A journal left by a write that died would be rolled back into the new file.
     // Whatever stands at either name goes, a link itself and not what it names.
     const std::string journal = path + "-journal";
@@ -494,7 +495,7 @@ bool create_dictionary_file(const std::string& path, const DictionaryRecords& re
         ::open(path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600);
     if (created < 0) {
         if (error)
-            *error = system_error_text(path, errno);
+            *error = system_error_text(shown, errno);
         return false;
     }
     ::close(created);
@@ -502,7 +503,7 @@ bool create_dictionary_file(const std::string& path, const DictionaryRecords& re
     SqliteDatabase database;
     const auto fail = [&]() {
         if (error)
-            *error = error_text(path, failure_reason(database));
+            *error = error_text(shown, failure_reason(database));
         database.close();
         delete_file(path);
         delete_file(journal);
@@ -614,7 +615,7 @@ bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& p
         return false;
     }
     const std::string temporary = temporary_beside(target.path);
-    if (!create_dictionary_file(temporary, records, error))
+    if (!create_dictionary_file(temporary, records, path, error))
         return false;
     if (target.method == WriteMethod::in_place) {
         const bool copied = copy_into(temporary, path, target, error);
