@@ -3,6 +3,8 @@
 #include "caption_parts.h"
 #include "gbk_characters.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -218,29 +220,42 @@ size_t SectionAccelerators::MenuCharacterHash::operator()(const MenuCharacter& k
     return std::hash<std::string_view>()(key.menu) * 31 + key.character;
 }
 
+std::string SectionAccelerators::menu_of(std::string_view key) {
+    const bool numeric =
+        !key.empty() && key.size() <= 9 &&
+        std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!numeric) {
+        const size_t menu_end = key.find_last_of("._");
+        return std::string(key.substr(0, menu_end == std::string_view::npos ? 0 : menu_end));
+    }
+    const long number = std::stol(std::string(key));
+    if (last_number_ < 0 || number != last_number_ + 1 || number / 1000 != last_number_ / 1000)
+        run_start_ = number;
+    last_number_ = number;
+    return "#" + std::to_string(run_start_);
+}
+
 void SectionAccelerators::check(std::string_view key, std::string_view value,
                                 const std::string_view* source_value, long line,
                                 Findings& findings) {
     const std::optional<AcceleratorMarker> marker = first_marker(value);
     if (!marker)
         return;
-    Seen current{line, 0, source_value != nullptr};
+    unsigned source_character = 0;
     if (source_value) {
         if (const std::optional<AcceleratorMarker> source_marker = first_marker(*source_value))
-            current.source_character = folded(source_marker->character);
+            source_character = folded(source_marker->character);
     }
-    const size_t menu_end = key.find_last_of("._");
-    const MenuCharacter menu_character{
-        key.substr(0, menu_end == std::string_view::npos ? 0 : menu_end),
-        folded(marker->character)};
-    const auto [earlier, inserted] = seen_.emplace(menu_character, current);
+    const auto [earlier, inserted] = seen_.emplace(
+        MenuCharacter{menu_of(key), folded(marker->character)}, Seen{line, {source_character}});
     if (inserted)
         return;
-    const Seen& first = earlier->second;
-    const bool source_alike = first.has_source && current.has_source &&
-                              current.source_character != 0 &&
-                              first.source_character == current.source_character;
+    std::vector<unsigned>& sources = earlier->second.source_characters;
+    const bool source_alike = source_character != 0 && std::find(sources.begin(), sources.end(),
+                                                                 source_character) != sources.end();
+    sources.push_back(source_character);
     if (!source_alike)
         add(findings, line,
-            "快捷键 " + shown(*marker) + " 在本节中与第 " + std::to_string(first.line) + " 行重复");
+            "快捷键 " + shown(*marker) + " 在本节中与第 " + std::to_string(earlier->second.line) +
+                " 行重复");
 }

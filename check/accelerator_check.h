@@ -34,20 +34,28 @@ void check_marker_presence(std::string_view value, std::string_view source_value
 // The same marked character twice in one section, case ignored, reported at the later
 // line. One section often holds a whole menu bar, so only keys of one menu are
 // compared: those alike up to their last "." or "_" ("File.New" and "File.Open", not
-// "Edit.Copy"; "File" and "Edit" with the other menu titles). A pair the source
-// already marks alike is left alone too: its English letters are not the translator's
-// doing.
+// "Edit.Copy"; "File" and "Edit" with the other menu titles), and numeric keys of one
+// run (consecutive numbers within one thousand: "1000" to "1010" is a menu, "1012" or
+// "2000" starts another). A clash the source already has, with any earlier line of
+// the menu, is left alone too: its English letters are not the translator's doing.
 class SectionAccelerators {
 public:
-    void start_section() { seen_.clear(); }
+    void start_section() {
+        seen_.clear();
+        last_number_ = -1;
+    }
     // source_value: the line's source value, or nullptr when the file gives none.
     void check(std::string_view key, std::string_view value, const std::string_view* source_value,
                long line, Findings& findings);
 
 private:
-    // A menu (the key up to its last "." or "_") and a marked character, case folded.
+    // The menu a key belongs to: its run of numbers, or the key up to its last "."
+    // or "_".
+    std::string menu_of(std::string_view key);
+
+    // A menu and a marked character, case folded.
     struct MenuCharacter {
-        std::string_view menu;
+        std::string menu;
         unsigned character;
         bool operator==(const MenuCharacter& other) const {
             return character == other.character && menu == other.menu;
@@ -57,9 +65,11 @@ private:
         size_t operator()(const MenuCharacter& key) const;
     };
     struct Seen {
-        long line;
-        unsigned source_character; // 0 when the source has no marker or is not known
-        bool has_source;
+        long line; // the first with this character
+        // The source characters of the lines marked with it so far; 0 for none known.
+        std::vector<unsigned> source_characters;
     };
     std::unordered_map<MenuCharacter, Seen, MenuCharacterHash> seen_;
+    long last_number_ = -1; // the last numeric key of the section
+    long run_start_ = -1;   // the number that opened its run
 };
