@@ -13,6 +13,7 @@
 #include "gbk_codec.h"
 #include "hints_dialog.h"
 #include "language_file.h"
+#include "layout_highlighter.h"
 #include "line_ends.h"
 #include "line_layout.h"
 #include "review_dialog.h"
@@ -101,6 +102,7 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     QFont font = editor_->font();
     font.setFamilies({font.family(), QStringLiteral("Symbola")});
     editor_->setFont(font);
+    highlighter_ = new LayoutHighlighter(editor_->document());
     editor_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor_, &QPlainTextEdit::customContextMenuRequested, this,
             &MainWindow::show_editor_menu);
@@ -204,7 +206,15 @@ ContentMarks MainWindow::present_marks() const {
 }
 
 void MainWindow::show_content(const std::string& bytes) {
+    // Colouring a million lines would cost more than the pass; a layout that long is
+    // shown plain.
+    constexpr long longest_highlighted = 300000;
+    const bool layout = line_count(bytes) <= longest_highlighted &&
+                        is_three_line_layout(split_language_file(bytes));
+    // Off while the content goes in, so it is coloured once, after.
+    highlighter_->set_layout(false);
     replace_editor_content(*editor_, bytes);
+    highlighter_->set_layout(layout);
     // Unsaved means unlike what was last opened or saved, whatever came between.
     editor_->document()->setModified(digest_of(bytes) != kept_);
 }

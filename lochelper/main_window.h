@@ -21,6 +21,7 @@
 class CheckDialog;
 class FindDialog;
 class HintsDialog;
+class LayoutHighlighter;
 class ReviewDialog;
 class QLabel;
 class QPlainTextEdit;
@@ -73,6 +74,7 @@ public:
     // Ctrl+G: the 词典提示 window beside this one, opened or closed.
     void toggle_hints();
     HintsDialog* hints_dialog() const { return hints_dialog_; }
+    LayoutHighlighter* highlighter() const { return highlighter_; }
     // Created at the first 沿用旧译…; nullptr before.
     ReviewDialog* review_dialog() const { return review_dialog_; }
     // Ctrl+F and Ctrl+H: the find and replace dialog, seeded with the selection.
@@ -154,6 +156,7 @@ private:
     CheckDialog* check_dialog_ = nullptr;
     ReviewDialog* review_dialog_ = nullptr;
     HintsDialog* hints_dialog_ = nullptr;
+    LayoutHighlighter* highlighter_;
     DictionaryIndex hints_index_;
     DictionarySnapshot hints_dictionary_; // the stamp of the file hints_index_ holds
     std::vector<GlossaryHint> hints_;

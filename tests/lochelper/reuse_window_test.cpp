@@ -9,6 +9,7 @@
 #include "file_operations.h"
 #include "gbk_codec.h"
 #include "hints_dialog.h"
+#include "layout_highlighter.h"
 #include "review_dialog.h"
 #include "scratch_directory.h"
 #include "scripted_prompts.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -189,4 +191,27 @@ TEST_F(ReuseWindowTest, ctrl_g_shows_hints_for_the_line_and_alt_1_inserts_one_as
     EXPECT_EQ(list->count(), 0);
     QTest::keyClick(window->editor(), Qt::Key_G, Qt::ControlModifier);
     EXPECT_FALSE(window->hints_dialog()->isVisible());
+}
+
+TEST_F(ReuseWindowTest, the_layout_shows_source_lines_grey_and_english_translations_tinted) {
+    replace_editor_content(*window->editor(), gbk_from_utf8("A=Open\r\nB=Close\r\n"));
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("转成三行")), Qt::LeftButton);
+    ASSERT_TRUE(window->highlighter()->layout());
+    // The colours come with the next turn of the event loop.
+    QCoreApplication::processEvents();
+    const QList<QTextLayout::FormatRange> formats =
+        window->editor()->document()->firstBlock().layout()->formats();
+    ASSERT_GE(formats.size(), 3);
+    EXPECT_EQ(formats[0].start, 0);
+    EXPECT_EQ(formats[0].format.foreground().color(), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(formats[1].start, 7);
+    EXPECT_TRUE(formats[1].format.background().color().isValid());
+    EXPECT_TRUE(looks_untranslated(QStringLiteral("B=Close"), QStringLiteral("B=Close")));
+    EXPECT_FALSE(looks_untranslated(QStringLiteral("B=关闭"), QStringLiteral("B=Close")));
+    EXPECT_TRUE(looks_untranslated(QStringLiteral("B=Shut it"), QStringLiteral("B=Close")));
+
+    replace_editor_content(*window->editor(), "A=1\r\nB=2\r\n");
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("快捷键处理")),
+                      Qt::LeftButton);
+    EXPECT_FALSE(window->highlighter()->layout());
 }
