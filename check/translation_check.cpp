@@ -57,7 +57,7 @@ Findings check_translation(std::string_view content, std::optional<std::string_v
     for (size_t i = 0; i < lines.size(); ++i) {
         const FileLine& line = lines[i];
         check_line_bytes(line.text, line.number, findings);
-        if (three_lines && i % 3 != 1)
+        if (three_lines && !is_translation_line_index(i))
             continue;
         if (line.kind == LineKind::section) {
             accelerators.start_section();

@@ -32,6 +32,12 @@ std::vector<FileLine> split_language_file(std::string_view content);
 // content with CR LF, which adds one.
 bool is_three_line_layout(const std::vector<FileLine>& lines);
 
+// Whether the line at a 0-based index is a translation line of the layout: the second
+// of its group of three.
+inline bool is_translation_line_index(size_t index) {
+    return index % 3 == 1;
+}
+
 // Watches lines, one at a time, for where a content that starts in the three-line
 // layout stops being in it: a translation line whose key differs from its source
 // line's, or a third line that is not empty. Deleting one line shifts every group

@@ -67,7 +67,8 @@ TEST_P(GoldenCase, output_matches_byte_for_byte) {
     const std::string folder = golden_root + "/" + GetParam();
     std::vector<std::string> arguments;
     if (file_exists(folder + "/dictionary.tsv")) {
-        write_dictionary_from_tsv(folder + "/dictionary.tsv", dir + "/dictionary.edb");
+        ASSERT_NO_FATAL_FAILURE(
+            write_dictionary_from_tsv(folder + "/dictionary.tsv", dir + "/dictionary.edb"));
         arguments = {"--dict", dir + "/dictionary.edb"};
     }
     for (const std::string& pass : words_of(read_text_file(folder + "/args")))

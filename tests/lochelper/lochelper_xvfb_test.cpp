@@ -94,17 +94,17 @@ TEST_F(LochelperWindow, closing_from_the_frame_ends_with_code_0) {
 TEST_F(LochelperWindow, exit_button_asks_and_ok_ends_with_code_0) {
     // The window is 619 x 484 with the frame openbox draws around it.
     EXPECT_EQ(session.framed_size(window), "619x484");
-    click_and_wait_for_dialog(exit_button);
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(exit_button));
     // Return answers the question with OK, its default.
     key("Return");
     expect_clean_exit();
 }
 
 TEST_F(LochelperWindow, cancelled_open_dialog_then_exit_button_ends_with_code_0) {
-    click_and_wait_for_dialog(open_button);
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
     key("Escape");
     expect_main_window_active();
-    click_and_wait_for_dialog(exit_button);
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(exit_button));
     key("Return");
     expect_clean_exit();
 }
@@ -112,10 +112,10 @@ TEST_F(LochelperWindow, cancelled_open_dialog_then_exit_button_ends_with_code_0)
 TEST_F(LochelperWindow, open_save_and_frame_close_end_with_code_0) {
     const std::string source = (directory / "menu.lng").string();
     ASSERT_TRUE(write_file(source, "a=&Open\r\n"));
-    click_and_wait_for_dialog(open_button);
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
     choose_path(source);
     expect_main_window_active();
-    click_and_wait_for_dialog(save_button);
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(save_button));
     choose_path((directory / "menu").string());
     // "已保存.位置为:" follows the save; Return closes it.
     ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
@@ -129,13 +129,13 @@ TEST_F(LochelperWindow, open_save_and_frame_close_end_with_code_0) {
 TEST_F(LochelperWindow, completion_popup_goes_with_the_dialog_and_the_next_click_counts) {
     const std::string source = (directory / "menu.lng").string();
     ASSERT_TRUE(write_file(source, "a=1\r\n"));
-    click_and_wait_for_dialog(open_button);
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
     choose_path(source);
     expect_main_window_active();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(session.mapped_popup_count(), 0);
     // One click on 保存文件 brings up the save dialog.
-    click_and_wait_for_dialog(save_button);
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(save_button));
     key("Escape");
     expect_main_window_active();
 }
@@ -187,7 +187,7 @@ TEST_F(LochelperWindow, reuse_from_the_context_menu_carries_the_old_translation_
     // 文件(&F) and 新窗口(&W) in GBK.
     ASSERT_TRUE(write_file((directory / "old_chs.lng").string(),
                            "A=\xCE\xC4\xBC\xFE(&F)\r\nB=\xD0\xC2\xB4\xB0\xBF\xDA(&W)\r\n"));
-    click_and_wait_for_dialog(open_button);
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
     choose_path(layout);
     expect_main_window_active();
 
@@ -233,7 +233,7 @@ TEST_F(LochelperWindow, typed_work_then_help_then_alt_f4_asks) {
 TEST_F(LochelperWindow, ctrl_z_right_after_clicking_a_button_undoes_its_command) {
     const std::string source = (directory / "menu.lng").string();
     ASSERT_TRUE(write_file(source, "a=&Open\r\n"));
-    click_and_wait_for_dialog(open_button);
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
     choose_path(source);
     expect_main_window_active();
     click("572 60"); // 快捷键处理: the button keeps the focus
@@ -277,7 +277,7 @@ TEST_F(LochelperWindow, save_over_an_existing_txt_asks_and_no_goes_back_to_the_d
     const std::string source = (directory / "menu.lng").string();
     ASSERT_TRUE(write_file(source, "a=1\r\n"));
     ASSERT_TRUE(write_file((directory / "menu.lng.txt").string(), "yesterday"));
-    click_and_wait_for_dialog(open_button);
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
     choose_path(source);
     expect_main_window_active();
     key("ctrl+s");
@@ -295,7 +295,7 @@ TEST_F(LochelperWindow, save_over_an_existing_txt_asks_and_no_goes_back_to_the_d
 TEST_F(LochelperWindow, a_file_with_lf_line_ends_is_converted_on_return) {
     const std::string source = (directory / "unix.lng").string();
     ASSERT_TRUE(write_file(source, "a=&Open\nb=&Save\n"));
-    click_and_wait_for_dialog(open_button);
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
     choose_path(source);
     ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul)
         << "no question about the LF line ends";
