@@ -15,7 +15,7 @@ packages=(
 case "$task" in
   run) ;;
   test) packages+=(clang-format libgtest-dev libgmock-dev xvfb xauth xdotool openbox libx11-dev desktop-file-utils) ;;
-  bench) packages+=(libbenchmark-dev time gawk mawk) ;;
+  bench) packages+=(libbenchmark-dev time gawk mawk python3) ;;
   package) packages+=(dpkg-dev file) ;;
   *)
     echo "usage: $0 [run|test|bench|package]" >&2
