@@ -93,10 +93,7 @@ size_t tab_separator_length(std::string_view caption, size_t start) {
     return caption[start] == '\t' ? 1 : 2;
 }
 
-namespace {
-
-// The length of the decoration that ends the words, walking back by characters.
-size_t trailing_length(std::string_view words) {
+size_t trailing_decoration_length(std::string_view words) {
     const std::vector<size_t> starts = character_starts(words);
     size_t kept = starts.size() - 1; // index into starts of the first trailing character
     for (;;) {
@@ -116,6 +113,8 @@ size_t trailing_length(std::string_view words) {
     }
     return words.size() - starts[kept];
 }
+
+namespace {
 
 bool same_letter(std::string_view a, std::string_view b) {
     if (a.size() != 1 || b.size() != 1)
@@ -152,7 +151,7 @@ CaptionParts split_caption(std::string_view caption) {
     std::string words = strip_markers(before, parts.marker);
     if (tab != std::string_view::npos)
         parts.shortcut = strip_markers(caption.substr(tab), parts.marker);
-    const size_t trailing = trailing_length(words);
+    const size_t trailing = trailing_decoration_length(words);
     parts.trailing = words.substr(words.size() - trailing);
     words.resize(words.size() - trailing);
     parts.words = std::move(words);

@@ -21,6 +21,9 @@ struct CaptionParts {
 
 CaptionParts split_caption(std::string_view caption);
 
+// How many bytes of "...", "…", ":", "：" and spaces end the words.
+size_t trailing_decoration_length(std::string_view words);
+
 // Where the Tab shortcut starts (at the Tab or the backslash), or npos.
 size_t tab_shortcut_start(std::string_view caption);
 // How many bytes the separator at that start takes: 1 for a Tab, 2 for "\t".

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr std::string_view fullwidth_colon = "\xA3\xBA"; // ：
-constexpr std::string_view ellipsis = "\xA1\xAD";        // …
-
 // The first "(&X)" with an ASCII letter or digit, or npos. "(" and "&" are never the
 // second byte of a GBK character.
 size_t marker_at(std::string_view line) {
@@ -23,17 +20,7 @@ size_t marker_at(std::string_view line) {
 
 // Where the trailing "...", "…", ":", "：" and spaces of the words begin.
 size_t decoration_start(std::string_view words) {
-    size_t end = words.size();
-    for (;;) {
-        if (end >= 1 && (words[end - 1] == ' ' || words[end - 1] == ':' || words[end - 1] == '.')) {
-            --end;
-        } else if (end >= 2 && (words.substr(end - 2, 2) == fullwidth_colon ||
-                                words.substr(end - 2, 2) == ellipsis)) {
-            end -= 2;
-        } else {
-            return end;
-        }
-    }
+    return words.size() - trailing_decoration_length(words);
 }
 
 bool is_closers_then_decoration(std::string_view after) {
