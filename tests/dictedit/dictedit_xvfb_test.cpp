@@ -68,6 +68,16 @@ protected:
         return program_ > 0 ? session_.find_window("Lexiro") : 0;
     }
 
+    // dictedit on a dictionary holding "apple", its window having the focus.
+    void start_on_apple(const std::string& dictionary, unsigned long& window) {
+        std::string error;
+        ASSERT_TRUE(write_dictionary_file(dictionary, {{"apple", gbk_from_utf8("苹果")}}, &error))
+            << error;
+        window = start_program();
+        ASSERT_NE(window, 0ul);
+        ASSERT_TRUE(session_.wait_for_active_window(window, std::chrono::seconds(10)));
+    }
+
     // The save goes on in another process, so the file is read until it holds the rows.
     static void expect_stored_soon(const std::string& dictionary,
                                    const std::vector<DictionaryEntry>& expected) {
@@ -130,12 +140,8 @@ TEST_F(XvfbEditorTest, addTypeAndSaveByKeyboard_storesEntry) {
 
 TEST_F(XvfbEditorTest, typedWithoutEnter_altF4AsksAltSSavesAndAltF4Closes) {
     const std::string dictionary = (directory_ / "default.edb").string();
-    std::string error;
-    ASSERT_TRUE(write_dictionary_file(dictionary, {{"apple", gbk_from_utf8("苹果")}}, &error))
-        << error;
-    const unsigned long window = start_program();
-    ASSERT_NE(window, 0ul);
-    ASSERT_TRUE(session_.wait_for_active_window(window, std::chrono::seconds(10)));
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(start_on_apple(dictionary, window));
 
     session_.xdotool("key --clearmodifiers alt+a");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -200,12 +206,8 @@ TEST_F(XvfbEditorTest, rightClickImportThroughTheRealDialogThenSave_storesTheImp
 
 TEST_F(XvfbEditorTest, a_term_the_command_line_imported_while_open_survives_the_save) {
     const std::string dictionary = (directory_ / "default.edb").string();
-    std::string error;
-    ASSERT_TRUE(write_dictionary_file(dictionary, {{"apple", gbk_from_utf8("苹果")}}, &error))
-        << error;
-    const unsigned long window = start_program();
-    ASSERT_NE(window, 0ul);
-    ASSERT_TRUE(session_.wait_for_active_window(window, std::chrono::seconds(10)));
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(start_on_apple(dictionary, window));
 
     const std::string glossary = (directory_ / "fruit.tsv").string();
     ASSERT_TRUE(write_file(glossary, "banana\t香蕉\n"));
