@@ -1,32 +1,17 @@
 #include "layout_highlighter.h"
 
-#include <QTextBlock>
+#include "gbk_codec.h"
+#include "untranslated_check.h"
 
-#include <algorithm>
+#include <QTextBlock>
 
 namespace {
 
 constexpr QChar line_separator(0x2028);
 
-bool is_chinese(QChar c) {
-    return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF;
-}
-
-// Two ASCII letters in a row: an English word, not a key name's single letter.
-bool has_english_word(const QString& text) {
-    int run = 0;
-    for (const QChar c : text) {
-        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-        run = letter ? run + 1 : 0;
-        if (run >= 2)
-            return true;
-    }
-    return false;
-}
-
-QString value_of(const QString& line) {
+std::string value_bytes(const QString& line) {
     const int equals = line.indexOf(u'=');
-    return equals < 0 ? QString() : line.mid(equals + 1);
+    return equals < 0 ? std::string() : encode_gbk(line.mid(equals + 1).toStdU16String());
 }
 
 } // namespace
@@ -34,10 +19,14 @@ QString value_of(const QString& line) {
 bool looks_untranslated(const QString& translation, const QString& source) {
     if (translation.indexOf(u'=') < 0)
         return false;
-    const QString value = value_of(translation);
-    if (value == value_of(source))
-        return !value.isEmpty();
-    return std::none_of(value.begin(), value.end(), is_chinese) && has_english_word(value);
+    const std::string value = value_bytes(translation);
+    const std::string source_value = value_bytes(source);
+    if (value == source_value)
+        return !value.empty();
+    // The check's own rule, so the colour and the check never disagree.
+    Findings findings;
+    check_untranslated(value, source_value, 0, findings);
+    return !findings.empty();
 }
 
 LayoutHighlighter::LayoutHighlighter(QTextDocument* document)

@@ -1,7 +1,7 @@
 #pragma once
 // The three-line layout made visible without changing a byte: source lines grey,
 // translation lines as typed, and a translation line still in English (equal to its
-// source line, or without a Chinese character but with English words) tinted. A
+// source line, or English words left by the check's untranslated rule) tinted. A
 // block of the editor holds many lines (gbk_codec.h); each block's state is how
 // many lines came before its end, modulo 3, so a line's place in its group is known
 // without counting from the top.
@@ -27,5 +27,6 @@ private:
     QTextCharFormat untranslated_;
 };
 
-// Whether a translation line (with its source line) still looks English.
+// Whether a translation line (with its source line) still looks English, as the
+// check's untranslated rule sees it.
 bool looks_untranslated(const QString& translation, const QString& source);

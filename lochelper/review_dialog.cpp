@@ -51,6 +51,7 @@ void ReviewDialog::show_report(const ReuseReport& report) {
     list_->clear();
     for (const ReviewLine& line : report.lines) {
         auto* item = new QListWidgetItem(item_text(line), list_);
+        item->setToolTip(item->text());
         item->setData(line_role, static_cast<qlonglong>(line.line));
         item->setData(suggestion_role,
                       QByteArray(line.suggestion.data(), static_cast<int>(line.suggestion.size())));

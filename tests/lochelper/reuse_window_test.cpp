@@ -208,7 +208,10 @@ TEST_F(ReuseWindowTest, the_layout_shows_source_lines_grey_and_english_translati
     EXPECT_TRUE(formats[1].format.background().color().isValid());
     EXPECT_TRUE(looks_untranslated(QStringLiteral("B=Close"), QStringLiteral("B=Close")));
     EXPECT_FALSE(looks_untranslated(QStringLiteral("B=关闭"), QStringLiteral("B=Close")));
-    EXPECT_TRUE(looks_untranslated(QStringLiteral("B=Shut it"), QStringLiteral("B=Close")));
+    EXPECT_TRUE(
+        looks_untranslated(QStringLiteral("B=Save the file"), QStringLiteral("B=save the file")));
+    EXPECT_FALSE(
+        looks_untranslated(QStringLiteral("L=Chinese Simplified"), QStringLiteral("L=English")));
 
     replace_editor_content(*window->editor(), "A=1\r\nB=2\r\n");
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("快捷键处理")),
