@@ -27,5 +27,20 @@ void place_beside(QWidget& window, const QWidget& main_window) {
     window.resize(width, window.height());
     const int left = right ? main_frame.right() + 1 + gap
                            : std::max(room.left(), main_frame.left() - gap - width - frame_width);
-    window.move(left, std::max(room.top(), main_frame.top()));
+    // Below the other small windows already standing there, not over them.
+    int top = std::max(room.top(), main_frame.top());
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QWidget* other : main_window.findChildren<QWidget*>()) {
+            if (other == &window || !other->isWindow() || !other->isVisible())
+                continue;
+            const QRect placed(left, top, width + frame_width, window.frameGeometry().height());
+            if (placed.intersects(other->frameGeometry())) {
+                top = other->frameGeometry().bottom() + 1 + gap;
+                moved = true;
+            }
+        }
+    }
+    window.move(
+        left, std::min(top, std::max(room.top(), room.bottom() - window.frameGeometry().height())));
 }
