@@ -207,6 +207,15 @@ TEST_F(LochelperWindow, reuse_from_the_context_menu_carries_the_old_translation_
     EXPECT_FALSE(rectangle_of(session, review).overlaps(rectangle_of(session, window)))
         << "the review window covers the editor";
 
+    // 词典提示 goes beside the main window too, below the review window, not over it.
+    session.xdotool("windowactivate --sync " + std::to_string(window));
+    key("ctrl+g");
+    const unsigned long hints = session.find_window("词典提示");
+    ASSERT_NE(hints, 0ul) << "no hints window";
+    EXPECT_FALSE(rectangle_of(session, hints).overlaps(rectangle_of(session, review)))
+        << "the hints window covers the review window";
+    EXPECT_FALSE(rectangle_of(session, hints).overlaps(rectangle_of(session, window)));
+
     session.xdotool("windowactivate --sync " + std::to_string(window));
     key("ctrl+s");
     ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
