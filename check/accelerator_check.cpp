@@ -1,5 +1,7 @@
 #include "accelerator_check.h"
 
+#include "byte_classes.h"
+
 #include "caption_parts.h"
 #include "gbk_characters.h"
 
@@ -14,22 +16,20 @@ const char* const kind = "accelerator";
 // "&amp;", "&lt;", "&#38;": the "&" of a character entity.
 bool starts_entity(std::string_view text, size_t at) {
     size_t i = at + 1;
-    while (i < text.size() && (is_ascii_alnum_byte(text[i]) || text[i] == '#'))
+    while (i < text.size() && (is_ascii_alnum(text[i]) || text[i] == '#'))
         ++i;
     return i > at + 1 && i < text.size() && text[i] == ';';
 }
 
 bool is_markable(std::string_view text, size_t at) {
-    return is_ascii_alnum_byte(text[at]) || character_length(text, at) > 1;
+    return is_ascii_alnum(text[at]) || character_length(text, at) > 1;
 }
 
 // The marked character as one number, ASCII letters in small case.
 unsigned folded(std::string_view character) {
     unsigned code = 0;
     for (char byte : character) {
-        if (byte >= 'A' && byte <= 'Z')
-            byte = static_cast<char>(byte - 'A' + 'a');
-        code = code << 8 | static_cast<unsigned char>(byte);
+        code = code << 8 | static_cast<unsigned char>(ascii_lower(byte));
     }
     return code;
 }
@@ -51,7 +51,7 @@ bool is_nested(std::string_view value, const AcceleratorMarker& marker) {
         value[close_of(marker) + 1] != ')')
         return false;
     size_t i = open_of(marker);
-    while (i > 0 && is_ascii_alnum_byte(value[i - 1]))
+    while (i > 0 && is_ascii_alnum(value[i - 1]))
         --i;
     return i > 0 && value[i - 1] == '(';
 }
@@ -59,8 +59,8 @@ bool is_nested(std::string_view value, const AcceleratorMarker& marker) {
 bool splits_word(std::string_view value, const AcceleratorMarker& marker) {
     if (!marker.parenthesized || open_of(marker) == 0 || close_of(marker) + 1 >= value.size())
         return false;
-    return is_ascii_alnum_byte(value[open_of(marker) - 1]) &&
-           is_ascii_alnum_byte(value[close_of(marker) + 1]);
+    return is_ascii_alnum(value[open_of(marker) - 1]) &&
+           is_ascii_alnum(value[close_of(marker) + 1]);
 }
 
 bool doubled(const std::vector<AcceleratorMarker>& markers) {
@@ -77,9 +77,9 @@ bool doubled(const std::vector<AcceleratorMarker>& markers) {
 std::string context_of(std::string_view value, const AcceleratorMarker& marker) {
     size_t start = marker.parenthesized ? open_of(marker) : marker.position;
     size_t end = marker.parenthesized ? close_of(marker) + 1 : close_of(marker);
-    while (start > 0 && (is_ascii_alnum_byte(value[start - 1]) || value[start - 1] == '('))
+    while (start > 0 && (is_ascii_alnum(value[start - 1]) || value[start - 1] == '('))
         --start;
-    while (end < value.size() && (is_ascii_alnum_byte(value[end]) || value[end] == ')'))
+    while (end < value.size() && (is_ascii_alnum(value[end]) || value[end] == ')'))
         ++end;
     return quoted(value.substr(start, end - start));
 }
@@ -222,8 +222,7 @@ size_t SectionAccelerators::MenuCharacterHash::operator()(const MenuCharacter& k
 
 std::string SectionAccelerators::menu_of(std::string_view key) {
     const bool numeric =
-        !key.empty() && key.size() <= 9 &&
-        std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+        !key.empty() && key.size() <= 9 && std::all_of(key.begin(), key.end(), is_ascii_digit);
     if (!numeric) {
         const size_t menu_end = key.find_last_of("._");
         return std::string(key.substr(0, menu_end == std::string_view::npos ? 0 : menu_end));

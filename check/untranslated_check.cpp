@@ -1,5 +1,7 @@
 #include "untranslated_check.h"
 
+#include "byte_classes.h"
+
 #include "accelerator_check.h"
 #include "gbk_characters.h"
 
@@ -38,8 +40,7 @@ bool is_technical(std::string_view token) {
         token.find_first_of("@/\\") != std::string_view::npos)
         return true;
     for (size_t i = 1; i + 1 < token.size(); ++i)
-        if (token[i] == '.' && is_ascii_alnum_byte(token[i - 1]) &&
-            is_ascii_letter_byte(token[i + 1]))
+        if (token[i] == '.' && is_ascii_alnum(token[i - 1]) && is_ascii_letter(token[i + 1]))
             return true;
     return false;
 }
@@ -47,13 +48,13 @@ bool is_technical(std::string_view token) {
 void words_of_token(std::string_view text, size_t token_start, size_t token_end,
                     std::vector<Word>& words) {
     for (size_t i = token_start; i < token_end;) {
-        if (!is_ascii_letter_byte(text[i])) {
+        if (!is_ascii_letter(text[i])) {
             i += character_length(text, i);
             continue;
         }
         Word word;
         word.start = i;
-        while (i < token_end && (is_ascii_letter_byte(text[i]) || text[i] == '\''))
+        while (i < token_end && (is_ascii_letter(text[i]) || text[i] == '\''))
             ++i;
         word.end = i;
         word.text = text.substr(word.start, word.end - word.start);
@@ -90,7 +91,7 @@ bool is_english_word(const Word& word, std::string_view text) {
     if (word.end - word.start < 2 || is_key_name(word.text))
         return false;
     for (size_t i = word.start; i < word.end; ++i)
-        if (text[i] >= 'a' && text[i] <= 'z')
+        if (is_ascii_lower(text[i]))
             return true;
     return false;
 }
@@ -102,7 +103,7 @@ bool holds_english_text(const std::vector<Word>& words, std::string_view text) {
     for (const Word& word : words) {
         if (!is_english_word(word, text))
             continue;
-        if (++count >= 2 || (text[word.start] >= 'a' && text[word.start] <= 'z'))
+        if (++count >= 2 || is_ascii_lower(text[word.start]))
             return true;
     }
     return false;
@@ -146,7 +147,7 @@ bool may_keep_a_run(std::string_view text) {
     bool after_letter = false;
     bool after_space = false;
     for (size_t i = 0; i < text.size(); i += character_length(text, i)) {
-        if (is_ascii_letter_byte(text[i])) {
+        if (is_ascii_letter(text[i])) {
             if (after_space)
                 return true;
             after_letter = true;

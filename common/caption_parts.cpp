@@ -1,5 +1,7 @@
 #include "caption_parts.h"
 
+#include "byte_classes.h"
+
 #include "gbk_characters.h"
 
 #include <vector>
@@ -119,8 +121,7 @@ namespace {
 bool same_letter(std::string_view a, std::string_view b) {
     if (a.size() != 1 || b.size() != 1)
         return a == b;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(a[0]) == lower(b[0]);
+    return ascii_lower(a[0]) == ascii_lower(b[0]);
 }
 
 // Nothing but words and their ending: no marker, no shortcut, no GBK byte that a

@@ -19,13 +19,13 @@ constexpr size_t quote_limit = 60;
 
 size_t character_length_from_lead(std::string_view text, size_t at) {
     const unsigned char lead = byte_at(text, at);
-    if (!in_range(lead, 0x81, 0xFE) || at + 1 >= text.size())
+    if (!is_gbk_lead(lead) || at + 1 >= text.size())
         return 1;
     const unsigned char second = byte_at(text, at + 1);
-    if (in_range(second, 0x40, 0x7E) || in_range(second, 0x80, 0xFE))
+    if (is_gbk_trail(second))
         return 2;
-    if (in_range(second, 0x30, 0x39) && at + 3 < text.size() &&
-        in_range(byte_at(text, at + 2), 0x81, 0xFE) && in_range(byte_at(text, at + 3), 0x30, 0x39))
+    if (is_four_byte_digit(second) && at + 3 < text.size() && is_gbk_lead(byte_at(text, at + 2)) &&
+        is_four_byte_digit(byte_at(text, at + 3)))
         return 4;
     return 1;
 }
@@ -42,14 +42,6 @@ bool holds_chinese(std::string_view text) {
         if (is_chinese_character(text, i))
             return true;
     return false;
-}
-
-bool is_ascii_letter_byte(char byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-}
-
-bool is_ascii_alnum_byte(char byte) {
-    return is_ascii_letter_byte(byte) || (byte >= '0' && byte <= '9');
 }
 
 std::string quoted(std::string_view text) {

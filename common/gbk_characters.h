@@ -3,6 +3,8 @@
 // any of "@[\]^_`{|}" or a letter, so scanners that look for ASCII marks step over
 // whole characters instead of looking at single bytes.
 
+#include "byte_classes.h"
+
 #include <string>
 #include <string_view>
 
@@ -15,7 +17,5 @@ inline size_t character_length(std::string_view text, size_t at) {
 // A GBK pair in the Chinese character areas (punctuation and symbols do not count).
 bool is_chinese_character(std::string_view text, size_t at);
 bool holds_chinese(std::string_view text);
-bool is_ascii_letter_byte(char byte);
-bool is_ascii_alnum_byte(char byte);
 // The text in double quotes, as UTF-8 for a message, shortened when long.
 std::string quoted(std::string_view text);

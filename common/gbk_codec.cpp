@@ -1,5 +1,6 @@
 #include "gbk_codec.h"
 
+#include "byte_classes.h"
 #include "gb18030_mapping.h"
 
 #include <cstdint>
@@ -13,16 +14,6 @@ constexpr char16_t paragraph_separator = 0x2029;
 constexpr char16_t line_separator = 0x2028;
 
 enum class Mode { plain, editor };
-
-bool is_lead(unsigned char b) {
-    return b >= 0x81 && b <= 0xFE;
-}
-bool is_two_byte_trail(unsigned char b) {
-    return b >= 0x40 && b <= 0xFE && b != 0x7F;
-}
-bool is_digit(unsigned char b) {
-    return b >= 0x30 && b <= 0x39;
-}
 
 bool is_stand_in(char32_t c) {
     return c >= byte_stand_in_base + 0x80 && c <= byte_stand_in_base + 0xFF;
@@ -62,16 +53,16 @@ void append_encoded(std::string& out, char32_t cp) {
 size_t decode_high(std::string_view bytes, size_t i, Mode mode, std::u16string& out) {
     const auto byte_at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
     const unsigned char lead = byte_at(i);
-    if (is_lead(lead) && i + 1 < bytes.size()) {
+    if (is_gbk_lead(lead) && i + 1 < bytes.size()) {
         const unsigned char second = byte_at(i + 1);
-        if (is_two_byte_trail(second)) {
+        if (is_gbk_trail(second)) {
             const char32_t c = gb18030_two_byte(lead, second);
             if (c != 0 && !is_reserved(c, mode)) {
                 append_code_point(out, c);
                 return 2;
             }
-        } else if (is_digit(second) && i + 3 < bytes.size() && is_lead(byte_at(i + 2)) &&
-                   is_digit(byte_at(i + 3))) {
+        } else if (is_four_byte_digit(second) && i + 3 < bytes.size() &&
+                   is_gbk_lead(byte_at(i + 2)) && is_four_byte_digit(byte_at(i + 3))) {
             const unsigned char code[4] = {lead, second, byte_at(i + 2), byte_at(i + 3)};
             const char32_t c = gb18030_four_byte(code);
             if (c != 0 && !is_reserved(c, mode)) {

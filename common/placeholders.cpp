@@ -1,21 +1,19 @@
 #include "placeholders.h"
 
+#include "byte_classes.h"
+
 #include "gbk_characters.h"
 
 #include <cstring>
 
 namespace {
 
-bool is_digit(char byte) {
-    return byte >= '0' && byte <= '9';
-}
-
 bool is_one_of(char byte, std::string_view set) {
     return set.find(byte) != std::string_view::npos;
 }
 
 bool is_name_byte(char byte) {
-    return is_ascii_alnum_byte(byte) || byte == '_';
+    return is_ascii_alnum(byte) || byte == '_';
 }
 
 // "%WINDIR%": an environment variable, not a "%s" followed by letters.
@@ -31,11 +29,11 @@ std::string printf_kind(std::string_view text, size_t percent, size_t& end) {
     size_t i = percent + 1;
     while (i < text.size() && is_one_of(text[i], "-+#0"))
         ++i;
-    while (i < text.size() && is_digit(text[i]))
+    while (i < text.size() && is_ascii_digit(text[i]))
         ++i;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && is_digit(text[i]))
+        while (i < text.size() && is_ascii_digit(text[i]))
             ++i;
     }
     const size_t length_start = i;
@@ -55,7 +53,7 @@ std::string printf_kind(std::string_view text, size_t percent, size_t& end) {
 // "%1" or "{0}" (with an optional ",width" or ":format" inside the braces).
 std::string positional_kind(std::string_view text, size_t at, size_t& end) {
     size_t i = at + 1;
-    while (i < text.size() && is_digit(text[i]))
+    while (i < text.size() && is_ascii_digit(text[i]))
         ++i;
     if (i == at + 1)
         return {};

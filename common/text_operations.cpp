@@ -1,5 +1,7 @@
 #include "text_operations.h"
 
+#include "byte_classes.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -45,10 +47,6 @@ long find_text(const std::string& text, const std::string& sought) {
         return -1;
     const size_t at = text.find(sought);
     return at == std::string::npos ? -1 : static_cast<long>(at) + 1;
-}
-
-static char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
 std::string to_lower(std::string text) {

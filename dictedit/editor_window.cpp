@@ -1,5 +1,7 @@
 #include "editor_window.h"
 
+#include "byte_classes.h"
+
 #include "busy_cursor.h"
 #include "command_guard.h"
 #include "dictionary_exchange.h"
@@ -401,8 +403,7 @@ void EditorWindow::offer_lower_case() {
     std::vector<int> rows;
     for (int row = 1; row < grid_->row_count(); ++row) {
         const std::string_view english = grid_->cell_view(row, RecordGrid::english_column);
-        if (std::any_of(english.begin(), english.end(),
-                        [](char c) { return c >= 'A' && c <= 'Z'; }))
+        if (std::any_of(english.begin(), english.end(), is_ascii_upper))
             rows.push_back(row);
     }
     if (rows.empty() ||

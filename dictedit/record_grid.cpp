@@ -1,6 +1,9 @@
 #include "record_grid.h"
 
+#include "byte_classes.h"
+
 #include "gbk_codec.h"
+#include "record_order.h"
 #include "text_operations.h"
 
 #include <QColor>
@@ -42,19 +45,14 @@ std::string RecordGrid::cell(int row, int column) const {
 }
 
 std::vector<int> RecordGrid::rows_by_english() const {
-    // Each 英文 is looked up once; the sort then compares views, with the row as the
-    // tie-break that keeps equal 英文 in grid order.
-    std::vector<std::pair<std::string_view, int>> keyed;
-    keyed.reserve(static_cast<size_t>(std::max(row_count() - 1, 0)));
-    for (int row = 1; row < row_count(); ++row)
-        keyed.emplace_back(cell_view(row, english_column), row);
-    // string_view compares through char_traits<char>, which orders bytes as
-    // unsigned values, as the program's byte order requires.
-    std::sort(keyed.begin(), keyed.end());
+    const std::vector<size_t> order =
+        order_by_bytes(static_cast<size_t>(std::max(row_count() - 1, 0)), [this](size_t i) {
+            return cell_view(static_cast<int>(i) + 1, english_column);
+        });
     std::vector<int> rows;
-    rows.reserve(keyed.size());
-    for (const auto& [english, row] : keyed)
-        rows.push_back(row);
+    rows.reserve(order.size());
+    for (const size_t i : order)
+        rows.push_back(static_cast<int>(i) + 1);
     return rows;
 }
 
@@ -135,7 +133,7 @@ void RecordGrid::append_records(std::vector<DictionaryEntry>::const_iterator fir
 }
 
 bool RecordGrid::can_never_match(std::string_view english) {
-    return std::any_of(english.begin(), english.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    return std::any_of(english.begin(), english.end(), is_ascii_upper);
 }
 
 void RecordGrid::start_arena() {

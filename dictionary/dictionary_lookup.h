@@ -3,6 +3,7 @@
 // hash table, so a lookup costs the same for ten records as for a million.
 
 #include "dictionary_table.h"
+#include "first_record_table.h"
 
 #include <cstdint>
 #include <string>
@@ -23,16 +24,8 @@ public:
     void reserve(size_t records);
 
 private:
-    // The slot that holds english, or the empty slot where it belongs.
-    size_t slot_of(std::string_view english, uint64_t hash) const;
-    void rehash(size_t slot_count);
-
-    // Open addressing over a flat array: a million records cost two allocations
-    // instead of a million, which is most of the time a load takes. A slot holds the
-    // upper half of its key's hash beside the entry's index, so a probe that meets
-    // another key rarely has to read that entry, which is far away in memory.
     std::vector<DictionaryEntry> entries_; // the kept records, in table order
-    std::vector<uint64_t> slots_; // 0 when empty, else hash tag << 32 | 1 + index into entries_
+    FirstRecordTable firsts_;
 };
 
 // The translation of a term: the 中文 of the first record whose 英文 equals the

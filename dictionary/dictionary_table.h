@@ -29,9 +29,12 @@ struct DictionaryEntry {
     std::string chinese;
 };
 
-// One open dictionary table with a current record, as the line passes and the
-// editor use it. When table_open fails, every other operation does nothing:
-// record_count and field_count give 0, reads give nothing, ordered_copy fails.
+// One open dictionary table with a current record (dictionary_table.cpp). The
+// programs use it to validate a file and count its records before reading it
+// whole (dictedit, load_dictionary_index); the cursor, the record edits and
+// ordered_copy complete the table's operations for tools and tests. When table_open
+// fails, every other operation does nothing: record_count and field_count give 0,
+// reads give nothing, ordered_copy fails.
 class DictionaryTable {
 public:
     DictionaryTable();
@@ -70,6 +73,9 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Reading (dictionary_reading.cpp): the translation pass's index, dictedit's grid,
+// import and harvest before they add to it.
+
 // Calls visit with every record in table order, in one read, without holding the
 // whole table twice. The views last until visit returns. False, with the reason, as for
 // load_dictionary; records visited before a failure have been visited.
@@ -80,6 +86,8 @@ bool read_dictionary(const std::string& path, const DictionaryVisitor& visit,
 // cannot be used as a dictionary (see table_open) or a value is not text.
 bool load_dictionary(const std::string& path, std::vector<DictionaryEntry>& entries,
                      std::string* error = nullptr);
+// Writing (dictionary_writing.cpp): dictedit's save, import, harvest, ordered_copy.
+
 // The one way to write a dictionary file: makes the dictionary at path hold exactly
 // these entries, in this order. Exclusive: it takes the DictionaryWriteLock for
 // the whole write, waiting briefly for another writer and failing when that one is
@@ -115,5 +123,3 @@ bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& p
                            const DictionaryRecords& records, std::string* error = nullptr);
 // Where write_dictionary_file builds the new file for the dictionary at path.
 std::string temporary_dictionary_path(const std::string& path);
-// Stable sort by english, byte for byte as unsigned values.
-void sort_by_english(std::vector<DictionaryEntry>& entries);

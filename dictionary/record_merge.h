@@ -4,6 +4,7 @@
 // earlier record of the same run brought, is not added again.
 
 #include "dictionary_table.h"
+#include "first_record_table.h"
 #include "record_normalisation.h"
 
 #include <array>
@@ -54,24 +55,8 @@ public:
     size_t first_added() const { return existing_; }
 
 private:
-    // One slot of the open-addressing table: 1 + the index into records_ of the
-    // first record of a 英文 (0 when empty), and part of that 英文's hash, so most
-    // probes never touch the record itself.
-    struct Slot {
-        uint32_t record = 0;
-        uint32_t hash = 0;
-    };
-
-    // The index of the first record with this english, or the size of records_
-    // when there is none; slot is where it is or belongs.
-    size_t find(const std::string& english, size_t hash, size_t& slot) const;
-    void grow();
-
     std::vector<DictionaryEntry>& records_;
     const size_t existing_;
-    // A flat table instead of a node per record: a million-record import would
-    // otherwise spend most of its time allocating and chasing nodes.
-    std::vector<Slot> slots_;
-    size_t used_ = 0;
+    FirstRecordTable firsts_;
     MergeSummary summary_;
 };

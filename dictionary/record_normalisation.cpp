@@ -1,5 +1,7 @@
 #include "record_normalisation.h"
 
+#include "byte_classes.h"
+
 #include "text_operations.h"
 
 #include <algorithm>
@@ -27,10 +29,6 @@ const std::array<ReasonNames, skip_reason_count> reason_names = {{
     {"a field longer than 64 KB", "过长"},
     {"a NUL byte inside", "含有 NUL 字节"},
 }};
-
-bool is_ascii_alnum(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
 
 bool is_marker_at(const std::string& text, size_t i) {
     return i + 3 < text.size() && text[i] == '(' && (text[i + 1] == '&' || text[i + 1] == '_') &&

@@ -1,12 +1,10 @@
 #include "accelerator.h"
 
+#include "byte_classes.h"
+
 #include <algorithm>
 
 namespace {
-
-bool is_letter_byte(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // Appends the rewritten line. Works on views of the line alone, without a copy,
 // since the pass runs over millions of lines: the text without its ampersands up to
@@ -18,7 +16,7 @@ void append_rewritten(std::string_view line, OutputSink& out) {
         return;
     }
     size_t last_letter_end = line.size();
-    while (last_letter_end > 0 && !is_letter_byte(line[last_letter_end - 1]))
+    while (last_letter_end > 0 && !is_ascii_letter(line[last_letter_end - 1]))
         --last_letter_end;
     // Nothing left to put the marker behind: keep the line as the translator wrote it.
     if (last_letter_end == 0) {

@@ -22,10 +22,10 @@ std::vector<Word> words_of(const std::string& text) {
     size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
-        if (is_ascii_alnum_byte(c)) {
+        if (is_ascii_alnum(c)) {
             const size_t start = i;
             while (i < text.size() &&
-                   (is_ascii_alnum_byte(text[i]) || text[i] == '\'' || text[i] == '-'))
+                   (is_ascii_alnum(text[i]) || text[i] == '\'' || text[i] == '-'))
                 ++i;
             words.push_back({start, i});
         } else {

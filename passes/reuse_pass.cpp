@@ -1,5 +1,7 @@
 #include "reuse_pass.h"
 
+#include "byte_classes.h"
+
 #include "caption_parts.h"
 #include "gbk_characters.h"
 #include "language_file.h"
@@ -17,8 +19,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 bool same_ascii_letter(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return a.size() == 1 && b.size() == 1 && lower(a[0]) == lower(b[0]);
+    return a.size() == 1 && b.size() == 1 && ascii_lower(a[0]) == ascii_lower(b[0]);
 }
 
 // Chinese menus show the letter upper-case; a translator's own case of the same
@@ -27,8 +28,8 @@ std::string marker_for(const CaptionParts& new_english, const CaptionParts& old_
     std::string marker = new_english.marker;
     if (same_ascii_letter(marker, old_translation.marker))
         return old_translation.marker;
-    if (marker.size() == 1 && marker[0] >= 'a' && marker[0] <= 'z')
-        marker[0] = static_cast<char>(marker[0] - 32);
+    if (marker.size() == 1)
+        marker[0] = ascii_upper(marker[0]);
     return marker;
 }
 
@@ -51,7 +52,7 @@ std::vector<std::string_view> words_of(std::string_view text) {
 }
 
 bool is_word_byte(char byte) {
-    return is_ascii_alnum_byte(byte) || byte == '%' || byte == '{' || byte == '}';
+    return is_ascii_alnum(byte) || byte == '%' || byte == '{' || byte == '}';
 }
 
 // The first place `word` stands in `text` as a word of its own.

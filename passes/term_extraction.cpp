@@ -1,12 +1,6 @@
 #include "term_extraction.h"
 
-namespace {
-
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-} // namespace
+#include "byte_classes.h"
 
 std::string_view extract_term(std::string_view line) {
     const size_t equals = line.find('=');
@@ -18,7 +12,7 @@ std::string_view extract_term(std::string_view line) {
 
     // The strip stops at 2 bytes even when no letter leads, so a value such as
     // "12345" still yields a term.
-    while (!is_letter(value.front())) {
+    while (!is_ascii_letter(value.front())) {
         value.remove_prefix(1);
         if (value.size() <= 2)
             return value;
@@ -27,7 +21,7 @@ std::string_view extract_term(std::string_view line) {
     // The run of letters and spaces; `end` is the 0-based index of the first byte
     // outside it, the size when there is none.
     size_t end = 0;
-    while (end < value.size() && (is_letter(value[end]) || value[end] == ' '))
+    while (end < value.size() && (is_ascii_letter(value[end]) || value[end] == ' '))
         ++end;
     // A run that stops at the very last byte keeps that byte ("Error:").
     if (end + 1 >= value.size())

@@ -1,5 +1,7 @@
 #include "tidy_pass.h"
 
+#include "byte_classes.h"
+
 #include "caption_parts.h"
 #include "gbk_characters.h"
 
@@ -13,7 +15,7 @@ namespace {
 // second byte of a GBK character.
 size_t marker_at(std::string_view line) {
     for (size_t at = line.find("(&"); at != std::string_view::npos; at = line.find("(&", at + 1))
-        if (at + 3 < line.size() && is_ascii_alnum_byte(line[at + 2]) && line[at + 3] == ')')
+        if (at + 3 < line.size() && is_ascii_alnum(line[at + 2]) && line[at + 3] == ')')
             return at;
     return std::string_view::npos;
 }
@@ -30,17 +32,13 @@ bool is_closers_then_decoration(std::string_view after) {
     return closers > 0 && decoration_start(after.substr(closers)) == 0;
 }
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
 } // namespace
 
 std::string tidy_accelerator(std::string_view line) {
     const size_t at = marker_at(line);
     if (at == std::string_view::npos)
         return std::string(line);
-    const char letter = upper(line[at + 2]);
+    const char letter = ascii_upper(line[at + 2]);
     const size_t tab = std::min(tab_shortcut_start(line), line.size());
     const bool in_shortcut = at > tab;
     const bool inside_brackets =

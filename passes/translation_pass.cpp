@@ -1,18 +1,16 @@
 #include "translation_pass.h"
 
+#include "byte_classes.h"
+
 #include "term_extraction.h"
 
 #include <algorithm>
 
 namespace {
 
-char lowered(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 void assign_lowered(std::string& key, std::string_view text) {
     key.resize(text.size());
-    std::transform(text.begin(), text.end(), key.begin(), lowered);
+    std::transform(text.begin(), text.end(), key.begin(), ascii_lower);
 }
 
 // Where key (in lower case) first occurs in text from `from` on, in any letter case;
@@ -23,7 +21,7 @@ size_t find_folded(std::string_view text, std::string_view key, size_t from) {
         return std::string_view::npos;
     for (size_t at = from; at + key.size() <= text.size(); ++at) {
         size_t k = 0;
-        while (k < key.size() && lowered(text[at + k]) == key[k])
+        while (k < key.size() && ascii_lower(text[at + k]) == key[k])
             ++k;
         if (k == key.size())
             return at;

@@ -23,10 +23,10 @@ constexpr int kills = 60;
 // What the child types into its grid, as the dictionary should hold it afterwards.
 Entries new_records() {
     Entries records;
-    for (int i = 0; i < new_count; ++i)
+    // In the order a save writes them: by 英文.
+    for (int i = new_count - 1; i >= 0; --i)
         records.push_back(
             {"new" + std::to_string(1000000 + new_count - i), "value " + std::to_string(i)});
-    sort_by_english(records);
     return records;
 }
 

@@ -2,6 +2,7 @@
 #include "dictionary_files.h"
 
 #include "file_operations.h"
+#include "record_order.h"
 
 #include <sys/stat.h>
 
@@ -402,9 +403,9 @@ TEST_F(DictionaryTableFile, failed_write_reports_the_path_and_leaves_no_file) {
     EXPECT_NE(error.find(blocker), std::string::npos) << error;
 }
 
-TEST(SortByEnglish, is_stable_and_orders_bytes_unsigned) {
-    std::vector<DictionaryEntry> entries{{"\xB0\xA1", "1"}, {"b", "2"}, {"a", "3"}, {"b", "4"}};
-    sort_by_english(entries);
-    EXPECT_EQ(entries, (std::vector<DictionaryEntry>{
-                           {"a", "3"}, {"b", "2"}, {"b", "4"}, {"\xB0\xA1", "1"}}));
+TEST(OrderByBytes, is_stable_and_orders_bytes_unsigned) {
+    const std::vector<std::string> english{"\xB0\xA1", "b", "a", "b"};
+    EXPECT_EQ(
+        order_by_bytes(english.size(), [&](size_t i) { return std::string_view(english[i]); }),
+        (std::vector<size_t>{2, 1, 3, 0}));
 }

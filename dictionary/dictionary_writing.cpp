@@ -1,0 +1,204 @@
+#include "dictionary_format.h"
+
+#include "file_operations.h"
+#include "write_target.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace dictionary_format;
+
+namespace {
+
+constexpr const char* temporary_name = "临时.edb";
+
+// The file that writers in a directory share, under the write lock.
+std::string temporary_beside(const std::string& path) {
+    const std::string name = file_part(path) == temporary_name ? "临时-2.edb" : temporary_name;
+    return directory_part(path) + "/" + name;
+}
+
+// A new dictionary file at path holding exactly these records, in this order, in one
+// transaction, flushed to disk. A file already at path is removed first; a partial
+// one is removed on failure. Failures name `shown`: the dictionary the user asked
+// for, not the temporary beside it.
+bool create_dictionary_file(const std::string& path, const DictionaryRecords& records,
+                            const std::string& shown, std::string* error) {
+    // A journal left by a write that died would be rolled back into the new file.
+    // Whatever stands at either name goes, a link itself and not what it names.
+    const std::string journal = path + "-journal";
+    for (const std::string& stale : {path, journal}) {
+        struct stat info {};
+        if (::lstat(stale.c_str(), &info) == 0 && ::unlink(stale.c_str()) != 0) {
+            if (error)
+                *error = system_error_text(stale, errno);
+            return false;
+        }
+    }
+    // The file is made here, and only here: if another appeared at the name since,
+    // nothing is written through it.
+    const int created =
+        ::open(path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600);
+    if (created < 0) {
+        if (error)
+            *error = system_error_text(shown, errno);
+        return false;
+    }
+    ::close(created);
+
+    SqliteDatabase database;
+    const auto fail = [&]() {
+        if (error)
+            *error = error_text(shown, failure_reason(database));
+        database.close();
+        delete_file(path);
+        delete_file(journal);
+        return false;
+    };
+    if (!database.open(path, SqliteDatabase::Mode::create))
+        return fail();
+    database.set_busy_timeout(busy_timeout_ms);
+    // The file is new and is removed whole when anything fails, so a rollback
+    // journal would guard nothing; the commit still flushes it to disk.
+    if (!database.execute("PRAGMA journal_mode = OFF; BEGIN; PRAGMA application_id = " +
+                          std::to_string(dictionary_application_id) + "; CREATE TABLE " +
+                          dictionary_table_name + " (" + quoted(column_names[0]) + " TEXT, " +
+                          quoted(column_names[1]) + " TEXT)"))
+        return fail();
+    {
+        SqliteStatement insert(database, std::string("INSERT INTO ") + dictionary_table_name +
+                                             " VALUES (?1, ?2)");
+        if (!insert.ok())
+            return fail();
+        std::string english_scratch;
+        std::string chinese_scratch;
+        for (size_t i = 0; i < records.count; ++i) {
+            const DictionaryRecordView record = records.record(i);
+            insert.bind_text_view(1, stored_view(record.english, english_scratch));
+            insert.bind_text_view(2, stored_view(record.chinese, chinese_scratch));
+            if (insert.step() != SqliteStatement::Step::done)
+                return fail();
+            insert.reset();
+        }
+    }
+    // SQLite flushes the file to disk on commit; the directory entry comes next.
+    if (!database.execute("COMMIT"))
+        return fail();
+    database.close();
+    sync_directory_of(path);
+    return true;
+}
+
+// The resolved name still names the file it was resolved to.
+bool is_same_file(const WriteTarget& target) {
+    struct stat now {};
+    return ::lstat(target.path.c_str(), &now) == 0 && now.st_dev == target.info.st_dev &&
+           now.st_ino == target.info.st_ino;
+}
+
+bool take_identity(const std::string& file, const WriteTarget& target) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool adopted = adopt_identity(fd, target);
+    ::close(fd);
+    return adopted;
+}
+
+// For a file that must stay the same file (hard links, another owner's): SQLite
+// copies the new dictionary into it in one transaction, which readers see whole.
+bool copy_into(const std::string& source_path, const std::string& path, const WriteTarget& target,
+               std::string* error) {
+    // The whole new size reserved first: a full disk refuses here, before a byte of
+    // the dictionary changes, not halfway through the copy.
+    struct stat source_info {};
+    const int reserved = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (reserved >= 0 && ::stat(source_path.c_str(), &source_info) == 0 &&
+        source_info.st_size > 0 &&
+        ::fallocate(reserved, FALLOC_FL_KEEP_SIZE, 0, source_info.st_size) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int reason = errno;
+        ::close(reserved);
+        if (error)
+            *error = system_error_text(path, reason);
+        return false;
+    }
+    if (reserved >= 0)
+        ::close(reserved);
+    SqliteDatabase source;
+    SqliteDatabase destination;
+    if (source.open(source_path, SqliteDatabase::Mode::read_write) &&
+        destination.open(target.path, SqliteDatabase::Mode::in_place) && is_same_file(target)) {
+        destination.set_busy_timeout(busy_timeout_ms);
+        if (destination.replace_content_from(source))
+            return true;
+    }
+    if (error)
+        *error = error_text(path, failure_reason(destination.is_open() ? destination : source));
+    return false;
+}
+
+} // namespace
+
+std::string temporary_dictionary_path(const std::string& path) {
+    WriteTarget target;
+    return temporary_beside(resolve_write_target(path, target, nullptr) ? target.path : path);
+}
+
+bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& path,
+                           const DictionaryRecords& records, std::string* error) {
+    if (!held.held()) {
+        if (error)
+            *error = error_text(path, "没有取得词典的写锁");
+        return false;
+    }
+    WriteTarget target;
+    if (!resolve_write_target(path, target, error))
+        return false;
+    if (target.method == WriteMethod::in_place && !S_ISREG(target.info.st_mode)) {
+        if (error)
+            *error = error_text(path, "这不是普通文件，不能作为词典");
+        return false;
+    }
+    const std::string temporary = temporary_beside(target.path);
+    if (!create_dictionary_file(temporary, records, path, error))
+        return false;
+    if (target.method == WriteMethod::in_place) {
+        const bool copied = copy_into(temporary, path, target, error);
+        delete_file(temporary);
+        return copied;
+    }
+    // One rename: the old file stays whole until the new one takes its place. When it
+    // fails, the new dictionary stays in the temporary file.
+    if (!take_identity(temporary, target) || !rename_file(temporary, target.path)) {
+        if (error)
+            *error = system_error_text(path, errno);
+        return false;
+    }
+    sync_directory_of(target.path);
+    return true;
+}
+
+bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& path,
+                           const std::vector<DictionaryEntry>& entries, std::string* error) {
+    return write_dictionary_file(held, path, records_of(entries), error);
+}
+
+bool write_dictionary_file(const std::string& path, const DictionaryRecords& records,
+                           std::string* error) {
+    DictionaryWriteLock lock;
+    return lock.acquire(path, error) && write_dictionary_file(lock, path, records, error);
+}
+
+bool write_dictionary_file(const std::string& path, const std::vector<DictionaryEntry>& entries,
+                           std::string* error) {
+    return write_dictionary_file(path, records_of(entries), error);
+}
+
+DictionaryRecords records_of(const std::vector<DictionaryEntry>& entries) {
+    return {entries.size(), [&entries](size_t i) {
+                return DictionaryRecordView{entries[i].english, entries[i].chinese};
+            }};
+}

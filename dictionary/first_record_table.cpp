@@ -1,0 +1,66 @@
+#include "first_record_table.h"
+
+#include <functional>
+
+namespace {
+
+uint32_t hash_of(std::string_view english) {
+    return static_cast<uint32_t>(std::hash<std::string_view>()(english));
+}
+
+} // namespace
+
+void FirstRecordTable::reserve(size_t count) {
+    // At most half full, so probe runs stay short.
+    size_t slot_count = 16;
+    while (slot_count < count * 2)
+        slot_count *= 2;
+    if (slot_count > slots_.size())
+        grow_to(slot_count);
+}
+
+void FirstRecordTable::grow_to(size_t slot_count) {
+    std::vector<Slot> old(slot_count);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& entry : old) {
+        if (entry.record == 0)
+            continue;
+        // The kept half of the hash holds every bit a mask of this table can select.
+        size_t slot = entry.hash & mask;
+        while (slots_[slot].record != 0)
+            slot = (slot + 1) & mask;
+        slots_[slot] = entry;
+    }
+}
+
+size_t FirstRecordTable::slot_of(const std::vector<DictionaryEntry>& records,
+                                 std::string_view english, uint32_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    size_t slot = hash & mask;
+    while (slots_[slot].record != 0 &&
+           (slots_[slot].hash != hash || records[slots_[slot].record - 1].english != english))
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+size_t FirstRecordTable::find(const std::vector<DictionaryEntry>& records,
+                              std::string_view english) const {
+    if (slots_.empty())
+        return none;
+    const Slot& slot = slots_[slot_of(records, english, hash_of(english))];
+    return slot.record == 0 ? none : slot.record - 1;
+}
+
+size_t FirstRecordTable::claim(const std::vector<DictionaryEntry>& records,
+                               std::string_view english, size_t index) {
+    if ((used_ + 1) * 2 > slots_.size())
+        grow_to(slots_.empty() ? 16 : slots_.size() * 2);
+    const uint32_t hash = hash_of(english);
+    Slot& slot = slots_[slot_of(records, english, hash)];
+    if (slot.record != 0)
+        return slot.record - 1;
+    slot = {static_cast<uint32_t>(index + 1), hash};
+    ++used_;
+    return none;
+}
