@@ -94,7 +94,7 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     setFixedSize(window_size);
 
     editor_ = new QPlainTextEdit(this);
-    editor_->setObjectName(QStringLiteral("editor_pane"));
+    editor_->setObjectName(QStringLiteral("编辑框"));
     editor_->setGeometry(8, 8, 520, 416);
     editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // A lone CR, LF or NUL shows as a control picture (␍ ␊ ␀); few fonts have them,
@@ -112,7 +112,7 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     progress_label_->setGeometry(8, 432, 56, 16);
 
     progress_bar_ = new QProgressBar(this);
-    progress_bar_->setObjectName(QStringLiteral("progress_bar"));
+    progress_bar_->setObjectName(QStringLiteral("进度条"));
     progress_bar_->setGeometry(64, 432, 464, 16);
     progress_bar_->setRange(0, 100);
     progress_bar_->setValue(0);
@@ -529,7 +529,7 @@ void MainWindow::translate_from_dictionary() {
 
 void MainWindow::show_editor_menu(const QPoint& position) {
     QMenu* menu = editor_->createStandardContextMenu(position);
-    menu->setObjectName(QStringLiteral("editor_menu"));
+    menu->setObjectName(QStringLiteral("编辑框菜单"));
     menu->addSeparator();
     const auto add = [&](const QString& text, const QString& name, void (MainWindow::*command)()) {
         QAction* action = menu->addAction(text, this, [this, command] { run_guarded(command); });

@@ -100,7 +100,7 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Inputs, NotAFile, ::testing::ValuesIn(not_a_file_cases), case_name);
 
-TEST_P(NotAFile, isRefusedWithAMessage) {
+TEST_P(NotAFile, is_refused_with_a_message) {
     const std::string path = GetParam().make(scratch.path());
     std::string bytes;
     std::string error;
@@ -110,7 +110,7 @@ TEST_P(NotAFile, isRefusedWithAMessage) {
     EXPECT_EQ(open_for_reading(path), -1);
 }
 
-TEST_F(FileOperations, fileLargerThanMemory_isRefusedWithAMessage) {
+TEST_F(FileOperations, file_larger_than_memory_is_refused_with_a_message) {
     const std::string path = dir + "/huge.lng";
     const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
     const off_t memory = static_cast<off_t>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);

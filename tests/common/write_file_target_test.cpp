@@ -117,7 +117,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Targets, WrittenTarget, ::testing::ValuesIn(written_target_cases),
                          case_name);
 
-TEST_P(WrittenTarget, bytesReachTheFileAndTheEntriesStay) {
+TEST_P(WrittenTarget, bytes_reach_the_file_and_the_entries_stay) {
     const std::string path = GetParam().prepare(dir);
     std::string error;
     ASSERT_TRUE(write_file(path, "new", &error)) << error;
@@ -171,7 +171,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Targets, RefusedTarget, ::testing::ValuesIn(refused_target_cases),
                          case_name);
 
-TEST_P(RefusedTarget, isRefusedWithTheReasonAndLeftAsItWas) {
+TEST_P(RefusedTarget, is_refused_with_the_reason_and_left_as_it_was) {
     const std::string path = GetParam().prepare(dir);
     const std::vector<std::string> before = names_in(dir);
     const struct stat status = status_of(path);
@@ -184,7 +184,7 @@ TEST_P(RefusedTarget, isRefusedWithTheReasonAndLeftAsItWas) {
     EXPECT_EQ(status_of(path).st_mode, status.st_mode);
 }
 
-TEST(WriteFileTarget, linkToACharacterDevice_writesIntoTheDevice) {
+TEST(WriteFileTarget, link_to_a_character_device_writes_into_the_device) {
     ScratchDirectory scratch;
     const std::string link = scratch.path() + "/null";
     fs::create_symlink("/dev/null", link);
@@ -194,7 +194,7 @@ TEST(WriteFileTarget, linkToACharacterDevice_writesIntoTheDevice) {
     EXPECT_TRUE(S_ISCHR(status_of("/dev/null").st_mode));
 }
 
-TEST(WriteFileTarget, fifo_isWrittenInPlace) {
+TEST(WriteFileTarget, fifo_is_written_in_place) {
     ScratchDirectory scratch;
     const std::string fifo = scratch.path() + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -214,7 +214,7 @@ TEST(WriteFileTarget, fifo_isWrittenInPlace) {
 
 // The new file is anonymous until it is complete, so no name but the finished
 // target ever shows in the directory, and killing the writer leaves nothing.
-TEST(WriteFileTarget, killedWrite_leavesNoFileBehind) {
+TEST(WriteFileTarget, killed_write_leaves_no_file_behind) {
     ScratchDirectory scratch;
     const std::string target = scratch.path() + "/big.txt";
     const std::string bytes(64 << 20, 'x');
@@ -243,7 +243,7 @@ TEST(WriteFileTarget, killedWrite_leavesNoFileBehind) {
 
 // Another user's file in a directory everyone may write: replacing it would make it
 // ours, so it is refused as read-only. Needs root to become that other user.
-TEST(WriteFileTarget, anotherUsersFile_isRefusedAsReadOnly) {
+TEST(WriteFileTarget, another_users_file_is_refused_as_read_only) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
     ScratchDirectory scratch;
@@ -261,7 +261,7 @@ TEST(WriteFileTarget, anotherUsersFile_isRefusedAsReadOnly) {
 
 // A link another user planted in a shared sticky directory such as /tmp is not
 // followed, as the kernel would not follow it either.
-TEST(WriteFileTarget, anotherUsersLinkInAStickyDirectory_isNotWrittenThrough) {
+TEST(WriteFileTarget, another_users_link_in_a_sticky_directory_is_not_written_through) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
     ScratchDirectory scratch;

@@ -93,7 +93,7 @@ class CrashWhileSavingTest : public EditorTest {};
 
 } // namespace
 
-TEST_F(CrashWhileSavingTest, killedAnywhere_leavesOldOrNewDictionaryWhole) {
+TEST_F(CrashWhileSavingTest, killed_anywhere_leaves_old_or_new_dictionary_whole) {
     const Entries old_entries = old_records();
     const Entries new_entries = new_records();
 

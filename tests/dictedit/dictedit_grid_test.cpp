@@ -2,13 +2,13 @@
 
 using Rows = std::vector<std::vector<std::string>>;
 
-TEST(RecordGridTest, newGrid_holdsHeaderRowAlone) {
+TEST(RecordGridTest, new_grid_holds_header_row_alone) {
     RecordGrid grid;
     EXPECT_EQ(grid_cells(grid), (Rows{{gbk("序号"), gbk("英文"), gbk("中文")}}));
     EXPECT_EQ(grid.column_count(), 3);
 }
 
-TEST(RecordGridTest, setRowCount_addsEmptyRowsAndRemovesFromTheEnd) {
+TEST(RecordGridTest, set_row_count_adds_empty_rows_and_removes_from_the_end) {
     RecordGrid grid;
     grid.set_row_count(3);
     grid.set_cell(2, 1, "two");
@@ -19,7 +19,7 @@ TEST(RecordGridTest, setRowCount_addsEmptyRowsAndRemovesFromTheEnd) {
     EXPECT_EQ(grid.cell(2, 1), "");
 }
 
-TEST(RecordGridTest, setCell_keepsTheOtherCellsOfTheRow) {
+TEST(RecordGridTest, set_cell_keeps_the_other_cells_of_the_row) {
     RecordGrid grid;
     grid.set_row_count(2);
     grid.set_cell(1, 0, "1");
@@ -29,7 +29,7 @@ TEST(RecordGridTest, setCell_keepsTheOtherCellsOfTheRow) {
     EXPECT_EQ(grid_cells(grid)[1], (std::vector<std::string>{"1", "pear", gbk("苹果")}));
 }
 
-TEST(RecordGridTest, deleteRow_movesRowsUpWithoutRenumbering) {
+TEST(RecordGridTest, delete_row_moves_rows_up_without_renumbering) {
     RecordGrid grid;
     grid.set_row_count(4);
     for (int row = 1; row < 4; ++row)
@@ -40,7 +40,7 @@ TEST(RecordGridTest, deleteRow_movesRowsUpWithoutRenumbering) {
     EXPECT_EQ(grid.cell(2, 0), "3");
 }
 
-TEST(RecordGridTest, cellOutsideTheGrid_isEmpty) {
+TEST(RecordGridTest, cell_outside_the_grid_is_empty) {
     RecordGrid grid;
     EXPECT_EQ(grid.cell(5, 1), "");
     EXPECT_EQ(grid.cell(0, 7), "");
@@ -48,7 +48,7 @@ TEST(RecordGridTest, cellOutsideTheGrid_isEmpty) {
 }
 
 // Every byte string survives display and editing, whatever GBK makes of it.
-TEST(RecordGridTest, editThroughTheView_keepsEveryByte) {
+TEST(RecordGridTest, edit_through_the_view_keeps_every_byte) {
     RecordGrid grid;
     grid.set_row_count(2);
     const std::string bytes = gbk("中文") + std::string("\x81\xFF\x80 \xA1", 5);
@@ -59,7 +59,7 @@ TEST(RecordGridTest, editThroughTheView_keepsEveryByte) {
     EXPECT_EQ(grid.data(grid.index(1, 1)).toString(), shown.toString());
 }
 
-TEST(RecordGridTest, headerAndNumbers_areNotEditable) {
+TEST(RecordGridTest, header_and_numbers_are_not_editable) {
     RecordGrid grid;
     grid.set_row_count(2);
     EXPECT_FALSE(grid.flags(grid.index(0, 1)) & Qt::ItemIsEditable);
@@ -71,7 +71,7 @@ TEST(RecordGridTest, headerAndNumbers_areNotEditable) {
 
 class RecordGridFileTest : public EditorTest {};
 
-TEST_F(RecordGridFileTest, load_numbersRecordsInTableOrder) {
+TEST_F(RecordGridFileTest, load_numbers_records_in_table_order) {
     write_dictionary(dictionary_path(), {{"zeta", gbk("泽塔")}, {"alpha", ""}, {"mid", "m"}});
     RecordGrid grid;
     std::string error;
@@ -82,7 +82,7 @@ TEST_F(RecordGridFileTest, load_numbersRecordsInTableOrder) {
                                       {"3", "mid", "m"}}));
 }
 
-TEST_F(RecordGridFileTest, loadUnreadableFile_leavesHeaderRowAndSaysWhy) {
+TEST_F(RecordGridFileTest, load_unreadable_file_leaves_header_row_and_says_why) {
     ASSERT_TRUE(write_file(dictionary_path(), std::string(4096, 'x')));
     RecordGrid grid;
     grid.set_row_count(5);

@@ -45,7 +45,7 @@ protected:
 
 } // namespace
 
-TEST_F(MessageBoxPromptsTest, clearAllQuestion_isWarningWithCancelDefault) {
+TEST_F(MessageBoxPromptsTest, clear_all_question_is_warning_with_cancel_default) {
     write_dictionary(dictionary_path(), {{"a", "1"}});
     EditorWindow window(real, program_directory());
     ShownBox shown;
@@ -62,7 +62,7 @@ TEST_F(MessageBoxPromptsTest, clearAllQuestion_isWarningWithCancelDefault) {
     EXPECT_EQ(read_dictionary_back(dictionary_path()).size(), 1u);
 }
 
-TEST_F(MessageBoxPromptsTest, clearAllAnsweredOk_emptiesTable) {
+TEST_F(MessageBoxPromptsTest, clear_all_answered_ok_empties_table) {
     write_dictionary(dictionary_path(), {{"a", "1"}});
     EditorWindow window(real, program_directory());
     ShownBox shown;
@@ -73,7 +73,7 @@ TEST_F(MessageBoxPromptsTest, clearAllAnsweredOk_emptiesTable) {
     EXPECT_EQ(window.grid().row_count(), 1);
 }
 
-TEST_F(MessageBoxPromptsTest, warning_showsTextWithWarningIcon) {
+TEST_F(MessageBoxPromptsTest, warning_shows_text_with_warning_icon) {
     ShownBox shown;
     answer_next_box(shown, QMessageBox::Ok);
     real.warn(nullptr, QStringLiteral("保存失败"));

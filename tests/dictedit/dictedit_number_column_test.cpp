@@ -44,7 +44,7 @@ QString tooltip_of(QTableView* view, const QModelIndex& cell) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, NumberTextTest, ::testing::ValuesIn(number_text_cases), case_name);
 
-TEST_P(NumberTextTest, fontToFit_drawsTheWholeTextInTheColumn) {
+TEST_P(NumberTextTest, font_to_fit_draws_the_whole_text_in_the_column) {
     EditorWindow window(prompts, program_directory());
     const QFont font = grid_view(window)->font();
     const QString text = QString::fromUtf8(GetParam().text);
@@ -55,14 +55,14 @@ TEST_P(NumberTextTest, fontToFit_drawsTheWholeTextInTheColumn) {
     }
 }
 
-TEST_F(NumberTextTest, header_fitsAtFullSize) {
+TEST_F(NumberTextTest, header_fits_at_full_size) {
     EditorWindow window(prompts, program_directory());
     EXPECT_EQ(grid_view(window)->columnWidth(0), 30);
     EXPECT_TRUE(
         fits_in_width(grid_view(window)->font(), QStringLiteral("序号"), number_text_width));
 }
 
-TEST_F(NumberTextTest, numberTooWide_showsWholeInTooltip) {
+TEST_F(NumberTextTest, number_too_wide_shows_whole_in_tooltip) {
     write_dictionary(dictionary_path(), {{"a", "1"}, {"b", "2"}});
     EditorWindow window(prompts, program_directory());
     window.show();

@@ -59,7 +59,7 @@ public:
 
 // ---- Commands started from the keyboard take the text being typed ----
 
-TEST_F(UnsavedWorkTest, saveWhileTyping_savesTheTypedText) {
+TEST_F(UnsavedWorkTest, save_while_typing_saves_the_typed_text) {
     type_into_cell(2, 2, QStringLiteral("typed"));
     command("保存");
     EXPECT_EQ(read_dictionary_back(dictionary_path()),
@@ -67,7 +67,7 @@ TEST_F(UnsavedWorkTest, saveWhileTyping_savesTheTypedText) {
     EXPECT_EQ(window->grid().cell(2, 2), "typed");
 }
 
-TEST_F(UnsavedWorkTest, addThenTypeThenSave_savesTheNewRow) {
+TEST_F(UnsavedWorkTest, add_then_type_then_save_saves_the_new_row) {
     command("添加记录");
     type("typed");
     command("保存");
@@ -75,14 +75,14 @@ TEST_F(UnsavedWorkTest, addThenTypeThenSave_savesTheNewRow) {
               (Entries{{"apple", gbk("苹果")}, {"pear", gbk("梨")}, {"typed", ""}}));
 }
 
-TEST_F(UnsavedWorkTest, addWhileTyping_keepsTheTypedText) {
+TEST_F(UnsavedWorkTest, add_while_typing_keeps_the_typed_text) {
     type_into_cell(1, 2, QStringLiteral("typed"));
     command("添加记录");
     EXPECT_EQ(window->grid().cell(1, 2), "typed");
     EXPECT_EQ(window->grid().row_count(), 4);
 }
 
-TEST_F(UnsavedWorkTest, deleteWhileTyping_deletesTheRowAndClosesItsEditor) {
+TEST_F(UnsavedWorkTest, delete_while_typing_deletes_the_row_and_closes_its_editor) {
     type_into_cell(1, 1, QStringLiteral("typed"));
     command("删除记录");
     EXPECT_EQ(grid_cells(window->grid()),
@@ -91,7 +91,7 @@ TEST_F(UnsavedWorkTest, deleteWhileTyping_deletesTheRowAndClosesItsEditor) {
     EXPECT_EQ(view()->indexWidget(window->grid().index(1, 1)), nullptr);
 }
 
-TEST_F(UnsavedWorkTest, clearAllCancelledWhileTyping_keepsTheTypedText) {
+TEST_F(UnsavedWorkTest, clear_all_cancelled_while_typing_keeps_the_typed_text) {
     type_into_cell(1, 2, QStringLiteral("typed"));
     prompts.answer_next(false);
     command("清空数据");
@@ -128,7 +128,7 @@ const ChangeCase change_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Changes, UnsavedChangeTest, ::testing::ValuesIn(change_cases), case_name);
 
-TEST_P(UnsavedChangeTest, closeAnsweredCancel_keepsWindowAndRows) {
+TEST_P(UnsavedChangeTest, close_answered_cancel_keeps_window_and_rows) {
     GetParam().change(*this);
     const std::string before = read_text_file(dictionary_path());
     prompts.choose_next(SaveChoice::cancel);
@@ -139,7 +139,7 @@ TEST_P(UnsavedChangeTest, closeAnsweredCancel_keepsWindowAndRows) {
     EXPECT_EQ(read_text_file(dictionary_path()), before);
 }
 
-TEST_P(UnsavedChangeTest, closeAnsweredDiscard_closesAndLeavesTable) {
+TEST_P(UnsavedChangeTest, close_answered_discard_closes_and_leaves_table) {
     GetParam().change(*this);
     const std::string before = read_text_file(dictionary_path());
     prompts.choose_next(SaveChoice::discard);
@@ -148,7 +148,7 @@ TEST_P(UnsavedChangeTest, closeAnsweredDiscard_closesAndLeavesTable) {
     EXPECT_EQ(read_text_file(dictionary_path()), before);
 }
 
-TEST_P(UnsavedChangeTest, closeAnsweredSave_savesAndCloses) {
+TEST_P(UnsavedChangeTest, close_answered_save_saves_and_closes) {
     GetParam().change(*this);
     prompts.choose_next(SaveChoice::save);
     EXPECT_TRUE(window->close());
@@ -156,19 +156,19 @@ TEST_P(UnsavedChangeTest, closeAnsweredSave_savesAndCloses) {
     EXPECT_EQ(read_dictionary_back(dictionary_path()), GetParam().saved);
 }
 
-TEST_F(UnsavedWorkTest, closeWithoutChanges_closesAtOnce) {
+TEST_F(UnsavedWorkTest, close_without_changes_closes_at_once) {
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(prompts.shown.empty());
 }
 
-TEST_F(UnsavedWorkTest, closeAfterSave_closesAtOnce) {
+TEST_F(UnsavedWorkTest, close_after_save_closes_at_once) {
     type_into_cell(1, 2, QStringLiteral("typed"));
     click("保存");
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(prompts.questions().empty());
 }
 
-TEST_F(UnsavedWorkTest, editorOpenedAndLeftUnchanged_isNoChange) {
+TEST_F(UnsavedWorkTest, editor_opened_and_left_unchanged_is_no_change) {
     const QModelIndex cell = window->grid().index(1, 1);
     view()->setCurrentIndex(cell);
     view()->edit(cell);
@@ -176,7 +176,7 @@ TEST_F(UnsavedWorkTest, editorOpenedAndLeftUnchanged_isNoChange) {
     EXPECT_TRUE(prompts.questions().empty());
 }
 
-TEST_F(UnsavedWorkTest, closeAnsweredSaveButSaveFails_keepsWindowAndRows) {
+TEST_F(UnsavedWorkTest, close_answered_save_but_save_fails_keeps_window_and_rows) {
     type_into_cell(1, 2, QStringLiteral("typed"));
     // A directory where the ordered copy goes: the save cannot write it.
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(window->temporary_path())));

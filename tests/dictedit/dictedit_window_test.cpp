@@ -74,7 +74,7 @@ std::string file_bytes(const std::string& path) {
 
 class WindowLayoutTest : public EditorTest {};
 
-TEST_F(WindowLayoutTest, window_hasCaptionRectangleAndControls) {
+TEST_F(WindowLayoutTest, window_has_caption_rectangle_and_controls) {
     EditorWindow window(prompts, program_directory());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Lexiro 数据库编辑器"));
     EXPECT_EQ(window.frameGeometry(), QRect(50, 50, 557, 350));
@@ -101,7 +101,7 @@ TEST_F(WindowLayoutTest, window_hasCaptionRectangleAndControls) {
     }
 }
 
-TEST_F(WindowLayoutTest, shownWindow_keepsItsRectangle) {
+TEST_F(WindowLayoutTest, shown_window_keeps_its_rectangle) {
     EditorWindow window(prompts, program_directory());
     window.show();
     QApplication::processEvents();
@@ -110,14 +110,14 @@ TEST_F(WindowLayoutTest, shownWindow_keepsItsRectangle) {
 
 class GridLoadingTest : public EditorTest {};
 
-TEST_F(GridLoadingTest, emptyTable_showsHeaderRowAlone) {
+TEST_F(GridLoadingTest, empty_table_shows_header_row_alone) {
     write_dictionary(dictionary_path(), {});
     EditorWindow window(prompts, program_directory());
     EXPECT_EQ(grid_cells(window.grid()), (Rows{{gbk("序号"), gbk("英文"), gbk("中文")}}));
     EXPECT_TRUE(prompts.warnings().empty());
 }
 
-TEST_F(GridLoadingTest, threeRecords_areNumberedInTableOrder) {
+TEST_F(GridLoadingTest, three_records_are_numbered_in_table_order) {
     write_dictionary(dictionary_path(),
                      {{"Open", gbk("打开")}, {"Close", gbk("关闭")}, {"About", gbk("关于")}});
     EditorWindow window(prompts, program_directory());
@@ -128,14 +128,14 @@ TEST_F(GridLoadingTest, threeRecords_areNumberedInTableOrder) {
     EXPECT_EQ(column_widths(window), (std::vector<int>{30, 200, 200}));
 }
 
-TEST_F(GridLoadingTest, emptyChinese_showsEmptyCell) {
+TEST_F(GridLoadingTest, empty_chinese_shows_empty_cell) {
     write_dictionary(dictionary_path(), {{"Open", ""}});
     EditorWindow window(prompts, program_directory());
     EXPECT_EQ(window.grid().cell(1, 2), "");
     EXPECT_EQ(window.grid().data(window.grid().index(1, 2)).toString(), QString());
 }
 
-TEST_F(GridLoadingTest, reload_replacesTypedRowsAndResetsWidths) {
+TEST_F(GridLoadingTest, reload_replaces_typed_rows_and_resets_widths) {
     write_dictionary(dictionary_path(), {{"Open", gbk("打开")}});
     EditorWindow window(prompts, program_directory());
     type_records(window, {{"typed", "t"}, {"more", "m"}});
@@ -146,7 +146,7 @@ TEST_F(GridLoadingTest, reload_replacesTypedRowsAndResetsWidths) {
     EXPECT_EQ(column_widths(window), (std::vector<int>{30, 200, 200}));
 }
 
-TEST_F(GridLoadingTest, missingFile_showsHeaderRowWithoutMessage) {
+TEST_F(GridLoadingTest, missing_file_shows_header_row_without_message) {
     EditorWindow window(prompts, program_directory());
     EXPECT_EQ(window.grid().row_count(), 1);
     EXPECT_TRUE(prompts.warnings().empty());
@@ -207,7 +207,7 @@ const UnreadableCase unreadable_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableDictionaryTest, ::testing::ValuesIn(unreadable_cases),
                          case_name);
 
-TEST_P(UnreadableDictionaryTest, startUp_saysWhyAndShowsHeaderRowAlone) {
+TEST_P(UnreadableDictionaryTest, start_up_says_why_and_shows_header_row_alone) {
     EditorWindow window(prompts, program_directory());
     EXPECT_EQ(window.grid().row_count(), 1);
     ASSERT_EQ(prompts.warnings().size(), 1u);
@@ -216,7 +216,7 @@ TEST_P(UnreadableDictionaryTest, startUp_saysWhyAndShowsHeaderRowAlone) {
     EXPECT_EQ(file_bytes(dictionary_path()), original);
 }
 
-TEST_P(UnreadableDictionaryTest, saveAnsweredCancel_leavesFileAndRows) {
+TEST_P(UnreadableDictionaryTest, save_answered_cancel_leaves_file_and_rows) {
     EditorWindow window(prompts, program_directory());
     type_records(window, {{"new", "n"}});
     prompts.answers = {false};
@@ -227,7 +227,7 @@ TEST_P(UnreadableDictionaryTest, saveAnsweredCancel_leavesFileAndRows) {
     EXPECT_EQ(window.grid().cell(1, 1), "new");
 }
 
-TEST_P(UnreadableDictionaryTest, saveAnsweredOk_replacesFileWithRows) {
+TEST_P(UnreadableDictionaryTest, save_answered_ok_replaces_file_with_rows) {
     EditorWindow window(prompts, program_directory());
     type_records(window, {{"new", "n"}});
     prompts.answers = {true};
@@ -237,7 +237,7 @@ TEST_P(UnreadableDictionaryTest, saveAnsweredOk_replacesFileWithRows) {
     EXPECT_EQ(prompts.warnings().size(), 1u); // the start-up one only
 }
 
-TEST_P(UnreadableDictionaryTest, clearAllAnsweredCancelToReplace_leavesFile) {
+TEST_P(UnreadableDictionaryTest, clear_all_answered_cancel_to_replace_leaves_file) {
     EditorWindow window(prompts, program_directory());
     prompts.answers = {true, false};
     button(window, "清空数据")->click();
@@ -245,7 +245,7 @@ TEST_P(UnreadableDictionaryTest, clearAllAnsweredCancelToReplace_leavesFile) {
     EXPECT_EQ(file_bytes(dictionary_path()), original);
 }
 
-TEST_P(UnreadableDictionaryTest, clearAllAnsweredOkToReplace_leavesEmptyDictionary) {
+TEST_P(UnreadableDictionaryTest, clear_all_answered_ok_to_replace_leaves_empty_dictionary) {
     EditorWindow window(prompts, program_directory());
     prompts.answers = {true, true};
     button(window, "清空数据")->click();
@@ -289,7 +289,7 @@ private:
 
 class LockedDictionaryTest : public EditorTest {};
 
-TEST_F(LockedDictionaryTest, lockedBrieflyAtStartUp_isWaitedFor) {
+TEST_F(LockedDictionaryTest, locked_briefly_at_start_up_is_waited_for) {
     write_dictionary(dictionary_path(), {{"a", "1"}, {"b", "2"}, {"c", "3"}});
     LockHolder other_program(dictionary_path(), std::chrono::milliseconds(1600));
     EditorWindow window(prompts, program_directory());
@@ -298,7 +298,7 @@ TEST_F(LockedDictionaryTest, lockedBrieflyAtStartUp_isWaitedFor) {
     EXPECT_TRUE(prompts.warnings().empty());
 }
 
-TEST_F(LockedDictionaryTest, lockedAtStartUp_saysSoAndSaveAsksBeforeReplacing) {
+TEST_F(LockedDictionaryTest, locked_at_start_up_says_so_and_save_asks_before_replacing) {
     write_dictionary(dictionary_path(), {{"a", "1"}, {"b", "2"}, {"c", "3"}});
     const std::string original = file_bytes(dictionary_path());
     LockHolder other_program(dictionary_path());
@@ -340,7 +340,7 @@ const NumberingCase numbering_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumberingTest, ::testing::ValuesIn(numbering_cases), case_name);
 
-TEST_P(NumberingTest, deleteThenAdd_numbersFromLastRow) {
+TEST_P(NumberingTest, delete_then_add_numbers_from_last_row) {
     EditorWindow window(prompts, program_directory());
     RecordGrid& grid = window.grid();
     const NumberingCase& c = GetParam();
@@ -359,7 +359,7 @@ TEST_P(NumberingTest, deleteThenAdd_numbersFromLastRow) {
     EXPECT_EQ(grid.cell(last, 2), "");
 }
 
-TEST_F(NumberingTest, addThenCloseWithoutSaving_leavesTableUnchanged) {
+TEST_F(NumberingTest, add_then_close_without_saving_leaves_table_unchanged) {
     write_dictionary(dictionary_path(), {{"Open", gbk("打开")}});
     const std::string before = file_bytes(dictionary_path());
     {
@@ -375,7 +375,7 @@ TEST_F(NumberingTest, addThenCloseWithoutSaving_leavesTableUnchanged) {
 
 class DeleteRecordTest : public EditorTest {};
 
-TEST_F(DeleteRecordTest, cursorOnHeaderOrNowhere_deletesNothing) {
+TEST_F(DeleteRecordTest, cursor_on_header_or_nowhere_deletes_nothing) {
     write_dictionary(dictionary_path(), {{"a", "1"}, {"b", "2"}});
     EditorWindow window(prompts, program_directory());
     const Rows before = grid_cells(window.grid());
@@ -389,7 +389,7 @@ TEST_F(DeleteRecordTest, cursorOnHeaderOrNowhere_deletesNothing) {
 
 class ClearAllTest : public EditorTest {};
 
-TEST_F(ClearAllTest, answeredOk_emptiesTableAtOnce) {
+TEST_F(ClearAllTest, answered_ok_empties_table_at_once) {
     write_dictionary(dictionary_path(), {{"a", "1"}, {"b", "2"}});
     EditorWindow window(prompts, program_directory());
     button(window, "添加记录")->click();
@@ -402,7 +402,7 @@ TEST_F(ClearAllTest, answeredOk_emptiesTableAtOnce) {
     EXPECT_EQ(column_widths(window), (std::vector<int>{30, 200, 200}));
 }
 
-TEST_F(ClearAllTest, answeredCancel_changesNothing) {
+TEST_F(ClearAllTest, answered_cancel_changes_nothing) {
     write_dictionary(dictionary_path(), {{"a", "1"}, {"b", "2"}});
     const std::string before = file_bytes(dictionary_path());
     EditorWindow window(prompts, program_directory());
@@ -414,7 +414,7 @@ TEST_F(ClearAllTest, answeredCancel_changesNothing) {
     EXPECT_EQ(grid_cells(window.grid()), rows);
 }
 
-TEST_F(ClearAllTest, thenSave_writesEmptyTable) {
+TEST_F(ClearAllTest, then_save_writes_empty_table) {
     write_dictionary(dictionary_path(), {{"a", "1"}});
     EditorWindow window(prompts, program_directory());
     prompts.answers = {true};
@@ -428,7 +428,7 @@ TEST_F(ClearAllTest, thenSave_writesEmptyTable) {
 
 class SaveTest : public EditorTest {};
 
-TEST_F(SaveTest, rows_storedOrderedByEnglishWithTiesInGridOrder) {
+TEST_F(SaveTest, rows_stored_ordered_by_english_with_ties_in_grid_order) {
     write_dictionary(dictionary_path(), {{"old", "o"}});
     EditorWindow window(prompts, program_directory());
     type_records(window, {{"b", "first b"},
@@ -470,7 +470,7 @@ TEST_F(SaveTest, capitals_in_english_are_lower_cased_when_the_user_takes_the_off
               (Entries{{"exit", "c"}, {"open file", "a"}, {"save", "b"}}));
 }
 
-TEST_F(SaveTest, missingDictionary_isCreated) {
+TEST_F(SaveTest, missing_dictionary_is_created) {
     EditorWindow window(prompts, program_directory());
     type_records(window, {{"first", "1"}});
     button(window, "保存")->click();
@@ -478,7 +478,7 @@ TEST_F(SaveTest, missingDictionary_isCreated) {
     EXPECT_TRUE(prompts.questions().empty());
 }
 
-TEST_F(SaveTest, headerRowAlone_leavesEmptyTable) {
+TEST_F(SaveTest, header_row_alone_leaves_empty_table) {
     write_dictionary(dictionary_path(), {{"a", "1"}});
     EditorWindow window(prompts, program_directory());
     window.grid().set_row_count(1);
@@ -487,7 +487,7 @@ TEST_F(SaveTest, headerRowAlone_leavesEmptyTable) {
     EXPECT_EQ(window.grid().row_count(), 1);
 }
 
-TEST_F(SaveTest, busyCursor_showsWhileSavingOnly) {
+TEST_F(SaveTest, busy_cursor_shows_while_saving_only) {
     EditorWindow window(prompts, program_directory());
     type_records(window, {{"a", "1"}, {"b", "2"}});
     std::vector<bool> busy;
@@ -533,7 +533,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Writers, FailingSaveTest, ::testing::ValuesIn(failing_writer_cases),
                          case_name);
 
-TEST_P(FailingSaveTest, save_reportsPathAndKeepsFileAndRows) {
+TEST_P(FailingSaveTest, save_reports_path_and_keeps_file_and_rows) {
     write_dictionary(dictionary_path(), {{"old", "o"}});
     const std::string before = file_bytes(dictionary_path());
     EditorWindow window(prompts, program_directory());
@@ -551,7 +551,7 @@ TEST_P(FailingSaveTest, save_reportsPathAndKeepsFileAndRows) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(SaveTest, anotherSaveRunning_saysSoAndKeepsFileAndRows) {
+TEST_F(SaveTest, another_save_running_says_so_and_keeps_file_and_rows) {
     write_dictionary(dictionary_path(), {{"old", "o"}});
     const std::string before = file_bytes(dictionary_path());
     EditorWindow window(prompts, program_directory());
@@ -567,7 +567,7 @@ TEST_F(SaveTest, anotherSaveRunning_saysSoAndKeepsFileAndRows) {
     EXPECT_EQ(file_bytes(dictionary_path()), before);
 }
 
-TEST_F(SaveTest, renameRefused_reportsPathAndKeepsRows) {
+TEST_F(SaveTest, rename_refused_reports_path_and_keeps_rows) {
     // A directory where the dictionary belongs: the new file cannot take its place.
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dictionary_path() + "/inside")));
     EditorWindow window(prompts, program_directory());

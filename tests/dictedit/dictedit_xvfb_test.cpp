@@ -101,7 +101,7 @@ protected:
 
 } // namespace
 
-TEST_F(XvfbEditorTest, addTypeAndSaveByKeyboard_storesEntry) {
+TEST_F(XvfbEditorTest, add_type_and_save_by_keyboard_stores_entry) {
     const std::string dictionary = (directory_ / "default.edb").string();
     std::string error;
     ASSERT_TRUE(write_dictionary_file(
@@ -138,7 +138,7 @@ TEST_F(XvfbEditorTest, addTypeAndSaveByKeyboard_storesEntry) {
     expect_clean_exit();
 }
 
-TEST_F(XvfbEditorTest, typedWithoutEnter_altF4AsksAltSSavesAndAltF4Closes) {
+TEST_F(XvfbEditorTest, typed_without_enter_alt_f4_asks_alt_s_saves_and_alt_f4_closes) {
     const std::string dictionary = (directory_ / "default.edb").string();
     unsigned long window = 0;
     ASSERT_NO_FATAL_FAILURE(start_on_apple(dictionary, window));
@@ -165,7 +165,8 @@ TEST_F(XvfbEditorTest, typedWithoutEnter_altF4AsksAltSSavesAndAltF4Closes) {
     expect_clean_exit();
 }
 
-TEST_F(XvfbEditorTest, rightClickImportThroughTheRealDialogThenSave_storesTheImportedTerm) {
+TEST_F(XvfbEditorTest,
+       right_click_import_through_the_real_dialog_then_save_stores_the_imported_term) {
     const std::string dictionary = (directory_ / "default.edb").string();
     std::string error;
     ASSERT_TRUE(write_dictionary_file(dictionary, {{"apple", gbk_from_utf8("苹果")}}, &error))

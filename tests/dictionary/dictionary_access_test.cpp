@@ -38,14 +38,14 @@ protected:
 
 } // namespace
 
-TEST_F(DictionaryAccess, unreadableDictionary_namesTheMissingPermission) {
+TEST_F(DictionaryAccess, unreadable_dictionary_names_the_missing_permission) {
     ::chmod(path.c_str(), 0600);
     const std::string report = read_as_nobody(path);
     EXPECT_NE(report.find(path), std::string::npos) << report;
     EXPECT_NE(report.find("没有读取这个文件的权限"), std::string::npos) << report;
 }
 
-TEST_F(DictionaryAccess, writeAheadLogInAReadOnlyDirectory_isReadOrSaysWhy) {
+TEST_F(DictionaryAccess, write_ahead_log_in_a_read_only_directory_is_read_or_says_why) {
     ASSERT_EQ(std::system(("sqlite3 '" + path + "' 'PRAGMA journal_mode=WAL' >/dev/null").c_str()),
               0);
     ::chmod(path.c_str(), 0644);

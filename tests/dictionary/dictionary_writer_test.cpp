@@ -65,7 +65,7 @@ protected:
 
 // Two writers saving over and over while two readers read: every save succeeds,
 // every read finds one version whole.
-TEST_F(DictionaryWriter, concurrentSaves_readersSeeOnlyWholeDictionaries) {
+TEST_F(DictionaryWriter, concurrent_saves_readers_see_only_whole_dictionaries) {
     ASSERT_TRUE(write_dictionary_file(path, version(0)));
     constexpr int saves_each = 8;
     std::vector<pid_t> writers;
@@ -100,7 +100,7 @@ TEST_F(DictionaryWriter, concurrentSaves_readersSeeOnlyWholeDictionaries) {
     EXPECT_FALSE(file_exists(temporary_dictionary_path(path)));
 }
 
-TEST_F(DictionaryWriter, secondWriter_waitsThenSaysAnotherSaveIsRunning) {
+TEST_F(DictionaryWriter, second_writer_waits_then_says_another_save_is_running) {
     ASSERT_TRUE(write_dictionary_file(path, version(0)));
     DictionaryWriteLock first;
     ASSERT_TRUE(first.acquire(path));
@@ -113,7 +113,7 @@ TEST_F(DictionaryWriter, secondWriter_waitsThenSaysAnotherSaveIsRunning) {
     EXPECT_TRUE(write_dictionary_file(path, version(1), &error)) << error;
 }
 
-TEST_F(DictionaryWriter, writerUnderAHeldLock_writes) {
+TEST_F(DictionaryWriter, writer_under_a_held_lock_writes) {
     DictionaryWriteLock lock;
     ASSERT_TRUE(lock.acquire(path));
     std::string error;
@@ -121,7 +121,7 @@ TEST_F(DictionaryWriter, writerUnderAHeldLock_writes) {
     EXPECT_EQ(version_read(path), "v2");
 }
 
-TEST_F(DictionaryWriter, symlinkedDictionary_keepsTheLinkAndUpdatesItsFile) {
+TEST_F(DictionaryWriter, symlinked_dictionary_keeps_the_link_and_updates_its_file) {
     std::filesystem::create_directory(dir + "/shared");
     ASSERT_TRUE(write_dictionary_file(dir + "/shared/real.edb", version(0)));
     std::filesystem::create_symlink("shared/real.edb", path);
@@ -130,7 +130,7 @@ TEST_F(DictionaryWriter, symlinkedDictionary_keepsTheLinkAndUpdatesItsFile) {
     EXPECT_EQ(version_read(dir + "/shared/real.edb"), "v1");
 }
 
-TEST_F(DictionaryWriter, hardLinkedDictionary_staysOneFile) {
+TEST_F(DictionaryWriter, hard_linked_dictionary_stays_one_file) {
     ASSERT_TRUE(write_dictionary_file(path, version(0)));
     std::filesystem::create_hard_link(path, dir + "/other.edb");
     ASSERT_TRUE(write_dictionary_file(path, version(1)));
@@ -138,7 +138,7 @@ TEST_F(DictionaryWriter, hardLinkedDictionary_staysOneFile) {
     EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
 }
 
-TEST_F(DictionaryWriter, readOnlyDictionary_isRefusedAndKept) {
+TEST_F(DictionaryWriter, read_only_dictionary_is_refused_and_kept) {
     ASSERT_TRUE(write_dictionary_file(path, version(0)));
     ::chmod(path.c_str(), 0444);
     std::string error;
@@ -152,7 +152,7 @@ TEST_F(DictionaryWriter, readOnlyDictionary_isRefusedAndKept) {
 // Another user's link at the temporary's name, in a shared sticky directory: the
 // save removes the link and makes its temporary afresh, never writing where the
 // link points.
-TEST_F(DictionaryWriter, plantedLinkAtTheTemporaryName_isRemovedNotFollowed) {
+TEST_F(DictionaryWriter, planted_link_at_the_temporary_name_is_removed_not_followed) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
     ::chmod(dir.c_str(), 01777);

@@ -5,7 +5,7 @@
 
 #include <new>
 
-TEST(CommandGuard, commandOutOfMemory_saysSoAndTheProgramGoesOn) {
+TEST(CommandGuard, command_out_of_memory_says_so_and_the_program_goes_on) {
     ScriptedPrompts prompts;
     // Thrown as the allocator throws it; the sanitizers' allocator reports instead.
     run_command(nullptr, prompts, [] { throw std::bad_alloc(); });
@@ -13,7 +13,7 @@ TEST(CommandGuard, commandOutOfMemory_saysSoAndTheProgramGoesOn) {
     EXPECT_TRUE(prompts.warnings()[0].contains(QStringLiteral("内存不足")));
 }
 
-TEST(CommandGuard, commandThatSucceeds_showsNothing) {
+TEST(CommandGuard, command_that_succeeds_shows_nothing) {
     ScriptedPrompts prompts;
     int runs = 0;
     run_command(nullptr, prompts, [&] { ++runs; });

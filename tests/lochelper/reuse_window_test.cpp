@@ -10,6 +10,7 @@
 #include "gbk_codec.h"
 #include "hints_dialog.h"
 #include "layout_highlighter.h"
+#include "main_window_fixture.h"
 #include "review_dialog.h"
 #include "scratch_directory.h"
 #include "scripted_prompts.h"
@@ -32,11 +33,10 @@ const std::string new_layout = "[Menu]\r\n[Menu]\r\n\r\n"
                                "IDS_HELP=PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 &Help\r\n\r\n"
                                "IDS_SYNC=Sync\r\nIDS_SYNC=Sync\r\n\r\n";
 
-class ReuseWindowTest : public ::testing::Test {
+class ReuseWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        window = std::make_unique<MainWindow>(prompts, dir);
-        window->show();
+        MainWindowTest::SetUp();
         ASSERT_TRUE(write_file(dir + "/old.lng", old_source));
         ASSERT_TRUE(write_file(dir + "/old_chs.lng", old_translation));
     }
@@ -50,11 +50,6 @@ protected:
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
         QApplication::sendEvent(window->editor(), &press);
     }
-
-    ScratchDirectory scratch;
-    const std::string dir = scratch.path();
-    ScriptedPrompts prompts;
-    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace
