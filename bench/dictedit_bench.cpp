@@ -54,10 +54,10 @@ int main(int argc, char** argv) {
     QTemporaryDir directory;
     const std::string program_directory = directory.path().toStdString();
     {
-        std::string error;
+        Failure error;
         if (!write_dictionary_file(program_directory + "/default.edb", dictionary_entries(),
                                    &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            std::fprintf(stderr, "%s\n", error.message().c_str());
             return 1;
         }
     }

@@ -105,10 +105,10 @@ struct Run {
 Run indexed_run(const std::string& dictionary, const std::string& content) {
     Run run;
     DictionaryIndex index;
-    std::string error;
+    Failure error;
     run.load = seconds([&] {
         if (load_dictionary_index(dictionary, index, error) != DictionaryLoad::loaded)
-            std::fprintf(stderr, "load failed: %s\n", error.c_str());
+            std::fprintf(stderr, "load failed: %s\n", error.message().c_str());
     });
     NoProgress progress;
     run.pass = seconds([&] { run.output = auto_translate(content, index, progress); });
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     const std::string dir = mkdtemp(dir_template);
     const std::string dictionary = dir + "/default.edb";
 
-    std::string error;
+    Failure error;
     const std::vector<DictionaryEntry> records = generate_dictionary(entries);
     const double written = seconds([&] { write_dictionary_file(dictionary, records, &error); });
     std::printf("dictionary: %ld entries, %.1f MB, written in %.2f s\n", entries,

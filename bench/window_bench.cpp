@@ -25,9 +25,9 @@ void write_bench_dictionary(const std::string& path, long entries) {
                                                {"exit", "\xCD\xCB\xB3\xF6"}};
     for (long i = static_cast<long>(dictionary.size()); i < entries; ++i)
         dictionary.push_back({"term " + std::to_string(i), "\xCA\xF5\xD3\xEF" + std::to_string(i)});
-    std::string error;
+    Failure error;
     if (!write_dictionary_file(path, dictionary, &error))
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", error.message().c_str());
 }
 
 class Steps {

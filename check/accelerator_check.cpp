@@ -1,7 +1,6 @@
 #include "accelerator_check.h"
 
 #include "byte_classes.h"
-
 #include "caption_parts.h"
 #include "gbk_characters.h"
 

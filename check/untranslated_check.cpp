@@ -1,8 +1,7 @@
 #include "untranslated_check.h"
 
-#include "byte_classes.h"
-
 #include "accelerator_check.h"
+#include "byte_classes.h"
 #include "gbk_characters.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "check_command.h"
 
+#include "command_report.h"
 #include "file_arguments.h"
 #include "translation_check.h"
 
@@ -38,22 +39,17 @@ std::string summary(const Findings& findings, const std::string& file) {
     return text + "）\n";
 }
 
-int unreadable(const std::string& error) {
-    std::cerr << "lochelper-cli: " << error << "\n";
-    return exit_usage;
-}
-
 } // namespace
 
 int run_check_command(const CommandLine& command_line) {
     const std::string& file = command_line.operands[0];
     std::string content;
     std::string source;
-    std::string error;
+    Failure error;
     if (!read_input(file, content, error))
-        return unreadable(error);
+        return report_failure(error, exit_usage);
     if (command_line.source && !read_input(*command_line.source, source, error))
-        return unreadable(error);
+        return report_failure(error, exit_usage);
 
     const Findings findings = check_translation(
         content, command_line.source ? std::optional<std::string_view>(source) : std::nullopt);
@@ -61,7 +57,7 @@ int run_check_command(const CommandLine& command_line) {
     if (!write_output(std::nullopt,
                       report(findings, file_name, shown_name(command_line.source.value_or(""))),
                       error))
-        return unreadable(error);
+        return report_failure(error, exit_usage);
     std::cerr << summary(findings, file_name);
     return findings.empty() ? exit_success : exit_failure;
 }

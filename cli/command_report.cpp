@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-int report_failure(const std::string& message) {
-    std::cerr << "lochelper-cli: " << message << "\n";
-    return exit_failure;
+int report_failure(const Failure& failure, int status) {
+    std::cerr << "lochelper-cli: " << failure.message() << "\n";
+    return status;
 }
 
 int report_usage_error(const std::string& message) {

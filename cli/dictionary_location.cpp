@@ -1,18 +1,17 @@
 #include "dictionary_location.h"
 
+#include "command_report.h"
 #include "dictionary_lookup.h"
 #include "file_locations.h"
 #include "file_operations.h"
-
-#include <iostream>
 
 std::string dictionary_path_of(const CommandLine& command_line) {
     if (command_line.dictionary)
         return *command_line.dictionary;
     const FileLocations locations = locate_files(program_directory());
-    std::string error;
-    if (!prepare_dictionary(locations, error))
-        std::cerr << "lochelper-cli: " << error << "\n";
+    Failure failure;
+    if (!prepare_dictionary(locations, failure))
+        report_failure(failure);
     return locations.dictionary_path();
 }
 

@@ -19,7 +19,7 @@ int run_export_command(const CommandLine& command_line) {
         std::cerr << missing_dictionary_text(path);
         return exit_failure;
     }
-    std::string error;
+    Failure error;
     ExportSummary summary;
     if (!export_dictionary(path, file, summary, error))
         return report_failure(error);

@@ -9,21 +9,15 @@ bool is_standard_stream(const std::string& name) {
     return name == "-";
 }
 
-bool read_input(const std::optional<std::string>& name, std::string& bytes, std::string& error) {
+bool read_input(const std::optional<std::string>& name, std::string& bytes, Failure& failure) {
     if (name && !is_standard_stream(*name))
-        return read_file(*name, bytes, &error);
-    if (read_all(STDIN_FILENO, bytes))
-        return true;
-    error = system_error_text("<stdin>", errno);
-    return false;
+        return read_file(*name, bytes, &failure);
+    return read_all(STDIN_FILENO, bytes) || fail_with_errno(&failure, "<stdin>", errno);
 }
 
 bool write_output(const std::optional<std::string>& name, const std::string& bytes,
-                  std::string& error) {
+                  Failure& failure) {
     if (name && !is_standard_stream(*name))
-        return write_file(*name, bytes, &error);
-    if (write_all(STDOUT_FILENO, bytes))
-        return true;
-    error = system_error_text("<stdout>", errno);
-    return false;
+        return write_file(*name, bytes, &failure);
+    return write_all(STDOUT_FILENO, bytes) || fail_with_errno(&failure, "<stdout>", errno);
 }

@@ -13,7 +13,7 @@ int run_harvest_command(const CommandLine& command_line) {
     const std::string& translated_path = command_line.operands[1];
     std::string source;
     std::string translated;
-    std::string error;
+    Failure error;
     if (!read_input(source_path, source, error) || !read_input(translated_path, translated, error))
         return report_failure(error);
 
@@ -21,7 +21,7 @@ int run_harvest_command(const CommandLine& command_line) {
     HarvestSummary pairs;
     const bool updated = update_dictionary(
         dictionary_path_of(command_line),
-        [&](RecordMerge& merge, std::string&) {
+        [&](RecordMerge& merge, Failure&) {
             harvest_pair(source, translated, merge, pairs);
             return true;
         },

@@ -15,10 +15,10 @@ int run_import_command(const CommandLine& command_line) {
                                       known_extensions());
     const std::string path = dictionary_path_of(command_line);
     MergeSummary summary;
-    std::string error;
+    Failure error;
     const bool updated = update_dictionary(
         path,
-        [&](RecordMerge& merge, std::string& reason) {
+        [&](RecordMerge& merge, Failure& reason) {
             for (const std::string& file : command_line.operands)
                 if (!import_file(file, merge, reason))
                     return false;

@@ -153,7 +153,7 @@ void warn_about_the_input(const std::string& input, const PassChain& chain) {
 }
 
 bool run_passes(const Stream& input, const Stream& output, const CommandLine& command_line,
-                const PassResources& resources, std::string& error) {
+                const PassResources& resources, Failure& error) {
     DescriptorSink out(output.fd);
     PassChain chain(command_line.passes, resources, out);
     // With --crlf the passes never see a bare LF; without, the first pass notes one.
@@ -166,8 +166,7 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            error = system_error_text(input.name, errno);
-            return false;
+            return fail_with_errno(&error, input.name, errno);
         }
         const std::string_view read(block.data(), static_cast<size_t>(n));
         chain.feed(command_line.crlf ? line_ends.feed(read) : read);
@@ -178,15 +177,14 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
         chain.finish();
     warn_about_the_input(input.name, chain);
     if (out.failure() != 0) {
-        error = system_error_text(output.name, out.failure());
-        return false;
+        return fail_with_errno(&error, output.name, out.failure());
     }
     return true;
 }
 
 // The previous release that reuse carries over, read whole. False with the reason.
 bool load_previous_release(const CommandLine& command_line,
-                           std::unique_ptr<PreviousRelease>& previous, std::string& error) {
+                           std::unique_ptr<PreviousRelease>& previous, Failure& error) {
     std::string source;
     std::string translation;
     if (!read_input(command_line.old_source, source, error) ||
@@ -208,7 +206,7 @@ void print_review(const ReuseReport& report, const std::string& file) {
 } // namespace
 
 int run_pass_command(const CommandLine& command_line) {
-    std::string error;
+    Failure error;
     // What the passes need is read first, so a missing file stops the run before any
     // output.
     DictionaryIndex dictionary;

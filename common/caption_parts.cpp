@@ -1,7 +1,6 @@
 #include "caption_parts.h"
 
 #include "byte_classes.h"
-
 #include "gbk_characters.h"
 
 #include <vector>

@@ -20,12 +20,11 @@ std::string home_directory() {
 
 // Creates the directory and those above it, private to the user as the XDG rules
 // ask for directories they create.
-bool make_directories(const std::string& path, std::string& error) {
+bool make_directories(const std::string& path, Failure& failure) {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = system_error_text(part, errno);
-            return false;
+            return fail_with_errno(&failure, part, errno);
         }
         if (slash == std::string::npos)
             return true;
@@ -62,13 +61,13 @@ FileLocations locate_files(const std::string& program_directory) {
     return {user_data_directory(), program_directory, program_directory + "/default.edb"};
 }
 
-bool prepare_dictionary(const FileLocations& locations, std::string& error) {
+bool prepare_dictionary(const FileLocations& locations, Failure& failure) {
     const std::string& starter = locations.starter_dictionary;
     if (starter == locations.dictionary_path() || file_exists(locations.dictionary_path()) ||
         !file_exists(starter))
         return true;
     std::string bytes;
-    return make_directories(locations.dictionary_directory, error) &&
-           read_file(starter, bytes, &error) &&
-           write_file(locations.dictionary_path(), bytes, &error);
+    return make_directories(locations.dictionary_directory, failure) &&
+           read_file(starter, bytes, &failure) &&
+           write_file(locations.dictionary_path(), bytes, &failure);
 }

@@ -16,6 +16,8 @@
 // and lochelper-cli links no more of it than Qt Core for the TBX format; a test
 // holds it to what QStandardPaths says.
 
+#include "failure.h"
+
 #include <string>
 
 struct FileLocations {
@@ -41,6 +43,6 @@ std::string user_data_directory();
 FileLocations locate_files(const std::string& program_directory);
 
 // When the dictionary lives apart from the starter and is missing, creates its
-// directory and copies the starter there. False, with "<path>: <reason>", when
+// directory and copies the starter there. False, with the reason, when
 // that fails; nothing to do is success.
-bool prepare_dictionary(const FileLocations& locations, std::string& error);
+bool prepare_dictionary(const FileLocations& locations, Failure& failure);

@@ -14,12 +14,6 @@
 
 namespace {
 
-bool set_error(std::string* error, const std::string& path, int error_number) {
-    if (error)
-        *error = system_error_text(path, error_number);
-    return false;
-}
-
 // A short hidden name beside the target that nothing else uses; short, so a
 // target name of the longest length still leaves room for it.
 std::string unused_temporary_name(const std::string& directory) {
@@ -117,11 +111,11 @@ bool copy_into_place(int from, const WriteTarget& target, int& reason) {
 // The new content complete and on disk before it takes the target's place: by one
 // rename, or for a file that must stay the same file, copied into it.
 bool write_through_temporary(const std::string& path, const WriteTarget& target,
-                             const std::function<bool(int fd)>& produce, std::string* error) {
+                             const std::function<bool(int fd)>& produce, Failure* failure) {
     std::string temporary;
     const int fd = open_temporary(directory_part(target.path), temporary);
     if (fd < 0)
-        return set_error(error, path, errno);
+        return fail_with_errno(failure, path, errno);
     const auto discard = [&] {
         ::close(fd);
         if (!temporary.empty())
@@ -147,56 +141,23 @@ bool write_through_temporary(const std::string& path, const WriteTarget& target,
         temporary.clear();
     discard();
     if (!placed)
-        return set_error(error, path, reason);
+        return fail_with_errno(failure, path, reason);
     sync_directory_of(target.path);
     return true;
 }
 
 // A FIFO or a device takes the bytes as they come.
 bool write_into_stream(const std::string& path, const WriteTarget& target,
-                       const std::function<bool(int fd)>& produce, std::string* error) {
+                       const std::function<bool(int fd)>& produce, Failure* failure) {
     const int fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return set_error(error, path, errno);
+        return fail_with_errno(failure, path, errno);
     const bool produced = produce(fd);
     ::close(fd);
     return produced;
 }
 
 } // namespace
-
-static const char* chinese_reason(int error_number) {
-    switch (error_number) {
-    case ENOENT:
-        return "文件或目录不存在";
-    case ESTALE:
-        return "文件在写入之前被换成了别的文件或符号链接，没有写入";
-    case EACCES:
-    case EPERM:
-        return "没有访问权限";
-    case EISDIR:
-        return "这是一个目录，不是文件";
-    case ENOTDIR:
-        return "路径中有一部分不是目录";
-    case ENOSPC:
-        return "磁盘空间不足";
-    case EDQUOT:
-        return "超出磁盘配额";
-    case EROFS:
-        return "文件系统是只读的";
-    case EIO:
-        return "读写出错";
-    case ENAMETOOLONG:
-        return "路径太长";
-    case EBUSY:
-        return "文件正被占用";
-    case EMFILE:
-    case ENFILE:
-        return "打开的文件太多";
-    default:
-        return nullptr;
-    }
-}
 
 bool write_all(int fd, std::string_view bytes) {
     size_t done = 0;
@@ -227,12 +188,6 @@ bool read_all(int fd, std::string& bytes) {
     }
 }
 
-std::string system_error_text(const std::string& path, int error_number) {
-    const char* chinese = chinese_reason(error_number);
-    const std::string system = std::strerror(error_number);
-    return path + ": " + (chinese ? std::string(chinese) + " (" + system + ")" : system);
-}
-
 std::string program_directory() {
     char buffer[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -241,11 +196,11 @@ std::string program_directory() {
     return directory_part(std::string(buffer, static_cast<size_t>(n)));
 }
 
-int open_for_reading(const std::string& path, std::string* error) {
+int open_for_reading(const std::string& path, Failure* failure) {
     // Non-blocking, so that opening a FIFO nobody writes to returns at once.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        set_error(error, path, errno);
+        fail_with_errno(failure, path, errno);
         return -1;
     }
     struct stat info {};
@@ -255,16 +210,16 @@ int open_for_reading(const std::string& path, std::string* error) {
         return fd;
     ::close(fd);
     if (reason != 0)
-        set_error(error, path, reason);
-    else if (error)
+        fail_with_errno(failure, path, reason);
+    else
         // A FIFO or a device could block forever or never end.
-        *error = path + ": 这不是普通文件，不能打开";
+        fail(failure, path, "这不是普通文件，不能打开");
     return -1;
 }
 
-bool read_file(const std::string& path, std::string& bytes, std::string* error) {
+bool read_file(const std::string& path, std::string& bytes, Failure* failure) {
     bytes.clear();
-    const int fd = open_for_reading(path, error);
+    const int fd = open_for_reading(path, failure);
     if (fd < 0)
         return false;
     struct stat info {};
@@ -272,9 +227,7 @@ bool read_file(const std::string& path, std::string& bytes, std::string* error) 
     const auto refuse = [&](const char* reason) {
         ::close(fd);
         bytes = std::string();
-        if (error)
-            *error = path + ": " + reason;
-        return false;
+        return fail(failure, path, reason);
     };
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long page_size = ::sysconf(_SC_PAGESIZE);
@@ -286,7 +239,7 @@ bool read_file(const std::string& path, std::string& bytes, std::string* error) 
             const int reason = errno;
             ::close(fd);
             bytes.clear();
-            return set_error(error, path, reason);
+            return fail_with_errno(failure, path, reason);
         }
     } catch (const std::bad_alloc&) {
         return refuse("内存不足，无法读入整个文件");
@@ -301,7 +254,7 @@ std::string read_text_file(const std::string& path) {
     return bytes;
 }
 
-bool write_file(const std::string& path, const std::string& bytes, std::string* error) {
+bool write_file(const std::string& path, const std::string& bytes, Failure* failure) {
     int reason = 0;
     const bool written = write_file_from(
         path,
@@ -311,20 +264,20 @@ bool write_file(const std::string& path, const std::string& bytes, std::string* 
             reason = errno;
             return false;
         },
-        error);
+        failure);
     if (!written && reason != 0)
-        set_error(error, path, reason);
+        fail_with_errno(failure, path, reason);
     return written;
 }
 
 bool write_file_from(const std::string& path, const std::function<bool(int fd)>& produce,
-                     std::string* error) {
+                     Failure* failure) {
     WriteTarget target;
-    if (!resolve_write_target(path, target, error))
+    if (!resolve_write_target(path, target, failure))
         return false;
     if (target.method == WriteMethod::in_place && !S_ISREG(target.info.st_mode))
-        return write_into_stream(path, target, produce, error);
-    return write_through_temporary(path, target, produce, error);
+        return write_into_stream(path, target, produce, failure);
+    return write_through_temporary(path, target, produce, failure);
 }
 
 void sync_directory_of(const std::string& path) {

@@ -1,7 +1,8 @@
 #pragma once
 // Whole-file operations. Paths are byte strings as the file system takes them.
-// Functions that can fail return false and, when asked, say why in `error`
-// (the path and the system's reason, in Chinese for the user, as UTF-8).
+// Functions that can fail return false and, when asked, say why in `failure`.
+
+#include "failure.h"
 
 #include <functional>
 #include <string>
@@ -12,10 +13,10 @@ std::string program_directory();
 // The whole file, unconverted; the empty text when it is missing or unreadable.
 std::string read_text_file(const std::string& path);
 // The whole file, unconverted; false with the reason when it cannot be read.
-bool read_file(const std::string& path, std::string& bytes, std::string* error = nullptr);
+bool read_file(const std::string& path, std::string& bytes, Failure* failure = nullptr);
 // Opens a file for reading block by block: a descriptor, or -1 with the reason when
 // it cannot be read (a directory, say). The caller closes it.
-int open_for_reading(const std::string& path, std::string* error = nullptr);
+int open_for_reading(const std::string& path, Failure* failure = nullptr);
 // Creates or replaces the file with exactly these bytes, as write_target.h decides:
 // a regular file is replaced atomically (the bytes go to an anonymous file beside it,
 // are flushed to disk, then take its name in one step, so the target is always
@@ -23,13 +24,13 @@ int open_for_reading(const std::string& path, std::string* error = nullptr);
 // behind); a link's file gets the bytes and the link stays; a file with several hard
 // links gets the finished bytes copied into it, so it stays one file; a FIFO or a
 // device is written as the bytes come; a read-only file is refused.
-bool write_file(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+bool write_file(const std::string& path, const std::string& bytes, Failure* failure = nullptr);
 // The same for bytes that are produced piece by piece: produce writes them to the
 // descriptor it is given. When produce returns false, it has said why itself; the
 // target stays as it was (a FIFO or a device has taken what came) and no temporary
 // file is left.
 bool write_file_from(const std::string& path, const std::function<bool(int fd)>& produce,
-                     std::string* error = nullptr);
+                     Failure* failure = nullptr);
 // Every byte from an open descriptor (standard input, say) until its end.
 bool read_all(int fd, std::string& bytes);
 // All the bytes to an open descriptor, retrying short writes.
@@ -40,5 +41,3 @@ bool delete_file(const std::string& path);
 bool rename_file(const std::string& old_path, const std::string& new_path);
 // Flushes a directory's entries, so a rename inside it survives a power cut.
 void sync_directory_of(const std::string& path);
-// "<path>: <reason>" for the current errno.
-std::string system_error_text(const std::string& path, int error_number);

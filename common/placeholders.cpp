@@ -1,7 +1,6 @@
 #include "placeholders.h"
 
 #include "byte_classes.h"
-
 #include "gbk_characters.h"
 
 #include <cstring>

@@ -14,18 +14,6 @@ namespace {
 // As many links as the kernel itself follows before it gives up.
 constexpr int most_links_followed = 40;
 
-bool fail(std::string* error, const std::string& path, int error_number) {
-    if (error)
-        *error = system_error_text(path, error_number);
-    return false;
-}
-
-bool refuse(std::string* error, const std::string& path, const char* reason) {
-    if (error)
-        *error = path + ": " + reason;
-    return false;
-}
-
 bool in_my_groups(gid_t group) {
     if (group == ::getegid())
         return true;
@@ -69,22 +57,22 @@ bool may_follow_link(const std::string& link, const struct stat& link_info) {
 
 // Walks the chain of links that starts at path, each one allowed by the rule above,
 // to the name it ends at (one that is no link, or where nothing stands yet).
-bool follow_links(const std::string& path, std::string& final_path, std::string* error) {
+bool follow_links(const std::string& path, std::string& final_path, Failure* failure) {
     final_path = path;
     for (int followed = 0; followed <= most_links_followed; ++followed) {
         struct stat info {};
         if (::lstat(final_path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return true;
         if (!may_follow_link(final_path, info))
-            return refuse(error, path, "这是另一个用户在共享目录中放的符号链接，不会通过它写入");
+            return fail(failure, path, "这是另一个用户在共享目录中放的符号链接，不会通过它写入");
         std::vector<char> buffer(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
         const ssize_t n = ::readlink(final_path.c_str(), buffer.data(), buffer.size());
         if (n < 0)
-            return fail(error, path, errno);
+            return fail_with_errno(failure, path, errno);
         const std::string link(buffer.data(), static_cast<size_t>(n));
         final_path = link.front() == '/' ? link : directory_part(final_path) + "/" + link;
     }
-    return fail(error, path, ELOOP);
+    return fail_with_errno(failure, path, ELOOP);
 }
 
 // The path of the regular file itself, or empty when it cannot be named (a file
@@ -99,12 +87,12 @@ std::string real_path_of(const std::string& path, const struct stat& info) {
     return real.get();
 }
 
-bool resolve_regular(const std::string& path, WriteTarget& target, std::string* error) {
+bool resolve_regular(const std::string& path, WriteTarget& target, Failure* failure) {
     const int refusal = write_refusal(path, target.info);
     if (refusal == EACCES || refusal == EPERM)
-        return refuse(error, path, "文件是只读的，不能覆盖");
+        return fail(failure, path, "文件是只读的，不能覆盖");
     if (refusal != 0)
-        return fail(error, path, refusal);
+        return fail_with_errno(failure, path, refusal);
     target.path = real_path_of(path, target.info);
     if (target.path.empty()) {
         target.path = path;
@@ -132,21 +120,21 @@ std::string file_part(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool resolve_write_target(const std::string& path, WriteTarget& target, std::string* error) {
+bool resolve_write_target(const std::string& path, WriteTarget& target, Failure* failure) {
     target = WriteTarget{};
     std::string final_path;
-    if (!follow_links(path, final_path, error))
+    if (!follow_links(path, final_path, failure))
         return false;
     if (::stat(path.c_str(), &target.info) != 0) {
         if (errno != ENOENT)
-            return fail(error, path, errno);
+            return fail_with_errno(failure, path, errno);
         target.method = WriteMethod::create;
         target.path = final_path;
         return true;
     }
     const mode_t type = target.info.st_mode & S_IFMT;
     if (type == S_IFREG)
-        return resolve_regular(path, target, error);
+        return resolve_regular(path, target, failure);
     if (type == S_IFIFO || type == S_IFCHR) {
         target.path = path;
         target.method = WriteMethod::in_place;
@@ -158,7 +146,7 @@ bool resolve_write_target(const std::string& path, WriteTarget& target, std::str
         target.method = WriteMethod::replace;
         return true;
     }
-    return refuse(error, path, "这不是普通文件，不能写入");
+    return fail(failure, path, "这不是普通文件，不能写入");
 }
 
 bool adopt_identity(int fd, const WriteTarget& target) {

@@ -9,6 +9,8 @@
 // - a FIFO or a character device (/dev/stdout, a terminal) is written in place;
 // - a read-only file, a block device or a socket is refused with the reason.
 
+#include "failure.h"
+
 #include <string>
 #include <sys/stat.h>
 
@@ -24,8 +26,8 @@ struct WriteTarget {
     struct stat info {}; // the existing file's, unless method is create
 };
 
-// False, with "<path>: <reason>", when the path may not or cannot be written.
-bool resolve_write_target(const std::string& path, WriteTarget& target, std::string* error);
+// False, with the reason, when the path may not or cannot be written.
+bool resolve_write_target(const std::string& path, WriteTarget& target, Failure* failure);
 // Gives a replacement file the owner, group and permissions of the file it
 // replaces, or the usual 0666 less the umask when there was none.
 bool adopt_identity(int fd, const WriteTarget& target);

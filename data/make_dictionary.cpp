@@ -69,17 +69,18 @@ int main(int argc, char** argv) {
         return 0;
 
     std::string text;
+    Failure failure;
+    if (!read_file(source, text, &failure))
+        return fail(failure.message());
     std::string message;
-    if (!read_file(source, text, &message))
-        return fail(message);
     std::vector<DictionaryEntry> entries;
     if (!parse(source, text, entries, message))
         return fail(message);
 
     // Built aside and renamed, so an interrupted build never leaves a half-written
     // dictionary that later builds would keep.
-    if (!write_dictionary_file(target, entries, &message))
-        return fail(message);
+    if (!write_dictionary_file(target, entries, &failure))
+        return fail(failure.message());
     std::cout << "make_dictionary: wrote " << entries.size() << " entries to " << target << '\n';
     return 0;
 }

@@ -1,8 +1,7 @@
 #include "editor_window.h"
 
-#include "byte_classes.h"
-
 #include "busy_cursor.h"
+#include "byte_classes.h"
 #include "command_guard.h"
 #include "dictionary_exchange.h"
 #include "dictionary_lookup.h"
@@ -45,10 +44,8 @@ QString from_gbk(const std::string& bytes) {
 }
 
 // Library errors usually name the path already; make sure the user always sees it.
-QString reason_with_path(const std::string& path, const std::string& error) {
-    if (error.find(path) != std::string::npos)
-        return from_utf8(error);
-    return from_utf8(path + ": " + error);
+QString shown(const Failure& failure) {
+    return from_utf8(failure.message());
 }
 
 QPushButton* make_button(QWidget* parent, const char* name, const char* caption, int top,
@@ -248,7 +245,7 @@ void EditorWindow::set_cursor(int row, int column) {
 
 void EditorWindow::load_grid() {
     const std::string path = dictionary_path();
-    std::string error;
+    Failure error;
     // A missing file is a dictionary not yet saved, not a fault.
     bool readable = true;
     if (file_exists(path))
@@ -258,7 +255,7 @@ void EditorWindow::load_grid() {
     view_->setColumnWidth(RecordGrid::number_column, 30);
     view_->setColumnWidth(RecordGrid::english_column, 200);
     view_->setColumnWidth(RecordGrid::chinese_column, 200);
-    unread_reason_ = readable ? std::string() : error;
+    unread_ = readable ? std::nullopt : std::optional<Failure>(error);
     const RecordGrid& grid = *grid_;
     snapshot_.take(path, static_cast<size_t>(grid.row_count() - 1), [&grid](size_t i) {
         const int row = static_cast<int>(i) + 1;
@@ -266,8 +263,8 @@ void EditorWindow::load_grid() {
                                     grid.cell_view(row, RecordGrid::chinese_column)};
     });
     if (!readable)
-        prompts_.warn(this, QStringLiteral("无法把这个文件读作词典，表格中只显示表头:\n") +
-                                reason_with_path(path, error));
+        prompts_.warn(this,
+                      QStringLiteral("无法把这个文件读作词典，表格中只显示表头:\n") + shown(error));
 }
 
 void EditorWindow::add_record() {
@@ -303,13 +300,12 @@ void EditorWindow::clear_all() {
     if (!take_changes_on_disk(kept))
         return;
     const std::string path = dictionary_path();
-    std::string error;
+    Failure error;
     const bool cleared =
         (!file_exists(path) && kept.empty()) || write_dictionary_file(path, kept, &error);
     load_grid();
     if (!cleared)
-        prompts_.warn(this, QStringLiteral("清空数据失败，词典文件没有改变:\n") +
-                                reason_with_path(path, error));
+        prompts_.warn(this, QStringLiteral("清空数据失败，词典文件没有改变:\n") + shown(error));
 }
 
 void EditorWindow::save() {
@@ -328,7 +324,7 @@ void EditorWindow::save() {
     const int records = static_cast<int>(order.size());
     // A bar whose maximum equals its minimum would spin as if busy forever.
     progress_->setRange(0, std::max(records, 1));
-    std::string error;
+    Failure error;
     const bool saved = write_dictionary_file(
         dictionary_path(),
         DictionaryRecords{order.size(),
@@ -346,7 +342,7 @@ void EditorWindow::save() {
         busy.restore();
         // The grid keeps the user's rows so that nothing typed is lost.
         prompts_.warn(this, QStringLiteral("保存失败，词典文件没有改变，表格中的记录仍然保留:\n") +
-                                reason_with_path(dictionary_path(), error));
+                                shown(error));
         return;
     }
     load_grid();
@@ -359,7 +355,7 @@ void EditorWindow::save() {
 bool EditorWindow::take_changes_on_disk(std::vector<DictionaryEntry>& added) {
     added.clear();
     const std::string path = dictionary_path();
-    if (!unread_reason_.empty() || !snapshot_.changed_since(path))
+    if (unread_ || !snapshot_.changed_since(path))
         return true;
     switch (prompts_.ask_save_discard_cancel(this, QStringLiteral("词典在打开后已被其他程序修改。"),
                                              QStringLiteral("合并后保存"), QStringLiteral("覆盖"),
@@ -372,10 +368,9 @@ bool EditorWindow::take_changes_on_disk(std::vector<DictionaryEntry>& added) {
         break;
     }
     std::vector<DictionaryEntry> now;
-    std::string error;
+    Failure error;
     if (file_exists(path) && !load_dictionary(path, now, &error)) {
-        prompts_.warn(this,
-                      QStringLiteral("无法读取词典，没有保存:\n") + reason_with_path(path, error));
+        prompts_.warn(this, QStringLiteral("无法读取词典，没有保存:\n") + shown(error));
         return false;
     }
     added = snapshot_.added_since(now);
@@ -435,11 +430,10 @@ void EditorWindow::import_files(const QStringList& paths) {
     RecordMerge merge(records);
     BusyCursor busy;
     for (const QString& path : paths) {
-        std::string error;
+        Failure error;
         if (!import_file(path.toStdString(), merge, error)) {
             busy.restore();
-            prompts_.warn(this, QStringLiteral("导入失败，表格没有改变:\n") +
-                                    reason_with_path(path.toStdString(), error));
+            prompts_.warn(this, QStringLiteral("导入失败，表格没有改变:\n") + shown(error));
             return;
         }
     }
@@ -478,11 +472,11 @@ void EditorWindow::export_records() {
         return;
     }
     BusyCursor busy;
-    std::string error;
+    Failure error;
     ExportSummary summary;
     if (!export_dictionary(path, file, summary, error)) {
         busy.restore();
-        prompts_.warn(this, QStringLiteral("导出失败:\n") + reason_with_path(file, error));
+        prompts_.warn(this, QStringLiteral("导出失败:\n") + shown(error));
         return;
     }
     busy.restore();
@@ -522,19 +516,18 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool EditorWindow::may_replace_dictionary(const QString& action) {
     const std::string path = dictionary_path();
-    std::string reason = unread_reason_;
-    if (reason.empty()) {
+    Failure reason = unread_.value_or(Failure{});
+    if (!unread_) {
         if (!file_exists(path))
             return true;
         DictionaryTable table;
         if (table.table_open(path))
             return true;
-        reason = table.error();
+        reason = table.failure();
     }
     return prompts_.ask_ok_cancel(this,
-                                  QStringLiteral("这个文件不能作为词典读取:\n") +
-                                      reason_with_path(path, reason) + QStringLiteral("\n\n") +
-                                      action,
+                                  QStringLiteral("这个文件不能作为词典读取:\n") + shown(reason) +
+                                      QStringLiteral("\n\n") + action,
                                   QMessageBox::Warning, true);
 }
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class FindDialog;
@@ -97,5 +98,5 @@ private:
     DictionarySnapshot snapshot_; // of the dictionary as the grid was loaded
     QString last_export_folder_;
     // Why the last grid loading could not read default.edb; empty when it could.
-    std::string unread_reason_;
+    std::optional<Failure> unread_;
 };

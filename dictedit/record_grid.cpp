@@ -1,7 +1,6 @@
 #include "record_grid.h"
 
 #include "byte_classes.h"
-
 #include "gbk_codec.h"
 #include "record_order.h"
 #include "text_operations.h"
@@ -158,7 +157,7 @@ void RecordGrid::reserve_for(const std::string& path) {
     arena_.reserve(arena_.size() + text_bytes + static_cast<size_t>(records) * 10);
 }
 
-bool RecordGrid::load(const std::string& path, std::string& error) {
+bool RecordGrid::load(const std::string& path, Failure& error) {
     beginResetModel();
     start_arena();
     unsaved_ = false;

@@ -57,7 +57,7 @@ public:
     // dictionary file at path, numbered from 1 in table order, read in one pass
     // without a second copy of the table. When the file cannot be read as a
     // dictionary: false with the reason, and the grid holds the header row alone.
-    bool load(const std::string& path, std::string& error);
+    bool load(const std::string& path, Failure& error);
     // The header row alone.
     void clear_records();
     // The first record row after `after_row`, going round past the last row, whose

@@ -33,16 +33,15 @@ std::string quoted(const char* name);
 std::string select_fields_sql();
 // Why SQLite failed, in Chinese, with SQLite's own words after it.
 std::string failure_reason(const SqliteDatabase& database);
-std::string error_text(const std::string& path, const std::string& reason);
 // NULL reads as the empty text; numbers and blobs are no text.
 bool is_text(SqliteStatement::Type type);
 std::string not_text_reason(long record, int field, SqliteStatement::Type type);
 
 // Opens path as a dictionary: an existing SQLite file that is ours, or unmarked and
 // holding the table with both fields. Anything else fails with the reason.
-bool open_dictionary(SqliteDatabase& database, const std::string& path, std::string& error);
+bool open_dictionary(SqliteDatabase& database, const std::string& path, Failure& failure);
 // Every record of an open dictionary in table order.
 bool read_records(SqliteDatabase& database, const std::string& path, const DictionaryVisitor& visit,
-                  std::string& error);
+                  Failure& failure);
 
 } // namespace dictionary_format

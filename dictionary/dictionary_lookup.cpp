@@ -33,7 +33,7 @@ std::string_view lookup_translation(std::string_view term, std::string_view key,
 const char* const missing_dictionary_message = "没找到数据库，请下载数据库。";
 
 DictionaryLoad load_dictionary_index(const std::string& path, DictionaryIndex& index,
-                                     std::string& error) {
+                                     Failure& failure) {
     index = DictionaryIndex();
     // A directory is no missing file: table_open says what it is.
     if (!file_exists(path) && !is_directory(path))
@@ -43,7 +43,7 @@ DictionaryLoad load_dictionary_index(const std::string& path, DictionaryIndex& i
         // Sizing the map first spares a large dictionary one rehash after another.
         DictionaryTable table;
         if (!table.table_open(path)) {
-            error = table.error();
+            failure = table.failure();
             return DictionaryLoad::unusable;
         }
         loaded.reserve(static_cast<size_t>(table.record_count()));
@@ -53,7 +53,7 @@ DictionaryLoad load_dictionary_index(const std::string& path, DictionaryIndex& i
             [&](std::string_view english, std::string_view chinese) {
                 loaded.add(std::string(english), std::string(chinese));
             },
-            &error))
+            &failure))
         return DictionaryLoad::unusable;
     index = std::move(loaded);
     return DictionaryLoad::loaded;

@@ -43,10 +43,10 @@ extern const char* const missing_dictionary_message; // "没找到数据库，�
 enum class DictionaryLoad {
     loaded,
     missing,  // no file at the path: show missing_dictionary_message
-    unusable, // a file is there but is no usable dictionary: error says why
+    unusable, // a file is there but is no usable dictionary: failure says why
 };
 
 // Reads the dictionary file at path into index, replacing what it held. On
-// unusable, error is "<path>: <reason>" in Chinese (UTF-8) and index is empty.
+// unusable, failure says why and index is empty.
 DictionaryLoad load_dictionary_index(const std::string& path, DictionaryIndex& index,
-                                     std::string& error);
+                                     Failure& failure);

@@ -118,10 +118,6 @@ std::string open_failure_reason(const SqliteDatabase& database, const std::strin
 
 } // namespace
 
-std::string error_text(const std::string& path, const std::string& reason) {
-    return path + ": " + reason;
-}
-
 namespace {
 
 const char* type_name(SqliteStatement::Type type) {
@@ -150,42 +146,37 @@ std::string not_text_reason(long record, int field, SqliteStatement::Type type) 
            "”字段不是文本，而是" + type_name(type);
 }
 
-bool open_dictionary(SqliteDatabase& database, const std::string& path, std::string& error) {
+bool open_dictionary(SqliteDatabase& database, const std::string& path, Failure& failure) {
     if (is_directory(path)) {
-        error = error_text(path, "这是一个目录，不是词典文件");
-        return false;
+        return fail(&failure, path, "这是一个目录，不是词典文件");
     }
     if (!file_exists(path)) {
-        error = error_text(path, "文件不存在");
-        return false;
+        return fail(&failure, path, "文件不存在");
     }
     if (::access(path.c_str(), R_OK) != 0 && errno == EACCES) {
-        error = error_text(path, "没有读取这个文件的权限");
-        return false;
+        return fail(&failure, path, "没有读取这个文件的权限");
     }
     if (!database.open(path, SqliteDatabase::Mode::read_write)) {
-        error = error_text(path, open_failure_reason(database, path));
-        return false;
+        return fail(&failure, path, open_failure_reason(database, path));
     }
     database.set_busy_timeout(busy_timeout_ms);
 
-    const auto fail = [&](const std::string& reason) {
-        error = error_text(path, reason);
+    const auto refuse = [&](const std::string& reason) {
         database.close();
-        return false;
+        return fail(&failure, path, reason);
     };
 
     SqliteStatement application(database, "PRAGMA application_id");
     if (!application.ok() || application.step() != SqliteStatement::Step::row)
-        return fail(open_failure_reason(database, path));
+        return refuse(open_failure_reason(database, path));
     const int64_t application_id = application.column_int64(0);
     if (application_id != 0 && application_id != dictionary_application_id)
-        return fail("这是其他程序的数据库，不是词典文件");
+        return refuse("这是其他程序的数据库，不是词典文件");
 
     SqliteStatement columns(database,
                             std::string("PRAGMA table_info(") + dictionary_table_name + ")");
     if (!columns.ok())
-        return fail(open_failure_reason(database, path));
+        return refuse(open_failure_reason(database, path));
     std::array<bool, field_total> found{};
     bool any_column = false;
     SqliteStatement::Step step;
@@ -197,30 +188,28 @@ bool open_dictionary(SqliteDatabase& database, const std::string& path, std::str
                 found[field] = true;
     }
     if (step == SqliteStatement::Step::error)
-        return fail(open_failure_reason(database, path));
+        return refuse(open_failure_reason(database, path));
     if (!any_column)
-        return fail(std::string("缺少表 ") + dictionary_table_name);
+        return refuse(std::string("缺少表 ") + dictionary_table_name);
     for (int field = 0; field < field_total; ++field)
         if (!found[field])
-            return fail(std::string("表 ") + dictionary_table_name + " 缺少字段“" +
-                        column_names[field] + "”");
+            return refuse(std::string("表 ") + dictionary_table_name + " 缺少字段“" +
+                          column_names[field] + "”");
 
     // Table order is rowid order, so a table without rowids has none to offer.
     SqliteStatement probe(database, select_fields_sql() + " LIMIT 0");
     if (!probe.ok())
-        return fail(std::string("表 ") + dictionary_table_name + " 没有行号(rowid)，记录没有顺序");
+        return refuse(std::string("表 ") + dictionary_table_name +
+                      " 没有行号(rowid)，记录没有顺序");
     return true;
 }
 
 bool read_records(SqliteDatabase& database, const std::string& path, const DictionaryVisitor& visit,
-                  std::string& error) {
-    const auto fail = [&](const std::string& reason) {
-        error = error_text(path, reason);
-        return false;
-    };
+                  Failure& failure) {
+    const auto refuse = [&](const std::string& reason) { return fail(&failure, path, reason); };
     SqliteStatement select(database, select_fields_sql() + " ORDER BY rowid");
     if (!select.ok())
-        return fail(failure_reason(database));
+        return refuse(failure_reason(database));
     long record = 0;
     std::string english_scratch;
     std::string chinese_scratch;
@@ -229,12 +218,12 @@ bool read_records(SqliteDatabase& database, const std::string& path, const Dicti
         ++record;
         for (int field = 0; field < field_total; ++field)
             if (!is_text(select.column_type(field + 1)))
-                return fail(not_text_reason(record, field, select.column_type(field + 1)));
+                return refuse(not_text_reason(record, field, select.column_type(field + 1)));
         visit(program_view(select.column_view(1), english_scratch),
               program_view(select.column_view(2), chinese_scratch));
     }
     if (step == SqliteStatement::Step::error)
-        return fail(failure_reason(database));
+        return refuse(failure_reason(database));
     return true;
 }
 
@@ -242,25 +231,25 @@ bool read_records(SqliteDatabase& database, const std::string& path, const Dicti
 
 using namespace dictionary_format;
 
-bool read_dictionary(const std::string& path, const DictionaryVisitor& visit, std::string* error) {
-    std::string reason;
+bool read_dictionary(const std::string& path, const DictionaryVisitor& visit, Failure* failure) {
+    Failure reason;
     SqliteDatabase database;
     const bool read =
         open_dictionary(database, path, reason) && read_records(database, path, visit, reason);
-    if (!read && error)
-        *error = reason;
+    if (!read && failure)
+        *failure = reason;
     return read;
 }
 
 bool load_dictionary(const std::string& path, std::vector<DictionaryEntry>& entries,
-                     std::string* error) {
+                     Failure* failure) {
     std::vector<DictionaryEntry> loaded;
     if (!read_dictionary(
             path,
             [&](std::string_view english, std::string_view chinese) {
                 loaded.push_back({std::string(english), std::string(chinese)});
             },
-            error))
+            failure))
         return false;
     entries = std::move(loaded);
     return true;

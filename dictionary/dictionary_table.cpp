@@ -8,7 +8,7 @@ using namespace dictionary_format;
 struct DictionaryTable::State {
     SqliteDatabase database;
     std::string path;
-    std::string error;
+    Failure failure;
     std::unique_ptr<SqliteStatement> first_record;
     std::unique_ptr<SqliteStatement> next_record;
     bool has_current = false;
@@ -17,10 +17,7 @@ struct DictionaryTable::State {
     std::array<SqliteStatement::Type, field_total> types{};
     std::array<std::string, field_total> values; // UTF-8 as stored
 
-    bool fail(const std::string& reason) {
-        error = error_text(path, reason);
-        return false;
-    }
+    bool fail(const std::string& reason) { return ::fail(&failure, path, reason); }
     bool fail_from_database() { return fail(failure_reason(database)); }
 
     // Makes the row that statement yields the current record; none past the end.
@@ -54,8 +51,8 @@ DictionaryTable::~DictionaryTable() {
 bool DictionaryTable::table_open(const std::string& path) {
     table_close();
     state_->path = path;
-    state_->error.clear();
-    return open_dictionary(state_->database, path, state_->error);
+    state_->failure = {};
+    return open_dictionary(state_->database, path, state_->failure);
 }
 
 void DictionaryTable::table_close() {
@@ -69,8 +66,8 @@ bool DictionaryTable::is_open() const {
     return state_->database.is_open();
 }
 
-const std::string& DictionaryTable::error() const {
-    return state_->error;
+const Failure& DictionaryTable::failure() const {
+    return state_->failure;
 }
 
 long DictionaryTable::record_count() const {
@@ -183,7 +180,7 @@ bool DictionaryTable::ordered_copy(const std::string& new_path, const std::strin
             [&](std::string_view english, std::string_view chinese) {
                 entries.push_back({std::string(english), std::string(chinese)});
             },
-            state_->error))
+            state_->failure))
         return false;
     const std::vector<size_t> order = order_by_bytes(entries.size(), [&](size_t i) {
         return std::string_view(field == 0 ? entries[i].english : entries[i].chinese);
@@ -192,5 +189,5 @@ bool DictionaryTable::ordered_copy(const std::string& new_path, const std::strin
                                         const DictionaryEntry& entry = entries[order[i]];
                                         return DictionaryRecordView{entry.english, entry.chinese};
                                     }};
-    return write_dictionary_file(new_path, ordered, &state_->error);
+    return write_dictionary_file(new_path, ordered, &state_->failure);
 }

@@ -4,8 +4,8 @@
 // (field positions 1 and 2), marked with PRAGMA application_id so that the program
 // can tell its own dictionaries from other SQLite files. Table order is rowid order.
 // Values are UTF-8 in the file and GBK bytes in the program, converted losslessly
-// (gbk_codec.h). Every text in this interface is GBK bytes, except paths and the
-// error texts, which are "<path>: <reason>" with the reason in Chinese, UTF-8.
+// (gbk_codec.h). Every text in this interface is GBK bytes, except paths and
+// failures (failure.h).
 // A file with application_id 0 is accepted too when it holds the table with both
 // fields, so a dictionary made by hand with the sqlite3 tool works.
 
@@ -42,14 +42,14 @@ public:
     DictionaryTable(const DictionaryTable&) = delete;
     DictionaryTable& operator=(const DictionaryTable&) = delete;
 
-    // Opens an existing dictionary file; never creates one. False, with error()
+    // Opens an existing dictionary file; never creates one. False, with failure()
     // saying why, when the file is missing, is no SQLite file, belongs to another
     // program, or lacks the table or a field.
     bool table_open(const std::string& path);
     void table_close();
     bool is_open() const;
-    // Why the last failed operation failed: path and reason, in Chinese.
-    const std::string& error() const;
+    // Why the last failed operation failed.
+    const Failure& failure() const;
 
     long record_count() const;
     int field_count() const;
@@ -57,7 +57,7 @@ public:
     void skip_record();
     // The field of the current record. A NULL reads as the empty text. nullopt when
     // there is no current record, no such field, or the value is not text (a number
-    // or a blob); error() then says which.
+    // or a blob); failure() then says which.
     std::optional<std::string> read_field(const std::string& field_name);
     std::optional<std::string> read_field(int position);
 
@@ -81,11 +81,11 @@ private:
 // load_dictionary; records visited before a failure have been visited.
 using DictionaryVisitor = std::function<void(std::string_view english, std::string_view chinese)>;
 bool read_dictionary(const std::string& path, const DictionaryVisitor& visit,
-                     std::string* error = nullptr);
+                     Failure* failure = nullptr);
 // Every record in table order, in one read. False, with the reason, when the file
 // cannot be used as a dictionary (see table_open) or a value is not text.
 bool load_dictionary(const std::string& path, std::vector<DictionaryEntry>& entries,
-                     std::string* error = nullptr);
+                     Failure* failure = nullptr);
 // Writing (dictionary_writing.cpp): dictedit's save, import, harvest, ordered_copy.
 
 // The one way to write a dictionary file: makes the dictionary at path hold exactly
@@ -99,12 +99,11 @@ bool load_dictionary(const std::string& path, std::vector<DictionaryEntry>& entr
 // with the reason, on any failure; the file is then unchanged, and when only the
 // rename failed the new dictionary stays in 临时.edb.
 bool write_dictionary_file(const std::string& path, const std::vector<DictionaryEntry>& entries,
-                           std::string* error = nullptr);
+                           Failure* failure = nullptr);
 // The same under a lock the caller already holds, for a writer that reads the
 // dictionary first and must not lose a change made in between (import, harvest).
 bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& path,
-                           const std::vector<DictionaryEntry>& entries,
-                           std::string* error = nullptr);
+                           const std::vector<DictionaryEntry>& entries, Failure* failure = nullptr);
 // Records as the writer takes them: a count, and record(i) giving the i-th as views
 // of bytes the caller keeps, so records need not be gathered into entries first.
 struct DictionaryRecordView {
@@ -118,8 +117,8 @@ struct DictionaryRecords {
 // The entries as records; they must outlive the result.
 DictionaryRecords records_of(const std::vector<DictionaryEntry>& entries);
 bool write_dictionary_file(const std::string& path, const DictionaryRecords& records,
-                           std::string* error = nullptr);
+                           Failure* failure = nullptr);
 bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& path,
-                           const DictionaryRecords& records, std::string* error = nullptr);
+                           const DictionaryRecords& records, Failure* failure = nullptr);
 // Where write_dictionary_file builds the new file for the dictionary at path.
 std::string temporary_dictionary_path(const std::string& path);

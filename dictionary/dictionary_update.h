@@ -11,10 +11,10 @@
 
 // Offers records to the merge; false, with the reason, when a source cannot be
 // used. Then nothing is written.
-using RecordGatherer = std::function<bool(RecordMerge& merge, std::string& error)>;
+using RecordGatherer = std::function<bool(RecordMerge& merge, Failure& failure)>;
 
 // False, with "<path>: <reason>", when the dictionary cannot be read or written, or
 // gather fails; the file is then unchanged. A dictionary that exists and gains no
 // record is not rewritten.
 bool update_dictionary(const std::string& path, const RecordGatherer& gather, MergeSummary& summary,
-                       std::string& error);
+                       Failure& failure);

@@ -18,17 +18,15 @@ DictionaryWriteLock::~DictionaryWriteLock() {
     release();
 }
 
-bool DictionaryWriteLock::acquire(const std::string& dictionary_path, std::string* error,
+bool DictionaryWriteLock::acquire(const std::string& dictionary_path, Failure* failure,
                                   int wait_ms) {
     release();
     WriteTarget target;
-    if (!resolve_write_target(dictionary_path, target, error))
+    if (!resolve_write_target(dictionary_path, target, failure))
         return false;
     const int fd = ::open(directory_part(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        if (error)
-            *error = system_error_text(dictionary_path, errno);
-        return false;
+        return fail_with_errno(failure, dictionary_path, errno);
     }
     for (int waited = 0;; waited += poll_interval_ms) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -41,11 +39,9 @@ bool DictionaryWriteLock::acquire(const std::string& dictionary_path, std::strin
     }
     const int reason = errno;
     ::close(fd);
-    if (error)
-        *error = reason == EWOULDBLOCK
-                     ? dictionary_path + ": 另一个程序正在保存这个词典，请稍后再试"
-                     : system_error_text(dictionary_path, reason);
-    return false;
+    if (reason == EWOULDBLOCK)
+        return fail(failure, dictionary_path, "另一个程序正在保存这个词典，请稍后再试");
+    return fail_with_errno(failure, dictionary_path, reason);
 }
 
 void DictionaryWriteLock::release() {

@@ -8,6 +8,8 @@
 // It is an advisory lock (flock) on the directory, so it ends with the process that
 // held it, however that ends, and never outlives a crash.
 
+#include "failure.h"
+
 #include <string>
 
 class DictionaryWriteLock {
@@ -23,7 +25,7 @@ public:
     // Takes the lock for the dictionary at path (links followed), waiting up to
     // wait_ms for another writer to finish. False, with "<path>: <reason>", when
     // another save is still running then or the directory cannot be opened.
-    bool acquire(const std::string& dictionary_path, std::string* error = nullptr,
+    bool acquire(const std::string& dictionary_path, Failure* failure = nullptr,
                  int wait_ms = default_wait_ms);
     void release();
     bool held() const { return fd_ >= 0; }

@@ -25,16 +25,14 @@ std::string temporary_beside(const std::string& path) {
 // one is removed on failure. Failures name `shown`: the dictionary the user asked
 // for, not the temporary beside it.
 bool create_dictionary_file(const std::string& path, const DictionaryRecords& records,
-                            const std::string& shown, std::string* error) {
+                            const std::string& shown, Failure* failure) {
     // A journal left by a write that died would be rolled back into the new file.
     // Whatever stands at either name goes, a link itself and not what it names.
     const std::string journal = path + "-journal";
     for (const std::string& stale : {path, journal}) {
         struct stat info {};
         if (::lstat(stale.c_str(), &info) == 0 && ::unlink(stale.c_str()) != 0) {
-            if (error)
-                *error = system_error_text(stale, errno);
-            return false;
+            return fail_with_errno(failure, stale, errno);
         }
     }
     // The file is made here, and only here: if another appeared at the name since,
@@ -42,23 +40,20 @@ bool create_dictionary_file(const std::string& path, const DictionaryRecords& re
     const int created =
         ::open(path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600);
     if (created < 0) {
-        if (error)
-            *error = system_error_text(shown, errno);
-        return false;
+        return fail_with_errno(failure, shown, errno);
     }
     ::close(created);
 
     SqliteDatabase database;
-    const auto fail = [&]() {
-        if (error)
-            *error = error_text(shown, failure_reason(database));
+    const auto give_up = [&]() {
+        const std::string reason = failure_reason(database);
         database.close();
         delete_file(path);
         delete_file(journal);
-        return false;
+        return fail(failure, shown, reason);
     };
     if (!database.open(path, SqliteDatabase::Mode::create))
-        return fail();
+        return give_up();
     database.set_busy_timeout(busy_timeout_ms);
     // The file is new and is removed whole when anything fails, so a rollback
     // journal would guard nothing; the commit still flushes it to disk.
@@ -66,12 +61,12 @@ bool create_dictionary_file(const std::string& path, const DictionaryRecords& re
                           std::to_string(dictionary_application_id) + "; CREATE TABLE " +
                           dictionary_table_name + " (" + quoted(column_names[0]) + " TEXT, " +
                           quoted(column_names[1]) + " TEXT)"))
-        return fail();
+        return give_up();
     {
         SqliteStatement insert(database, std::string("INSERT INTO ") + dictionary_table_name +
                                              " VALUES (?1, ?2)");
         if (!insert.ok())
-            return fail();
+            return give_up();
         std::string english_scratch;
         std::string chinese_scratch;
         for (size_t i = 0; i < records.count; ++i) {
@@ -79,13 +74,13 @@ bool create_dictionary_file(const std::string& path, const DictionaryRecords& re
             insert.bind_text_view(1, stored_view(record.english, english_scratch));
             insert.bind_text_view(2, stored_view(record.chinese, chinese_scratch));
             if (insert.step() != SqliteStatement::Step::done)
-                return fail();
+                return give_up();
             insert.reset();
         }
     }
     // SQLite flushes the file to disk on commit; the directory entry comes next.
     if (!database.execute("COMMIT"))
-        return fail();
+        return give_up();
     database.close();
     sync_directory_of(path);
     return true;
@@ -110,7 +105,7 @@ bool take_identity(const std::string& file, const WriteTarget& target) {
 // For a file that must stay the same file (hard links, another owner's): SQLite
 // copies the new dictionary into it in one transaction, which readers see whole.
 bool copy_into(const std::string& source_path, const std::string& path, const WriteTarget& target,
-               std::string* error) {
+               Failure* failure) {
     // The whole new size reserved first: a full disk refuses here, before a byte of
     // the dictionary changes, not halfway through the copy.
     struct stat source_info {};
@@ -121,9 +116,7 @@ bool copy_into(const std::string& source_path, const std::string& path, const Wr
         errno != EOPNOTSUPP && errno != ENOSYS) {
         const int reason = errno;
         ::close(reserved);
-        if (error)
-            *error = system_error_text(path, reason);
-        return false;
+        return fail_with_errno(failure, path, reason);
     }
     if (reserved >= 0)
         ::close(reserved);
@@ -135,9 +128,7 @@ bool copy_into(const std::string& source_path, const std::string& path, const Wr
         if (destination.replace_content_from(source))
             return true;
     }
-    if (error)
-        *error = error_text(path, failure_reason(destination.is_open() ? destination : source));
-    return false;
+    return fail(failure, path, failure_reason(destination.is_open() ? destination : source));
 }
 
 } // namespace
@@ -148,53 +139,47 @@ std::string temporary_dictionary_path(const std::string& path) {
 }
 
 bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& path,
-                           const DictionaryRecords& records, std::string* error) {
+                           const DictionaryRecords& records, Failure* failure) {
     if (!held.held()) {
-        if (error)
-            *error = error_text(path, "没有取得词典的写锁");
-        return false;
+        return fail(failure, path, "没有取得词典的写锁");
     }
     WriteTarget target;
-    if (!resolve_write_target(path, target, error))
+    if (!resolve_write_target(path, target, failure))
         return false;
     if (target.method == WriteMethod::in_place && !S_ISREG(target.info.st_mode)) {
-        if (error)
-            *error = error_text(path, "这不是普通文件，不能作为词典");
-        return false;
+        return fail(failure, path, "这不是普通文件，不能作为词典");
     }
     const std::string temporary = temporary_beside(target.path);
-    if (!create_dictionary_file(temporary, records, path, error))
+    if (!create_dictionary_file(temporary, records, path, failure))
         return false;
     if (target.method == WriteMethod::in_place) {
-        const bool copied = copy_into(temporary, path, target, error);
+        const bool copied = copy_into(temporary, path, target, failure);
         delete_file(temporary);
         return copied;
     }
     // One rename: the old file stays whole until the new one takes its place. When it
     // fails, the new dictionary stays in the temporary file.
     if (!take_identity(temporary, target) || !rename_file(temporary, target.path)) {
-        if (error)
-            *error = system_error_text(path, errno);
-        return false;
+        return fail_with_errno(failure, path, errno);
     }
     sync_directory_of(target.path);
     return true;
 }
 
 bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& path,
-                           const std::vector<DictionaryEntry>& entries, std::string* error) {
-    return write_dictionary_file(held, path, records_of(entries), error);
+                           const std::vector<DictionaryEntry>& entries, Failure* failure) {
+    return write_dictionary_file(held, path, records_of(entries), failure);
 }
 
 bool write_dictionary_file(const std::string& path, const DictionaryRecords& records,
-                           std::string* error) {
+                           Failure* failure) {
     DictionaryWriteLock lock;
-    return lock.acquire(path, error) && write_dictionary_file(lock, path, records, error);
+    return lock.acquire(path, failure) && write_dictionary_file(lock, path, records, failure);
 }
 
 bool write_dictionary_file(const std::string& path, const std::vector<DictionaryEntry>& entries,
-                           std::string* error) {
-    return write_dictionary_file(path, records_of(entries), error);
+                           Failure* failure) {
+    return write_dictionary_file(path, records_of(entries), failure);
 }
 
 DictionaryRecords records_of(const std::vector<DictionaryEntry>& entries) {

@@ -1,7 +1,6 @@
 #include "record_normalisation.h"
 
 #include "byte_classes.h"
-
 #include "text_operations.h"
 
 #include <algorithm>

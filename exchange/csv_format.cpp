@@ -111,17 +111,17 @@ public:
     const char* description() const override { return "逗号分隔文本"; }
     std::vector<std::string> extensions() const override { return {"csv"}; }
 
-    bool read(const std::string& path, RecordSink& sink, std::string& error) const override {
+    bool read(const std::string& path, RecordSink& sink, Failure& failure) const override {
         std::string text;
-        if (!read_glossary_text(path, sink, text, error))
+        if (!read_glossary_text(path, sink, text, failure))
             return false;
         CsvParser parser(text);
         std::vector<std::string> fields;
         for (bool first = true; !parser.at_end(); first = false) {
             if (!parser.next_row(fields)) {
-                error = path + ": 第 " + std::to_string(parser.row_start_line()) +
-                        " 行的引号字段没有结束的引号";
-                return false;
+                return fail(&failure, path,
+                            std::string("第 ") + std::to_string(parser.row_start_line()) +
+                                " 行的引号字段没有结束的引号");
             }
             if (fields.size() == 1 && fields[0].empty())
                 continue;

@@ -44,51 +44,51 @@ private:
 
 } // namespace
 
-bool import_file(const std::string& path, RecordMerge& merge, std::string& error) {
+bool import_file(const std::string& path, RecordMerge& merge, Failure& failure) {
     const ExchangeFormat* format = format_for_path(path);
     if (!format) {
-        error = path + ": 不认识的文件格式，可以导入的有 " + known_extensions();
-        return false;
+        return fail(&failure, path,
+                    std::string("不认识的文件格式，可以导入的有 ") + known_extensions());
     }
     MergeSink sink(merge, path);
-    return format->read(path, sink, error);
+    return format->read(path, sink, failure);
 }
 
 namespace {
 
-const ExchangeFormat* writable_format(const std::string& path, std::string& error) {
+const ExchangeFormat* writable_format(const std::string& path, Failure& failure) {
     const ExchangeFormat* format = format_for_path(path);
     if (format && format->can_write())
         return format;
-    error = path + ": 不能导出为这种格式，可以导出的有 " + known_extensions(true);
+    fail(&failure, path, std::string("不能导出为这种格式，可以导出的有 ") + known_extensions(true));
     return nullptr;
 }
 
 bool write_records(const ExchangeFormat& format, std::vector<ExchangeRecord>&& records,
-                   const std::string& path, ExportSummary& summary, std::string& error) {
+                   const std::string& path, ExportSummary& summary, Failure& failure) {
     const std::string bytes = format.write(records, summary.left_out);
     summary.written = static_cast<long>(records.size()) - summary.left_out;
     records = {};
-    return write_file(path, bytes, &error);
+    return write_file(path, bytes, &failure);
 }
 
 } // namespace
 
 bool export_records(const std::vector<DictionaryEntry>& records, const std::string& path,
-                    ExportSummary& summary, std::string& error) {
-    const ExchangeFormat* format = writable_format(path, error);
+                    ExportSummary& summary, Failure& failure) {
+    const ExchangeFormat* format = writable_format(path, failure);
     if (!format)
         return false;
     std::vector<ExchangeRecord> converted;
     converted.reserve(records.size());
     for (const DictionaryEntry& record : records)
         converted.push_back({utf8_text(record.english), utf8_text(record.chinese)});
-    return write_records(*format, std::move(converted), path, summary, error);
+    return write_records(*format, std::move(converted), path, summary, failure);
 }
 
 bool export_dictionary(const std::string& dictionary_path, const std::string& path,
-                       ExportSummary& summary, std::string& error) {
-    const ExchangeFormat* format = writable_format(path, error);
+                       ExportSummary& summary, Failure& failure) {
+    const ExchangeFormat* format = writable_format(path, failure);
     if (!format)
         return false;
     std::vector<ExchangeRecord> records;
@@ -97,7 +97,7 @@ bool export_dictionary(const std::string& dictionary_path, const std::string& pa
             [&](std::string_view english, std::string_view chinese) {
                 records.push_back({utf8_text(english), utf8_text(chinese)});
             },
-            &error))
+            &failure))
         return false;
-    return write_records(*format, std::move(records), path, summary, error);
+    return write_records(*format, std::move(records), path, summary, failure);
 }

@@ -4,6 +4,7 @@
 // them; the files are UTF-8.
 
 #include "dictionary_table.h"
+#include "failure.h"
 #include "record_merge.h"
 
 #include <string>
@@ -13,7 +14,7 @@
 // it and keeps the new ones. False, with "<path>: <reason>" in Chinese, for an
 // unknown extension or a file that cannot be read as its format; the merge may
 // then hold part of the file, so callers drop it.
-bool import_file(const std::string& path, RecordMerge& merge, std::string& error);
+bool import_file(const std::string& path, RecordMerge& merge, Failure& failure);
 
 struct ExportSummary {
     long written = 0;
@@ -24,9 +25,9 @@ struct ExportSummary {
 // (the old file stays whole until the new one replaces it). False, with the reason,
 // for an unknown or read-only format or a file that cannot be written.
 bool export_records(const std::vector<DictionaryEntry>& records, const std::string& path,
-                    ExportSummary& summary, std::string& error);
+                    ExportSummary& summary, Failure& failure);
 // The same for every record of the dictionary file at dictionary_path, in table
 // order, read without a second copy of the table; a dictionary that cannot be read
 // fails with its path and the reason.
 bool export_dictionary(const std::string& dictionary_path, const std::string& path,
-                       ExportSummary& summary, std::string& error);
+                       ExportSummary& summary, Failure& failure);

@@ -5,6 +5,7 @@
 // dialogs and the choice by extension all read, so they always agree. Texts at
 // this interface are UTF-8, as every one of these formats is.
 
+#include "failure.h"
 #include "record_normalisation.h"
 
 #include <string>
@@ -38,7 +39,7 @@ public:
     // False, with "<path>: <reason>" (the reason in Chinese), when the file cannot
     // be read or is not of this format; records delivered before that count for
     // nothing, since callers then change nothing.
-    virtual bool read(const std::string& path, RecordSink& sink, std::string& error) const = 0;
+    virtual bool read(const std::string& path, RecordSink& sink, Failure& failure) const = 0;
 
     virtual bool can_write() const { return false; }
     // The file's bytes for these records, in this order. A record the format cannot

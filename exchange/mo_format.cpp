@@ -82,15 +82,14 @@ public:
     const char* description() const override { return "gettext 编译后的翻译文件"; }
     std::vector<std::string> extensions() const override { return {"mo", "gmo"}; }
 
-    bool read(const std::string& path, RecordSink& sink, std::string& error) const override {
+    bool read(const std::string& path, RecordSink& sink, Failure& failure) const override {
         std::string bytes;
-        if (!read_file(path, bytes, &error))
+        if (!read_file(path, bytes, &failure))
             return false;
         std::string reason;
         MoReader reader(bytes);
         if (!reader.open(reason) || !read_entries(reader, sink, reason)) {
-            error = path + ": " + reason;
-            return false;
+            return fail(&failure, path, reason);
         }
         return true;
     }

@@ -102,22 +102,20 @@ public:
     const char* description() const override { return "gettext 翻译文件"; }
     std::vector<std::string> extensions() const override { return {"po", "pot"}; }
 
-    bool read(const std::string& path, RecordSink& sink, std::string& error) const override {
+    bool read(const std::string& path, RecordSink& sink, Failure& failure) const override {
         std::string bytes;
         // The library's own message for a missing file is English; ours names why.
-        if (!read_file(path, bytes, &error))
+        if (!read_file(path, bytes, &failure))
             return false;
         std::unique_ptr<std::remove_pointer_t<po_file_t>, CatalogueFree> file(
             read_catalogue(path.c_str()));
         if (!file) {
-            error = path + ": 不是有效的 PO 文件 (" + first_problem + ")";
-            return false;
+            return fail(&failure, path, std::string("不是有效的 PO 文件 (") + first_problem + ")");
         }
         std::string reason;
         for (const char* const* domain = po_file_domains(file.get()); *domain; ++domain)
             if (!read_domain(file.get(), *domain, sink, reason)) {
-                error = path + ": " + reason;
-                return false;
+                return fail(&failure, path, reason);
             }
         return true;
     }

@@ -151,11 +151,11 @@ public:
     const char* description() const override { return "TBX 术语库"; }
     std::vector<std::string> extensions() const override { return {"tbx"}; }
 
-    bool read(const std::string& path, RecordSink& sink, std::string& error) const override {
+    bool read(const std::string& path, RecordSink& sink, Failure& failure) const override {
         // Read from the file as the parser goes: a large term base is never held
         // whole, neither as bytes nor as text.
         // A FIFO or a directory is refused as every other format refuses it.
-        const int descriptor = open_for_reading(path, &error);
+        const int descriptor = open_for_reading(path, &failure);
         if (descriptor < 0)
             return false;
         QFile file;
@@ -174,9 +174,9 @@ public:
                 break;
             }
             if (!root_seen && xml.name() != u"martif" && xml.name() != u"tbx") {
-                error =
-                    path + ": 不是 TBX 文件(根元素是 " + xml.name().toString().toStdString() + ")";
-                return false;
+                return fail(&failure, path,
+                            std::string("不是 TBX 文件(根元素是 ") +
+                                xml.name().toString().toStdString() + ")");
             }
             root_seen = true;
             if (is_entry(xml.name())) {
@@ -185,13 +185,12 @@ public:
             }
         }
         if (xml.hasError()) {
-            error = path + ": 不是有效的 XML (第 " + std::to_string(xml.lineNumber()) +
-                    " 行: " + xml.errorString().toStdString() + ")";
-            return false;
+            return fail(&failure, path,
+                        std::string("不是有效的 XML (第 ") + std::to_string(xml.lineNumber()) +
+                            " 行: " + xml.errorString().toStdString() + ")");
         }
         if (!root_seen) {
-            error = path + ": 不是 TBX 文件(没有元素)";
-            return false;
+            return fail(&failure, path, "不是 TBX 文件(没有元素)");
         }
         return true;
     }

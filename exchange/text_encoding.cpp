@@ -72,9 +72,9 @@ std::string glossary_text_as_utf8(std::string bytes, std::string& encoding) {
 }
 
 bool read_glossary_text(const std::string& path, RecordSink& sink, std::string& text,
-                        std::string& error) {
+                        Failure& failure) {
     std::string bytes;
-    if (!read_file(path, bytes, &error))
+    if (!read_file(path, bytes, &failure))
         return false;
     std::string encoding;
     text = glossary_text_as_utf8(std::move(bytes), encoding);

@@ -5,6 +5,7 @@
 // Windows program reads as it was written, not as replacement characters.
 
 #include "exchange_format.h"
+#include "failure.h"
 
 #include <string>
 
@@ -15,4 +16,4 @@ std::string glossary_text_as_utf8(std::string bytes, std::string& encoding);
 // Reads a glossary file whole as UTF-8 text and tells the sink its encoding. False
 // with "<path>: <reason>" when it cannot be read.
 bool read_glossary_text(const std::string& path, RecordSink& sink, std::string& text,
-                        std::string& error);
+                        Failure& failure);

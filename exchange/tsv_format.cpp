@@ -11,9 +11,9 @@ public:
     const char* description() const override { return "制表符分隔文本"; }
     std::vector<std::string> extensions() const override { return {"tsv", "tab"}; }
 
-    bool read(const std::string& path, RecordSink& sink, std::string& error) const override {
+    bool read(const std::string& path, RecordSink& sink, Failure& failure) const override {
         std::string text;
-        if (!read_glossary_text(path, sink, text, error))
+        if (!read_glossary_text(path, sink, text, failure))
             return false;
         size_t start = 0;
         while (start < text.size()) {

@@ -26,10 +26,10 @@ int run_window_program(
     use_chinese_standard_dialogs(application);
     WidgetPrompts prompts;
     const FileLocations locations = locate_files(program_directory());
-    std::string error;
+    Failure failure;
     // The window still runs: without a dictionary it says so when one is needed.
-    if (!prepare_dictionary(locations, error))
-        std::cerr << error << '\n';
+    if (!prepare_dictionary(locations, failure))
+        std::cerr << failure.message() << '\n';
     Window window(prompts, locations);
     window.show();
     shown(window);

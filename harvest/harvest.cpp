@@ -1,8 +1,7 @@
 #include "harvest.h"
 
-#include "byte_classes.h"
-
 #include "accelerator.h"
+#include "byte_classes.h"
 #include "caption_parts.h"
 #include "language_file.h"
 #include "placeholders.h"

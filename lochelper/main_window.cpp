@@ -335,10 +335,10 @@ void MainWindow::open_path(const QString& path) {
 
 void MainWindow::read_into_editor(const QString& path, ContentMarks before) {
     std::string bytes;
-    std::string error;
+    Failure error;
     if (!read_file(local_path(path), bytes, &error)) {
         prompts_.warn(this, QStringLiteral("无法打开文件，编辑框中的内容没有改变。\n") +
-                                QString::fromUtf8(error));
+                                QString::fromUtf8(error.message()));
         return;
     }
     // A program or an image is no language file; showing one costs long and helps no one.
@@ -385,10 +385,10 @@ void MainWindow::save_file() {
                                      QStringLiteral("是"), QStringLiteral("否"), true))
             break;
     }
-    std::string error;
+    Failure error;
     if (!write_file(local_path(path), content, &error)) {
-        prompts_.warn(this,
-                      QStringLiteral("保存失败，文件没有写入。\n") + QString::fromUtf8(error));
+        prompts_.warn(this, QStringLiteral("保存失败，文件没有写入。\n") +
+                                QString::fromUtf8(error.message()));
         return;
     }
     if (!help_view_)
@@ -513,12 +513,12 @@ void MainWindow::translate_from_dictionary() {
     if (editor_->document()->isEmpty())
         return;
     DictionaryIndex index;
-    std::string error;
+    Failure error;
     {
         BusyCursor busy;
         if (load_dictionary_index(path, index, error) != DictionaryLoad::loaded) {
             prompts_.warn(this, QStringLiteral("无法使用词典，编辑框中的内容没有改变。\n") +
-                                    QString::fromUtf8(error));
+                                    QString::fromUtf8(error.message()));
             return;
         }
     }
@@ -565,10 +565,10 @@ void MainWindow::run_check() {
     std::optional<std::string> source;
     if (check_source_) {
         std::string bytes;
-        std::string error;
+        Failure error;
         if (!read_file(local_path(*check_source_), bytes, &error)) {
             prompts_.warn(this, QStringLiteral("无法读取原文文件，没有检查。\n") +
-                                    QString::fromUtf8(error));
+                                    QString::fromUtf8(error.message()));
             return;
         }
         source = std::move(bytes);
@@ -667,7 +667,7 @@ void MainWindow::toggle_hints() {
 void MainWindow::update_hints() {
     const std::string path = locations_.dictionary_path();
     if (hints_dictionary_.changed_since(path)) {
-        std::string error;
+        Failure error;
         BusyCursor busy;
         if (load_dictionary_index(path, hints_index_, error) != DictionaryLoad::loaded)
             hints_index_ = DictionaryIndex();
@@ -726,10 +726,10 @@ std::optional<std::string> MainWindow::read_chosen_file(FileDialogSettings& dial
     if (!prompts_.choose_file(this, dialog))
         return std::nullopt;
     std::string bytes;
-    std::string error;
+    Failure error;
     if (!read_file(local_path(dialog.file_name), bytes, &error)) {
         prompts_.warn(this, QStringLiteral("无法读取文件，编辑框中的内容没有改变。\n") +
-                                QString::fromUtf8(error));
+                                QString::fromUtf8(error.message()));
         return std::nullopt;
     }
     return bytes;

@@ -1,7 +1,6 @@
 #include "reuse_pass.h"
 
 #include "byte_classes.h"
-
 #include "caption_parts.h"
 #include "gbk_characters.h"
 #include "language_file.h"

@@ -1,7 +1,6 @@
 #include "translation_pass.h"
 
 #include "byte_classes.h"
-
 #include "term_extraction.h"
 
 #include <algorithm>

@@ -25,8 +25,8 @@ protected:
     }
     std::vector<std::pair<std::string, std::string>> records(const std::string& dictionary) const {
         std::vector<DictionaryEntry> entries;
-        std::string error;
-        EXPECT_TRUE(load_dictionary(dictionary, entries, &error)) << error;
+        Failure error;
+        EXPECT_TRUE(load_dictionary(dictionary, entries, &error)) << error.message();
         std::vector<std::pair<std::string, std::string>> out;
         for (const DictionaryEntry& entry : entries)
             out.emplace_back(entry.english, utf8_from_gbk(entry.chinese));

@@ -111,8 +111,8 @@ TEST_F(FileLocationsTest, first_use_copies_the_starter_dictionary) {
     make_installed_tree();
     ASSERT_TRUE(write_file(root + "/share/lexiro/starter.edb", "starter"));
     const FileLocations locations = locate_files(bin);
-    std::string error;
-    ASSERT_TRUE(prepare_dictionary(locations, error)) << error;
+    Failure error;
+    ASSERT_TRUE(prepare_dictionary(locations, error)) << error.message();
     EXPECT_EQ(read_text_file(root + "/data/lexiro/default.edb"), "starter");
     struct stat status {};
     ASSERT_EQ(stat((root + "/data/lexiro").c_str(), &status), 0);
@@ -125,14 +125,14 @@ TEST_F(FileLocationsTest, the_user_dictionary_is_never_replaced) {
     ASSERT_EQ(mkdir((root + "/data").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((root + "/data/lexiro").c_str(), 0700), 0);
     ASSERT_TRUE(write_file(root + "/data/lexiro/default.edb", "mine"));
-    std::string error;
-    EXPECT_TRUE(prepare_dictionary(locate_files(bin), error)) << error;
+    Failure error;
+    EXPECT_TRUE(prepare_dictionary(locate_files(bin), error)) << error.message();
     EXPECT_EQ(read_text_file(root + "/data/lexiro/default.edb"), "mine");
 }
 
 TEST_F(FileLocationsTest, a_portable_copy_has_nothing_to_prepare) {
-    std::string error;
-    EXPECT_TRUE(prepare_dictionary(locate_files(bin), error)) << error;
+    Failure error;
+    EXPECT_TRUE(prepare_dictionary(locate_files(bin), error)) << error.message();
     EXPECT_FALSE(file_exists(bin + "/default.edb"));
 }
 
@@ -141,9 +141,9 @@ TEST_F(FileLocationsTest, a_data_directory_that_cannot_be_made_is_named) {
     ASSERT_TRUE(write_file(root + "/share/lexiro/starter.edb", "starter"));
     ASSERT_TRUE(write_file(root + "/blocker", ""));
     ScopedEnvironment blocked("XDG_DATA_HOME", root + "/blocker/data");
-    std::string error;
+    Failure error;
     EXPECT_FALSE(prepare_dictionary(locate_files(bin), error));
-    EXPECT_NE(error.find(root + "/blocker"), std::string::npos) << error;
+    EXPECT_NE(error.message().find(root + "/blocker"), std::string::npos) << error.message();
 }
 
 TEST_F(FileLocationsTest, an_install_into_the_user_data_directory_keeps_the_two_apart) {
@@ -151,8 +151,8 @@ TEST_F(FileLocationsTest, an_install_into_the_user_data_directory_keeps_the_two_
     ASSERT_TRUE(write_file(root + "/share/lexiro/starter.edb", "starter"));
     ScopedEnvironment same("XDG_DATA_HOME", root + "/share");
     const FileLocations locations = locate_files(bin);
-    std::string error;
-    ASSERT_TRUE(prepare_dictionary(locations, error)) << error;
+    Failure error;
+    ASSERT_TRUE(prepare_dictionary(locations, error)) << error.message();
     EXPECT_EQ(read_text_file(root + "/share/lexiro/default.edb"), "starter");
     EXPECT_NE(locations.dictionary_path(), locations.starter_dictionary);
 }

@@ -22,8 +22,8 @@ protected:
 TEST_F(FileOperations, write_then_read_gives_the_same_bytes) {
     const std::string bytes("a=1\r\n\0\xFF\r", 9);
     const std::string path = dir + "/out.txt";
-    std::string error;
-    ASSERT_TRUE(write_file(path, bytes, &error)) << error;
+    Failure error;
+    ASSERT_TRUE(write_file(path, bytes, &error)) << error.message();
     EXPECT_EQ(read_text_file(path), bytes);
     EXPECT_TRUE(file_exists(path));
 }
@@ -39,9 +39,9 @@ TEST_F(FileOperations, failed_write_reports_the_path_and_keeps_the_old_file) {
     // The target's directory is a plain file, which fails even for root.
     const std::string blocker = dir + "/not-a-directory";
     ASSERT_TRUE(write_file(blocker, "old"));
-    std::string error;
+    Failure error;
     EXPECT_FALSE(write_file(blocker + "/out.txt", "new", &error));
-    EXPECT_NE(error.find(blocker), std::string::npos) << error;
+    EXPECT_NE(error.message().find(blocker), std::string::npos) << error.message();
     EXPECT_EQ(read_text_file(blocker), "old");
 }
 
@@ -53,12 +53,12 @@ TEST_F(FileOperations, write_leaves_no_temporary_file_behind) {
 TEST_F(FileOperations, reading_missing_or_directory_gives_empty_text_and_a_reason) {
     EXPECT_EQ(read_text_file(dir + "/missing.lng"), "");
     std::string bytes = "stale";
-    std::string error;
+    Failure error;
     EXPECT_FALSE(read_file(dir, bytes, &error));
     EXPECT_EQ(bytes, "");
-    EXPECT_NE(error.find(dir), std::string::npos);
+    EXPECT_NE(error.message().find(dir), std::string::npos);
     EXPECT_FALSE(read_file(dir + "/missing.lng", bytes, &error));
-    EXPECT_NE(error.find("missing.lng"), std::string::npos);
+    EXPECT_NE(error.message().find("missing.lng"), std::string::npos);
     EXPECT_FALSE(file_exists(dir));
 }
 
@@ -103,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Inputs, NotAFile, ::testing::ValuesIn(not_a_file_cases)
 TEST_P(NotAFile, is_refused_with_a_message) {
     const std::string path = GetParam().make(scratch.path());
     std::string bytes;
-    std::string error;
+    Failure error;
     EXPECT_FALSE(read_file(path, bytes, &error));
-    EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_NE(error.find("不是普通文件"), std::string::npos) << error;
+    EXPECT_NE(error.message().find(path), std::string::npos) << error.message();
+    EXPECT_NE(error.message().find("不是普通文件"), std::string::npos) << error.message();
     EXPECT_EQ(open_for_reading(path), -1);
 }
 
@@ -118,7 +118,7 @@ TEST_F(FileOperations, file_larger_than_memory_is_refused_with_a_message) {
     ASSERT_EQ(::ftruncate(fd, memory + memory / 2), 0);
     ::close(fd);
     std::string bytes;
-    std::string error;
+    Failure error;
     EXPECT_FALSE(read_file(path, bytes, &error));
-    EXPECT_NE(error.find("太大"), std::string::npos) << error;
+    EXPECT_NE(error.message().find("太大"), std::string::npos) << error.message();
 }

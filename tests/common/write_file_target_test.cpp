@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, WrittenTarget, ::testing::ValuesIn(written_tar
 
 TEST_P(WrittenTarget, bytes_reach_the_file_and_the_entries_stay) {
     const std::string path = GetParam().prepare(dir);
-    std::string error;
-    ASSERT_TRUE(write_file(path, "new", &error)) << error;
+    Failure error;
+    ASSERT_TRUE(write_file(path, "new", &error)) << error.message();
     const char* written = GetParam().written_file;
     EXPECT_EQ(read_text_file(written ? dir + "/" + written : path), "new");
     GetParam().check(dir);
@@ -175,10 +175,10 @@ TEST_P(RefusedTarget, is_refused_with_the_reason_and_left_as_it_was) {
     const std::string path = GetParam().prepare(dir);
     const std::vector<std::string> before = names_in(dir);
     const struct stat status = status_of(path);
-    std::string error;
+    Failure error;
     EXPECT_FALSE(write_file(path, "new", &error));
-    EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+    EXPECT_NE(error.message().find(path), std::string::npos) << error.message();
+    EXPECT_NE(error.message().find(GetParam().reason), std::string::npos) << error.message();
     EXPECT_EQ(names_in(dir), before);
     EXPECT_EQ(status_of(path).st_ino, status.st_ino);
     EXPECT_EQ(status_of(path).st_mode, status.st_mode);
@@ -188,8 +188,8 @@ TEST(WriteFileTarget, link_to_a_character_device_writes_into_the_device) {
     ScratchDirectory scratch;
     const std::string link = scratch.path() + "/null";
     fs::create_symlink("/dev/null", link);
-    std::string error;
-    ASSERT_TRUE(write_file(link, "new", &error)) << error;
+    Failure error;
+    ASSERT_TRUE(write_file(link, "new", &error)) << error.message();
     EXPECT_TRUE(is_link(link));
     EXPECT_TRUE(S_ISCHR(status_of("/dev/null").st_mode));
 }
@@ -204,10 +204,10 @@ TEST(WriteFileTarget, fifo_is_written_in_place) {
         read_all(fd, received);
         ::close(fd);
     });
-    std::string error;
+    Failure error;
     const bool written = write_file(fifo, "through the pipe", &error);
     reader.join();
-    EXPECT_TRUE(written) << error;
+    EXPECT_TRUE(written) << error.message();
     EXPECT_EQ(received, "through the pipe");
     EXPECT_TRUE(S_ISFIFO(status_of(fifo).st_mode));
 }
@@ -251,8 +251,10 @@ TEST(WriteFileTarget, another_users_file_is_refused_as_read_only) {
     ASSERT_TRUE(write_file(path, "old"));
     ::chmod(scratch.path().c_str(), 0777);
     const std::string report = report_as_nobody([&] {
-        std::string error;
-        return (write_file(path, "new", &error) ? "written" : "refused: ") + error;
+        Failure error;
+        if (write_file(path, "new", &error))
+            return std::string("written");
+        return "refused: " + error.message();
     });
     EXPECT_NE(report.find("只读"), std::string::npos) << report;
     EXPECT_EQ(read_text_file(path), "old");
@@ -273,14 +275,14 @@ TEST(WriteFileTarget, another_users_link_in_a_sticky_directory_is_not_written_th
                                                             : std::string("no link");
     });
     ASSERT_EQ(report, "planted");
-    std::string error;
+    Failure error;
     EXPECT_FALSE(write_file(link, "root's bytes", &error));
-    EXPECT_NE(error.find("符号链接"), std::string::npos) << error;
+    EXPECT_NE(error.message().find("符号链接"), std::string::npos) << error.message();
     EXPECT_FALSE(file_exists(victim));
     // The same link of one's own is followed as before.
     ASSERT_EQ(::unlink(link.c_str()), 0);
     ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
-    EXPECT_TRUE(write_file(link, "mine", &error)) << error;
+    EXPECT_TRUE(write_file(link, "mine", &error)) << error.message();
     EXPECT_EQ(read_text_file(victim), "mine");
 }
 

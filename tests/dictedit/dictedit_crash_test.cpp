@@ -126,9 +126,9 @@ TEST_F(CrashWhileSavingTest, killed_anywhere_leaves_old_or_new_dictionary_whole)
         child.wait();
 
         Entries found;
-        std::string error;
+        Failure error;
         ASSERT_TRUE(load_dictionary(dictionary_path(), found, &error))
-            << "round " << round << ": " << error;
+            << "round " << round << ": " << error.message();
         if (found == old_entries)
             ++old_seen;
         else if (found == new_entries)

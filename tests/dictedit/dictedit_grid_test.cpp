@@ -74,8 +74,8 @@ class RecordGridFileTest : public EditorTest {};
 TEST_F(RecordGridFileTest, load_numbers_records_in_table_order) {
     write_dictionary(dictionary_path(), {{"zeta", gbk("泽塔")}, {"alpha", ""}, {"mid", "m"}});
     RecordGrid grid;
-    std::string error;
-    ASSERT_TRUE(grid.load(dictionary_path(), error)) << error;
+    Failure error;
+    ASSERT_TRUE(grid.load(dictionary_path(), error)) << error.message();
     EXPECT_EQ(grid_cells(grid), (Rows{{gbk("序号"), gbk("英文"), gbk("中文")},
                                       {"1", "zeta", gbk("泽塔")},
                                       {"2", "alpha", ""},
@@ -86,8 +86,8 @@ TEST_F(RecordGridFileTest, load_unreadable_file_leaves_header_row_and_says_why) 
     ASSERT_TRUE(write_file(dictionary_path(), std::string(4096, 'x')));
     RecordGrid grid;
     grid.set_row_count(5);
-    std::string error;
+    Failure error;
     EXPECT_FALSE(grid.load(dictionary_path(), error));
     EXPECT_EQ(grid.row_count(), 1);
-    EXPECT_NE(error.find(dictionary_path()), std::string::npos) << error;
+    EXPECT_NE(error.message().find(dictionary_path()), std::string::npos) << error.message();
 }

@@ -32,14 +32,14 @@ inline std::string gbk(const char* utf8) {
 }
 
 inline void write_dictionary(const std::string& path, const std::vector<DictionaryEntry>& entries) {
-    std::string error;
-    ASSERT_TRUE(write_dictionary_file(path, entries, &error)) << error;
+    Failure error;
+    ASSERT_TRUE(write_dictionary_file(path, entries, &error)) << error.message();
 }
 
 inline std::vector<DictionaryEntry> read_dictionary_back(const std::string& path) {
     std::vector<DictionaryEntry> entries;
-    std::string error;
-    EXPECT_TRUE(load_dictionary(path, entries, &error)) << error;
+    Failure error;
+    EXPECT_TRUE(load_dictionary(path, entries, &error)) << error.message();
     return entries;
 }
 

@@ -70,9 +70,9 @@ protected:
 
     // dictedit on a dictionary holding "apple", its window having the focus.
     void start_on_apple(const std::string& dictionary, unsigned long& window) {
-        std::string error;
+        Failure error;
         ASSERT_TRUE(write_dictionary_file(dictionary, {{"apple", gbk_from_utf8("苹果")}}, &error))
-            << error;
+            << error.message();
         window = start_program();
         ASSERT_NE(window, 0ul);
         ASSERT_TRUE(session_.wait_for_active_window(window, std::chrono::seconds(10)));
@@ -103,10 +103,10 @@ protected:
 
 TEST_F(XvfbEditorTest, add_type_and_save_by_keyboard_stores_entry) {
     const std::string dictionary = (directory_ / "default.edb").string();
-    std::string error;
+    Failure error;
     ASSERT_TRUE(write_dictionary_file(
         dictionary, {{"Zoo", gbk_from_utf8("动物园")}, {"Apple", gbk_from_utf8("苹果")}}, &error))
-        << error;
+        << error.message();
 
     const unsigned long window = start_program();
     ASSERT_NE(window, 0ul);
@@ -168,9 +168,9 @@ TEST_F(XvfbEditorTest, typed_without_enter_alt_f4_asks_alt_s_saves_and_alt_f4_cl
 TEST_F(XvfbEditorTest,
        right_click_import_through_the_real_dialog_then_save_stores_the_imported_term) {
     const std::string dictionary = (directory_ / "default.edb").string();
-    std::string error;
+    Failure error;
     ASSERT_TRUE(write_dictionary_file(dictionary, {{"apple", gbk_from_utf8("苹果")}}, &error))
-        << error;
+        << error.message();
     const std::string glossary = (directory_ / "glossary.tsv").string();
     {
         std::ofstream out(glossary);

@@ -19,8 +19,8 @@ namespace {
 std::string read_as_nobody(const std::string& path) {
     return report_as_nobody([&] {
         std::vector<DictionaryEntry> entries;
-        std::string error;
-        return load_dictionary(path, entries, &error) ? std::string("read") : error;
+        Failure error;
+        return load_dictionary(path, entries, &error) ? std::string("read") : error.message();
     });
 }
 

@@ -101,8 +101,8 @@ TEST_F(DictionaryIndexFile, loaded_index_agrees_with_a_scan_of_the_table) {
     const std::string file = dictionary_file("default.edb", records);
 
     DictionaryIndex index;
-    std::string error;
-    ASSERT_EQ(load_dictionary_index(file, index, error), DictionaryLoad::loaded) << error;
+    Failure error;
+    ASSERT_EQ(load_dictionary_index(file, index, error), DictionaryLoad::loaded) << error.message();
     DictionaryTable table;
     ASSERT_TRUE(table.table_open(file));
     for (const char* term :
@@ -112,14 +112,14 @@ TEST_F(DictionaryIndexFile, loaded_index_agrees_with_a_scan_of_the_table) {
 
 TEST_F(DictionaryIndexFile, missing_file_is_told_apart_from_an_unusable_one) {
     DictionaryIndex index = index_of({{"left", "over"}});
-    std::string error;
+    Failure error;
     EXPECT_EQ(load_dictionary_index(path("default.edb"), index, error), DictionaryLoad::missing);
     EXPECT_EQ(index.size(), 0u);
 
     const std::string file = sqlite_file("default.edb", "CREATE TABLE other (a)");
     index = index_of({{"left", "over"}});
     EXPECT_EQ(load_dictionary_index(file, index, error), DictionaryLoad::unusable);
-    EXPECT_NE(error.find(file + ": "), std::string::npos) << error;
+    EXPECT_NE(error.message().find(file + ": "), std::string::npos) << error.message();
     EXPECT_EQ(index.size(), 0u);
 }
 

@@ -25,8 +25,8 @@ std::vector<DictionaryEntry> walk(DictionaryTable& table) {
 
 std::vector<DictionaryEntry> loaded(const std::string& path) {
     std::vector<DictionaryEntry> entries;
-    std::string error;
-    EXPECT_TRUE(load_dictionary(path, entries, &error)) << error;
+    Failure error;
+    EXPECT_TRUE(load_dictionary(path, entries, &error)) << error.message();
     return entries;
 }
 
@@ -74,13 +74,15 @@ TEST_P(UnusableDictionary, open_fails_with_the_path_and_reason) {
     DictionaryTable table;
     EXPECT_FALSE(table.table_open(file));
     EXPECT_FALSE(table.is_open());
-    EXPECT_NE(table.error().find(file + ": "), std::string::npos) << table.error();
-    EXPECT_NE(table.error().find(GetParam().reason), std::string::npos) << table.error();
+    EXPECT_NE(table.failure().message().find(file + ": "), std::string::npos)
+        << table.failure().message();
+    EXPECT_NE(table.failure().message().find(GetParam().reason), std::string::npos)
+        << table.failure().message();
 
     std::vector<DictionaryEntry> entries{{"kept", "x"}};
-    std::string error;
+    Failure error;
     EXPECT_FALSE(load_dictionary(file, entries, &error));
-    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+    EXPECT_NE(error.message().find(GetParam().reason), std::string::npos) << error.message();
     EXPECT_EQ(entries.size(), 1u);
 }
 
@@ -129,7 +131,8 @@ class DictionaryTableFile : public TemporaryDirectory {};
 TEST_F(DictionaryTableFile, a_directory_is_no_dictionary) {
     DictionaryTable table;
     EXPECT_FALSE(table.table_open(dir));
-    EXPECT_NE(table.error().find(dir + ": "), std::string::npos) << table.error();
+    EXPECT_NE(table.failure().message().find(dir + ": "), std::string::npos)
+        << table.failure().message();
 }
 
 TEST_F(DictionaryTableFile, damaged_pages_fail_the_read_instead_of_yielding_part) {
@@ -143,10 +146,10 @@ TEST_F(DictionaryTableFile, damaged_pages_fail_the_read_instead_of_yielding_part
         bytes[i] = static_cast<char>(0xA5);
     ASSERT_TRUE(write_file(file, bytes));
 
-    std::string error;
+    Failure error;
     std::vector<DictionaryEntry> read;
     EXPECT_FALSE(load_dictionary(file, read, &error));
-    EXPECT_NE(error.find("损坏"), std::string::npos) << error;
+    EXPECT_NE(error.message().find("损坏"), std::string::npos) << error.message();
 }
 
 TEST_F(DictionaryTableFile, a_locked_dictionary_fails_with_that_reason) {
@@ -157,9 +160,10 @@ TEST_F(DictionaryTableFile, a_locked_dictionary_fails_with_that_reason) {
 
     DictionaryTable table;
     EXPECT_FALSE(table.table_open(file));
-    EXPECT_NE(table.error().find("锁定"), std::string::npos) << table.error();
+    EXPECT_NE(table.failure().message().find("锁定"), std::string::npos)
+        << table.failure().message();
     writer.execute("ROLLBACK");
-    EXPECT_TRUE(table.table_open(file)) << table.error();
+    EXPECT_TRUE(table.table_open(file)) << table.failure().message();
     EXPECT_EQ(table.record_count(), 1);
 }
 
@@ -169,7 +173,7 @@ TEST_F(DictionaryTableFile, a_dictionary_made_by_hand_is_read_by_field_name) {
         "hand.edb", "CREATE TABLE dictionary (note, \"中文\", \"英文\");"
                     "INSERT INTO dictionary VALUES ('n', '打开', 'open'), (NULL, NULL, 'exit')");
     DictionaryTable table;
-    ASSERT_TRUE(table.table_open(file)) << table.error();
+    ASSERT_TRUE(table.table_open(file)) << table.failure().message();
     EXPECT_EQ(table.field_count(), 2);
     EXPECT_EQ(walk(table), (std::vector<DictionaryEntry>{{"open", gbk("打开")}, {"exit", ""}}));
     ASSERT_TRUE(table.append_record({"help", gbk("帮助")}));
@@ -212,7 +216,7 @@ TEST_P(StoredValues, only_text_and_null_read) {
                                                "INSERT INTO dictionary VALUES ('ok', 'fine'), (") +
                                        value.english_sql + ", " + value.chinese_sql + ")");
     DictionaryTable table;
-    ASSERT_TRUE(table.table_open(file)) << table.error();
+    ASSERT_TRUE(table.table_open(file)) << table.failure().message();
     table.go_first();
     table.skip_record();
     const bool reads = std::string(value.reason).empty();
@@ -220,11 +224,12 @@ TEST_P(StoredValues, only_text_and_null_read) {
                   table.read_field(chinese_field).has_value(),
               reads);
     std::vector<DictionaryEntry> entries;
-    std::string error;
+    Failure error;
     EXPECT_EQ(load_dictionary(file, entries, &error), reads);
     if (!reads) {
-        EXPECT_NE(table.error().find(value.reason), std::string::npos) << table.error();
-        EXPECT_NE(error.find(value.reason), std::string::npos) << error;
+        EXPECT_NE(table.failure().message().find(value.reason), std::string::npos)
+            << table.failure().message();
+        EXPECT_NE(error.message().find(value.reason), std::string::npos) << error.message();
         EXPECT_FALSE(table.ordered_copy(path("copy.edb"), english_field));
     }
 }
@@ -256,7 +261,7 @@ TEST_F(DictionaryTableFile, remove_all_then_append_gives_exactly_the_new_records
     const std::string file =
         dictionary_file("default.edb", {{"old", "1"}, {"older", "2"}, {"oldest", "3"}});
     DictionaryTable table;
-    ASSERT_TRUE(table.table_open(file)) << table.error();
+    ASSERT_TRUE(table.table_open(file)) << table.failure().message();
     ASSERT_TRUE(table.remove_all());
     EXPECT_EQ(table.record_count(), 0);
     ASSERT_TRUE(table.append_record({"file", gbk("文件")}));
@@ -303,7 +308,7 @@ TEST_F(DictionaryTableFile, unknown_fields_and_wrong_value_counts_are_refused) {
     table.go_first();
     EXPECT_FALSE(table.read_field(3));
     EXPECT_FALSE(table.read_field(std::string("english")));
-    EXPECT_NE(table.error().find("english"), std::string::npos);
+    EXPECT_NE(table.failure().message().find("english"), std::string::npos);
     EXPECT_FALSE(table.append_record({"only one"}));
     EXPECT_EQ(table.record_count(), 1);
 }
@@ -348,7 +353,7 @@ TEST_F(DictionaryTableFile, ordered_copy_sorts_bytes_unsigned_and_keeps_ties_in_
     ASSERT_TRUE(write_file(copy, "an older file that must go"));
     DictionaryTable table;
     ASSERT_TRUE(table.table_open(file));
-    ASSERT_TRUE(table.ordered_copy(copy, english_field)) << table.error();
+    ASSERT_TRUE(table.ordered_copy(copy, english_field)) << table.failure().message();
     EXPECT_EQ(loaded(copy), (std::vector<DictionaryEntry>{{"", "6"},
                                                           {"B", "5"},
                                                           {"a", "3"},
@@ -378,7 +383,8 @@ TEST_F(DictionaryTableFile, failed_ordered_copy_reports_why_and_leaves_nothing_b
     const std::string target = path("occupied");
     ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
     EXPECT_FALSE(table.ordered_copy(target, english_field));
-    EXPECT_NE(table.error().find(target), std::string::npos) << table.error();
+    EXPECT_NE(table.failure().message().find(target), std::string::npos)
+        << table.failure().message();
     EXPECT_FALSE(file_exists(target + ".partial"));
     EXPECT_FALSE(table.ordered_copy(path("no-such-dir/copy.edb"), english_field));
     EXPECT_FALSE(table.ordered_copy(path("copy.edb"), "english"));
@@ -398,9 +404,9 @@ TEST_F(DictionaryTableFile, write_replaces_an_existing_file_and_ignores_a_stale_
 TEST_F(DictionaryTableFile, failed_write_reports_the_path_and_leaves_no_file) {
     const std::string blocker = path("plain-file");
     ASSERT_TRUE(write_file(blocker, "x"));
-    std::string error;
+    Failure error;
     EXPECT_FALSE(write_dictionary_file(blocker + "/default.edb", {{"a", "b"}}, &error));
-    EXPECT_NE(error.find(blocker), std::string::npos) << error;
+    EXPECT_NE(error.message().find(blocker), std::string::npos) << error.message();
 }
 
 TEST(OrderByBytes, is_stable_and_orders_bytes_unsigned) {

@@ -104,20 +104,20 @@ TEST_F(DictionaryWriter, second_writer_waits_then_says_another_save_is_running) 
     ASSERT_TRUE(write_dictionary_file(path, version(0)));
     DictionaryWriteLock first;
     ASSERT_TRUE(first.acquire(path));
-    std::string error;
+    Failure error;
     EXPECT_FALSE(write_dictionary_file(path, version(1), &error));
-    EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_NE(error.find("另一个程序正在保存"), std::string::npos) << error;
+    EXPECT_NE(error.message().find(path), std::string::npos) << error.message();
+    EXPECT_NE(error.message().find("另一个程序正在保存"), std::string::npos) << error.message();
     EXPECT_EQ(version_read(path), "v0");
     first.release();
-    EXPECT_TRUE(write_dictionary_file(path, version(1), &error)) << error;
+    EXPECT_TRUE(write_dictionary_file(path, version(1), &error)) << error.message();
 }
 
 TEST_F(DictionaryWriter, writer_under_a_held_lock_writes) {
     DictionaryWriteLock lock;
     ASSERT_TRUE(lock.acquire(path));
-    std::string error;
-    ASSERT_TRUE(write_dictionary_file(lock, path, version(2), &error)) << error;
+    Failure error;
+    ASSERT_TRUE(write_dictionary_file(lock, path, version(2), &error)) << error.message();
     EXPECT_EQ(version_read(path), "v2");
 }
 
@@ -141,9 +141,9 @@ TEST_F(DictionaryWriter, hard_linked_dictionary_stays_one_file) {
 TEST_F(DictionaryWriter, read_only_dictionary_is_refused_and_kept) {
     ASSERT_TRUE(write_dictionary_file(path, version(0)));
     ::chmod(path.c_str(), 0444);
-    std::string error;
+    Failure error;
     EXPECT_FALSE(write_dictionary_file(path, version(1), &error));
-    EXPECT_NE(error.find("只读"), std::string::npos) << error;
+    EXPECT_NE(error.message().find("只读"), std::string::npos) << error.message();
     EXPECT_EQ(version_read(path), "v0");
 }
 
@@ -167,8 +167,8 @@ TEST_F(DictionaryWriter, planted_link_at_the_temporary_name_is_removed_not_follo
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::string error;
-    ASSERT_TRUE(write_dictionary_file(path, {{"open", "o"}}, &error)) << error;
+    Failure error;
+    ASSERT_TRUE(write_dictionary_file(path, {{"open", "o"}}, &error)) << error.message();
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(victim)));
     std::vector<DictionaryEntry> entries;
     ASSERT_TRUE(load_dictionary(path, entries));

@@ -22,8 +22,8 @@ TEST_F(MakeDictionary, builds_the_shipped_source_into_a_usable_dictionary) {
     const std::string target = path("default.edb");
     ASSERT_EQ(run(STARTER_DICTIONARY, target), 0);
     std::vector<DictionaryEntry> entries;
-    std::string error;
-    ASSERT_TRUE(load_dictionary(target, entries, &error)) << error;
+    Failure error;
+    ASSERT_TRUE(load_dictionary(target, entries, &error)) << error.message();
     EXPECT_GE(entries.size(), 300u);
     EXPECT_EQ(entries.front().english, "file");
     EXPECT_EQ(entries.front().chinese, gbk("文件"));

@@ -21,8 +21,8 @@ class DictionaryUpdate : public TemporaryDirectory {
 protected:
     Records stored(const std::string& file) {
         Records records;
-        std::string error;
-        EXPECT_TRUE(load_dictionary(file, records, &error)) << error;
+        Failure error;
+        EXPECT_TRUE(load_dictionary(file, records, &error)) << error.message();
         return records;
     }
 };
@@ -54,26 +54,26 @@ TEST(RecordMerge, appends_new_records_after_the_existing_ones_first_one_winning)
 
 TEST_F(DictionaryUpdate, creates_a_missing_dictionary_even_without_records) {
     MergeSummary summary;
-    std::string error;
+    Failure error;
     ASSERT_TRUE(update_dictionary(
-        path("new.edb"), [](RecordMerge&, std::string&) { return true; }, summary, error))
-        << error;
+        path("new.edb"), [](RecordMerge&, Failure&) { return true; }, summary, error))
+        << error.message();
     EXPECT_TRUE(stored(path("new.edb")).empty());
 }
 
 TEST_F(DictionaryUpdate, appends_to_the_file_and_leaves_no_partial_file) {
     const std::string file = dictionary_file("d.edb", {{"Open", "A"}, {"open", "B"}});
     MergeSummary summary;
-    std::string error;
+    Failure error;
     ASSERT_TRUE(update_dictionary(
         file,
-        [](RecordMerge& merge, std::string&) {
+        [](RecordMerge& merge, Failure&) {
             merge.offer_from_file("open", "C");
             merge.offer_from_file("Save", "D");
             return true;
         },
         summary, error))
-        << error;
+        << error.message();
     EXPECT_EQ(englishes(stored(file)), (std::vector<std::string>{"Open", "open", "save"}));
     EXPECT_EQ(summary.added, 1);
     EXPECT_EQ(summary.already, 1);
@@ -84,16 +84,16 @@ TEST_F(DictionaryUpdate, a_failing_source_leaves_the_file_unchanged) {
     const std::string file = dictionary_file("d.edb", {{"open", "A"}});
     const std::string before = read_text_file(file);
     MergeSummary summary;
-    std::string error;
+    Failure error;
     EXPECT_FALSE(update_dictionary(
         file,
-        [](RecordMerge& merge, std::string& reason) {
+        [](RecordMerge& merge, Failure& reason) {
             merge.offer_from_file("save", "B");
-            reason = "bad file";
+            reason = {"", "bad file"};
             return false;
         },
         summary, error));
-    EXPECT_EQ(error, "bad file");
+    EXPECT_EQ(error.message(), "bad file");
     EXPECT_EQ(read_text_file(file), before);
 }
 
@@ -101,9 +101,9 @@ TEST_F(DictionaryUpdate, an_unusable_dictionary_is_refused_and_kept) {
     const std::string file = path("d.edb");
     ASSERT_TRUE(write_file(file, "not a database"));
     MergeSummary summary;
-    std::string error;
+    Failure error;
     EXPECT_FALSE(update_dictionary(
-        file, [](RecordMerge&, std::string&) { return true; }, summary, error));
-    EXPECT_NE(error.find(file), std::string::npos);
+        file, [](RecordMerge&, Failure&) { return true; }, summary, error));
+    EXPECT_NE(error.message().find(file), std::string::npos);
     EXPECT_EQ(read_text_file(file), "not a database");
 }

@@ -40,7 +40,7 @@ class ImportFile : public TemporaryDirectory {
 protected:
     // Imports the file into an empty dictionary; false when the file is refused.
     bool import(const std::string& name, const std::string& content, Records& records,
-                MergeSummary& summary, std::string& error) {
+                MergeSummary& summary, Failure& error) {
         const std::string file = path(name);
         EXPECT_TRUE(write_file(file, content));
         RecordMerge merge(records);
@@ -102,8 +102,9 @@ std::string tbx_entry(const std::string& english_lang, const std::string& englis
 TEST_P(ImportFormat, reads_the_records_and_counts_what_it_skips) {
     Records records;
     MergeSummary summary;
-    std::string error;
-    ASSERT_TRUE(import(GetParam().file_name, GetParam().content, records, summary, error)) << error;
+    Failure error;
+    ASSERT_TRUE(import(GetParam().file_name, GetParam().content, records, summary, error))
+        << error.message();
     std::vector<std::pair<std::string, std::string>> got;
     for (const DictionaryEntry& record : records)
         got.emplace_back(utf8_from_gbk(record.english), utf8_from_gbk(record.chinese));
@@ -218,9 +219,9 @@ class RefuseFile : public ImportFile, public ::testing::WithParamInterface<BadFi
 TEST_P(RefuseFile, says_why_and_names_the_file) {
     Records records;
     MergeSummary summary;
-    std::string error;
+    Failure error;
     EXPECT_FALSE(import(GetParam().file_name, GetParam().content, records, summary, error));
-    EXPECT_EQ(error.rfind(path(GetParam().file_name) + ": ", 0), 0u) << error;
+    EXPECT_EQ(error.message().rfind(path(GetParam().file_name) + ": ", 0), 0u) << error.message();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,9 +261,9 @@ TEST_F(ImportFile, a_missing_file_a_directory_or_a_fifo_is_refused_with_its_path
                              "pipe.tbx", "pipe.tsv"}) {
         Records records;
         RecordMerge merge(records);
-        std::string error;
+        Failure error;
         EXPECT_FALSE(import_file(path(name), merge, error)) << name;
-        EXPECT_EQ(error.rfind(path(name) + ": ", 0), 0u) << error;
+        EXPECT_EQ(error.message().rfind(path(name) + ": ", 0), 0u) << error.message();
     }
 }
 
@@ -281,14 +282,14 @@ TEST_P(ExportThenImport, export_then_import_gives_the_same_records_in_the_same_o
         {"apple", gbk("苹果")}};
     const std::string file = path(GetParam().file_name);
     ExportSummary exported;
-    std::string error;
-    ASSERT_TRUE(export_records(original, file, exported, error)) << error;
+    Failure error;
+    ASSERT_TRUE(export_records(original, file, exported, error)) << error.message();
     EXPECT_EQ(exported.written, static_cast<long>(original.size()));
     EXPECT_EQ(exported.left_out, 0);
 
     Records imported;
     RecordMerge merge(imported);
-    ASSERT_TRUE(import_file(file, merge, error)) << error;
+    ASSERT_TRUE(import_file(file, merge, error)) << error.message();
     ASSERT_EQ(imported.size(), original.size());
     for (size_t i = 0; i < original.size(); ++i) {
         EXPECT_EQ(imported[i].english, original[i].english);
@@ -304,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ExportThenImport,
 
 TEST_F(ImportFile, tsv_export_leaves_out_what_would_read_back_as_another_record) {
     ExportSummary exported;
-    std::string error;
+    Failure error;
     ASSERT_TRUE(export_records({{"a\tb", "x"}, {"two\nlines", "y"}, {"ok", "z\r"}, {"fine", "w"}},
                                path("out.tsv"), exported, error));
     EXPECT_EQ(exported.written, 1);
@@ -315,9 +316,9 @@ TEST_F(ImportFile, tsv_export_leaves_out_what_would_read_back_as_another_record)
 TEST_F(ImportFile, export_refuses_read_only_and_unknown_formats) {
     for (const char* name : {"out.po", "out.mo", "out.txt"}) {
         ExportSummary exported;
-        std::string error;
+        Failure error;
         EXPECT_FALSE(export_records({{"open", "x"}}, path(name), exported, error));
-        EXPECT_EQ(error.rfind(path(name) + ": ", 0), 0u) << error;
+        EXPECT_EQ(error.message().rfind(path(name) + ": ", 0), 0u) << error.message();
         EXPECT_FALSE(file_exists(path(name)));
     }
 }
@@ -341,8 +342,8 @@ TEST_F(ImportFile, a_glossary_in_gb18030_or_utf16_is_read_in_its_encoding_and_sa
              {"utf16.tsv", utf16, "UTF-16LE"}}) {
         Records records;
         MergeSummary summary;
-        std::string error;
-        ASSERT_TRUE(import(name, content, records, summary, error)) << error;
+        Failure error;
+        ASSERT_TRUE(import(name, content, records, summary, error)) << error.message();
         ASSERT_EQ(records.size(), 1u) << name;
         EXPECT_EQ(records[0].english, "open");
         EXPECT_EQ(utf8_from_gbk(records[0].chinese), "打开") << name;

@@ -44,8 +44,9 @@ TEST_F(InstalledTree, holds_the_programs_data_entries_icons_and_man_page) {
     EXPECT_EQ(read_text_file(prefix + "/share/lexiro/readme.txt"),
               read_text_file(BUILD_DIR "/bin/readme.txt"));
     std::vector<DictionaryEntry> starter;
-    std::string error;
-    ASSERT_TRUE(load_dictionary(prefix + "/share/lexiro/starter.edb", starter, &error)) << error;
+    Failure error;
+    ASSERT_TRUE(load_dictionary(prefix + "/share/lexiro/starter.edb", starter, &error))
+        << error.message();
     EXPECT_GT(starter.size(), 300u);
 }
 

@@ -154,13 +154,13 @@ TEST_F(ReuseWindowTest, f8_says_when_no_untranslated_line_is_left) {
 }
 
 TEST_F(ReuseWindowTest, ctrl_g_shows_hints_for_the_line_and_alt_1_inserts_one_as_one_step) {
-    std::string error;
+    Failure error;
     ASSERT_TRUE(write_dictionary_file(dir + "/default.edb",
                                       {{"open", gbk_from_utf8("打开")},
                                        {"open file", gbk_from_utf8("打开文件")},
                                        {"file", gbk_from_utf8("文件")}},
                                       &error))
-        << error;
+        << error.message();
     const std::string layout = "A=&Open File...\r\nA=\r\n\r\nB=Exit\r\nB=Exit\r\n\r\n";
     replace_editor_content(*window->editor(), layout);
     window->activateWindow();

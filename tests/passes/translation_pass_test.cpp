@@ -104,8 +104,8 @@ TEST_F(AutoTranslateFromFile, dictionary_file_drives_the_pass) {
     const std::string file = dictionary_file(
         "default.edb", {{"exit", gbk("退出")}, {"exit", gbk("离开")}, {"help", ""}});
     DictionaryIndex index;
-    std::string error;
-    ASSERT_EQ(load_dictionary_index(file, index, error), DictionaryLoad::loaded) << error;
+    Failure error;
+    ASSERT_EQ(load_dictionary_index(file, index, error), DictionaryLoad::loaded) << error.message();
     NoProgress progress;
     EXPECT_EQ(auto_translate("a\r\nX=Exit\r\n\r\nb\r\nY=Help\r\n", index, progress),
               "a\r\nX=" + gbk("退出") + "\r\n\r\nb\r\nY=Help\r\n\r\n");

@@ -36,8 +36,8 @@ protected:
     std::string dictionary_file(const std::string& name,
                                 const std::vector<DictionaryEntry>& entries) const {
         const std::string file = path(name);
-        std::string error;
-        EXPECT_TRUE(write_dictionary_file(file, entries, &error)) << error;
+        Failure error;
+        EXPECT_TRUE(write_dictionary_file(file, entries, &error)) << error.message();
         return file;
     }
 };
