@@ -12,18 +12,6 @@ namespace {
 
 const char* const kind = "accelerator";
 
-// "&amp;", "&lt;", "&#38;": the "&" of a character entity.
-bool starts_entity(std::string_view text, size_t at) {
-    size_t i = at + 1;
-    while (i < text.size() && (is_ascii_alnum(text[i]) || text[i] == '#'))
-        ++i;
-    return i > at + 1 && i < text.size() && text[i] == ';';
-}
-
-bool is_markable(std::string_view text, size_t at) {
-    return is_ascii_alnum(text[at]) || character_length(text, at) > 1;
-}
-
 // The marked character as one number, ASCII letters in small case.
 unsigned folded(std::string_view character) {
     unsigned code = 0;
@@ -35,14 +23,6 @@ unsigned folded(std::string_view character) {
 
 std::string shown(const AcceleratorMarker& marker) {
     return "&" + std::string(marker.character);
-}
-
-// The "(" before a parenthesized marker and the ")" after it.
-size_t open_of(const AcceleratorMarker& marker) {
-    return marker.position - 1;
-}
-size_t close_of(const AcceleratorMarker& marker) {
-    return marker.position + 1 + marker.character.size();
 }
 
 bool is_nested(std::string_view value, const AcceleratorMarker& marker) {
@@ -88,71 +68,6 @@ void add(Findings& findings, long line, std::string message) {
 }
 
 } // namespace
-
-namespace {
-
-// The next marker from `from` on; `from` moves past it.
-std::optional<AcceleratorMarker> next_marker(std::string_view text, size_t& from) {
-    if (!std::memchr(text.data() + from, '&', text.size() - from)) {
-        from = text.size();
-        return std::nullopt;
-    }
-    for (size_t i = from; i < text.size(); i += character_length(text, i)) {
-        if (text[i] != '&' || i + 1 >= text.size())
-            continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        if (!is_markable(text, i + 1) || starts_entity(text, i))
-            continue;
-        AcceleratorMarker marker;
-        marker.position = i;
-        marker.character = text.substr(i + 1, character_length(text, i + 1));
-        const size_t close = i + 1 + marker.character.size();
-        marker.parenthesized =
-            i > 0 && text[i - 1] == '(' && close < text.size() && text[close] == ')';
-        from = close;
-        return marker;
-    }
-    from = text.size();
-    return std::nullopt;
-}
-
-} // namespace
-
-std::vector<AcceleratorMarker> accelerator_markers(std::string_view text) {
-    std::vector<AcceleratorMarker> markers;
-    size_t from = 0;
-    while (const std::optional<AcceleratorMarker> marker = next_marker(text, from))
-        markers.push_back(*marker);
-    return markers;
-}
-
-std::optional<AcceleratorMarker> first_marker(std::string_view text) {
-    size_t from = 0;
-    return next_marker(text, from);
-}
-
-std::string without_markers(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    size_t from = 0;
-    for (const AcceleratorMarker& marker : accelerator_markers(text)) {
-        if (marker.parenthesized) {
-            result.append(text.substr(from, open_of(marker) - from));
-            from = close_of(marker) + 1;
-        } else {
-            result.append(text.substr(from, marker.position - from));
-            from = marker.position + 1;
-        }
-    }
-    result.append(text.substr(from));
-    // A literal "&&" reads as one ampersand.
-    for (size_t at = result.find("&&"); at != std::string::npos; at = result.find("&&", at + 1))
-        result.erase(at, 1);
-    return result;
-}
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
-// Accelerator markers in a translated value. A marker is "&" before a letter, a
-// digit or a Chinese character, bare ("&Open") or in the Chinese form ("打开(&O)");
-// "&&" is a literal ampersand and "&amp;" an entity, neither is a marker.
+// The check of accelerator markers in a translated value (accelerator_markers.h
+// says what a marker is).
 
+#include "accelerator_markers.h"
 #include "finding.h"
 
 #include <optional>
@@ -10,18 +10,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-struct AcceleratorMarker {
-    size_t position = 0;        // of the "&"
-    std::string_view character; // the character it marks
-    bool parenthesized = false; // "(&X)"
-};
-
-std::vector<AcceleratorMarker> accelerator_markers(std::string_view text);
-// The first marker alone, which the menu uses; nothing when there is none.
-std::optional<AcceleratorMarker> first_marker(std::string_view text);
-// The text as a reader sees it: "(&X)" dropped, "&X" read as "X", "&&" as "&".
-std::string without_markers(std::string_view text);
 
 // A marker behind a Tab (inside the shortcut), splitting a word ("F(&N)3"), nested
 // ("(F(&F))"), doubled or more than one in the value; a marker without a letter

@@ -29,52 +29,6 @@ const std::array<ReasonNames, skip_reason_count> reason_names = {{
     {"a NUL byte inside", "含有 NUL 字节"},
 }};
 
-bool is_marker_at(const std::string& text, size_t i) {
-    return i + 3 < text.size() && text[i] == '(' && (text[i + 1] == '&' || text[i + 1] == '_') &&
-           is_ascii_alnum(text[i + 2]) && text[i + 3] == ')';
-}
-
-std::string without_marker_suffix(const std::string& text) {
-    for (size_t i = text.size(); i-- > 0;)
-        if (is_marker_at(text, i))
-            return text.substr(0, i) + text.substr(i + 4);
-    return text;
-}
-
-// Only an ASCII byte can open a word here: a byte of 0x80 and above may be the
-// first half of a GBK character whose second half is the "_".
-bool starts_word(const std::string& text, size_t i) {
-    if (i == 0)
-        return true;
-    const char before = text[i - 1];
-    return static_cast<unsigned char>(before) < 0x80 && !is_ascii_alnum(before) && before != '_';
-}
-
-std::string without_prefix_marks(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    bool underscore_removed = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool has_next = i + 1 < text.size();
-        if (c == '&' && has_next && text[i + 1] == '&') {
-            // "&&" is how a caption writes one "&".
-            out += c;
-            ++i;
-            continue;
-        }
-        if (c == '&' && has_next && text[i + 1] != ' ')
-            continue;
-        if (c == '_' && !underscore_removed && has_next && is_ascii_alnum(text[i + 1]) &&
-            starts_word(text, i)) {
-            underscore_removed = true;
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
 } // namespace
 
 const char* skip_reason_english(SkipReason reason) {
@@ -83,10 +37,6 @@ const char* skip_reason_english(SkipReason reason) {
 
 const char* skip_reason_chinese(SkipReason reason) {
     return reason_names[static_cast<size_t>(reason)].chinese;
-}
-
-std::string without_accelerator(const std::string& text) {
-    return without_prefix_marks(without_marker_suffix(text));
 }
 
 std::string english_as_looked_up(const std::string& english) {

@@ -5,6 +5,8 @@
 // and compares it with 英文 byte for byte, so 英文 is stored the way it will be
 // asked for.
 
+#include "accelerator_markers.h"
+
 #include <optional>
 #include <string>
 
@@ -32,13 +34,6 @@ constexpr size_t longest_field = 65536;
 // For the command line (English) and the windows (Chinese, UTF-8).
 const char* skip_reason_english(SkipReason reason);
 const char* skip_reason_chinese(SkipReason reason);
-
-// The text with its accelerator marker removed: a "(&O)" or "(_O)" marker (any
-// ASCII letter or digit), an "&" in front of a character other than a space ("&&" stays one
-// "&"), and
-// a "_" in front of a letter or digit at the start of a word. The checks look only
-// at ASCII neighbours, so the second byte of a GBK character is never taken for one.
-std::string without_accelerator(const std::string& text);
 
 // 英文 as the lookup asks for it: the marker removed as above, then every remaining
 // "&" (快捷键处理 removes them all), then ASCII letters lower-cased byte by byte,
