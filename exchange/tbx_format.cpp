@@ -41,6 +41,11 @@ bool is_language_section(QStringView name) {
 
 // Elements nested deeper than this are no term base but an attack on the reader.
 constexpr int deepest_nesting = 100;
+// The reader expands a declared entity where it is referenced, before a term's
+// length can be seen, so a few kilobytes of references become gigabytes of text. A
+// term base needs none of its own.
+const char* const declared_entities_reason =
+    "文件自己声明了实体 (<!ENTITY>)，术语库用不到它，为安全起见不读取";
 // A term longer than this is no term; it is skipped, and its text not kept.
 constexpr qsizetype longest_term = 65536;
 
@@ -165,6 +170,8 @@ public:
         int depth = 0;
         while (!xml.atEnd()) {
             xml.readNext();
+            if (xml.isDTD() && !xml.entityDeclarations().isEmpty())
+                return fail(&failure, path, declared_entities_reason);
             if (xml.isEndElement())
                 --depth;
             if (!xml.isStartElement())

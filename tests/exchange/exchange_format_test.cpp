@@ -242,6 +242,20 @@ INSTANTIATE_TEST_SUITE_P(
                                           nested += "<x>";
                                       return nested;
                                   }()},
+                      // Each reference expands inside the reader before a term's
+                      // length can be seen: 16,000 of them would make 64 MB of text.
+                      BadFile{"tbx_declaring_its_own_entity", "terms.tbx",
+                              "<?xml version=\"1.0\"?>\n<!DOCTYPE martif [<!ENTITY e \"" +
+                                  std::string(4000, 'a') +
+                                  "\">]>\n<martif><text><body><termEntry><langSet "
+                                  "xml:lang=\"en\"><tig><term>" +
+                                  [] {
+                                      std::string references;
+                                      for (int i = 0; i < 16000; ++i)
+                                          references += "&e;";
+                                      return references;
+                                  }() +
+                                  "</term></tig></langSet></termEntry></body></text></martif>"},
                       BadFile{"tbx_nested_too_deep_outside_terms", "terms.tbx",
                               tbx_start + std::string(200 * 3, ' ') +
                                   [] {
