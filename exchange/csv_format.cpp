@@ -5,76 +5,128 @@
 #include "text_operations.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 const std::string byte_order_mark = "\xEF\xBB\xBF";
 
-// Splits RFC 4180 text into rows of fields.
-class CsvParser {
+// Splits RFC 4180 text into rows of fields as the text comes, block by block. A
+// row keeps its first two fields and drops the rest, and a field keeps no more
+// than one byte past the longest a record may hold (enough for the record to be
+// skipped as too long), so no file makes a row large.
+class CsvRows {
 public:
-    explicit CsvParser(const std::string& text) : text_(text) {}
+    using RowHandler = std::function<void(const std::vector<std::string>& fields, long row)>;
 
-    bool at_end() const { return at_ >= text_.size(); }
-    long line() const { return line_; }
+    explicit CsvRows(RowHandler handle) : handle_(std::move(handle)) { start_row(); }
 
-    // The next row; false when a quoted field never ends (row_start_line() then
-    // says where it began).
-    bool next_row(std::vector<std::string>& fields) {
-        fields.assign(1, std::string());
-        row_start_line_ = line_;
-        while (at_ < text_.size()) {
-            const char c = text_[at_];
-            if (c == '"' && fields.back().empty() && !quoted_seen_) {
-                if (!read_quoted(fields.back()))
-                    return false;
-                continue;
-            }
-            ++at_;
-            if (c == ',') {
-                fields.emplace_back();
-                quoted_seen_ = false;
-            } else if (c == '\n') {
-                ++line_;
-                break;
-            } else if (c == '\r' && at_ < text_.size() && text_[at_] == '\n') {
-                continue;
-            } else {
-                fields.back() += c;
-            }
-        }
-        quoted_seen_ = false;
+    void feed(std::string_view text) {
+        for (const char c : text)
+            take(c);
+    }
+
+    // False when a quoted field never ends (row_start_line() then says where it
+    // began).
+    bool finish() {
+        if (state_ == State::quoted)
+            return false;
+        if (pending_cr_)
+            append('\r');
+        if (row_started_)
+            end_row();
         return true;
     }
 
     long row_start_line() const { return row_start_line_; }
 
 private:
-    bool read_quoted(std::string& field) {
-        quoted_seen_ = true;
-        ++at_;
-        while (at_ < text_.size()) {
-            const char c = text_[at_++];
+    enum class State { unquoted, quoted, quote_in_quoted };
+    static constexpr size_t fields_kept = 2;
+
+    void start_row() {
+        fields_.assign(1, std::string());
+        field_length_ = 0;
+        quoted_seen_ = false;
+        dropping_field_ = false;
+        row_started_ = false;
+        row_start_line_ = line_;
+    }
+
+    void end_row() {
+        handle_(fields_, rows_++);
+        start_row();
+    }
+
+    void append(char c) {
+        ++field_length_;
+        if (!dropping_field_ && fields_.back().size() <= longest_field)
+            fields_.back() += c;
+    }
+
+    void next_field() {
+        field_length_ = 0;
+        quoted_seen_ = false;
+        if (fields_.size() < fields_kept + 1) {
+            fields_.emplace_back();
+            dropping_field_ = false;
+        } else {
+            // Fields past the first two are never read; one stands for them all.
+            dropping_field_ = true;
+        }
+    }
+
+    void take(char c) {
+        row_started_ = true;
+        if (state_ == State::quoted) {
             if (c == '"') {
-                if (at_ < text_.size() && text_[at_] == '"') {
-                    field += '"';
-                    ++at_;
-                    continue;
-                }
-                return true;
+                state_ = State::quote_in_quoted;
+                return;
             }
             if (c == '\n')
                 ++line_;
-            field += c;
+            append(c);
+            return;
         }
-        return false;
+        if (state_ == State::quote_in_quoted) {
+            state_ = State::unquoted;
+            if (c == '"') {
+                append('"');
+                state_ = State::quoted;
+                return;
+            }
+        }
+        if (pending_cr_) {
+            pending_cr_ = false;
+            if (c != '\n')
+                append('\r');
+        }
+        if (c == '"' && field_length_ == 0 && !quoted_seen_) {
+            quoted_seen_ = true;
+            state_ = State::quoted;
+        } else if (c == ',') {
+            next_field();
+        } else if (c == '\n') {
+            ++line_;
+            end_row();
+        } else if (c == '\r') {
+            pending_cr_ = true;
+        } else {
+            append(c);
+        }
     }
 
-    const std::string& text_;
-    size_t at_ = 0;
+    RowHandler handle_;
+    std::vector<std::string> fields_;
+    State state_ = State::unquoted;
+    bool quoted_seen_ = false;
+    bool pending_cr_ = false;
+    bool row_started_ = false;
+    bool dropping_field_ = false;
+    size_t field_length_ = 0; // bytes the current field took, kept or not
     long line_ = 1;
     long row_start_line_ = 1;
-    bool quoted_seen_ = false;
+    long rows_ = 0;
 };
 
 bool names_column(std::string field, const std::vector<std::string>& names) {
@@ -112,25 +164,29 @@ public:
     std::vector<std::string> extensions() const override { return {"csv"}; }
 
     bool read(const std::string& path, RecordSink& sink, Failure& failure) const override {
-        std::string text;
-        if (!read_glossary_text(path, sink, text, failure))
+        GlossaryText text;
+        if (!text.open(path, failure))
             return false;
-        CsvParser parser(text);
-        std::vector<std::string> fields;
-        for (bool first = true; !parser.at_end(); first = false) {
-            if (!parser.next_row(fields)) {
-                return fail(&failure, path,
-                            std::string("第 ") + std::to_string(parser.row_start_line()) +
-                                " 行的引号字段没有结束的引号");
-            }
+        sink.encoding(text.encoding());
+        CsvRows rows([&sink](const std::vector<std::string>& fields, long row) {
             if (fields.size() == 1 && fields[0].empty())
-                continue;
-            if (first && is_header(fields))
-                continue;
+                return;
+            if (row == 0 && is_header(fields))
+                return;
             if (fields.size() < 2)
                 sink.skip(SkipReason::not_a_pair);
             else
                 sink.record(fields[0], fields[1]);
+        });
+        std::string block;
+        while (text.next(block, failure))
+            rows.feed(block);
+        if (!failure.reason.empty())
+            return false;
+        if (!rows.finish()) {
+            return fail(&failure, path,
+                        std::string("第 ") + std::to_string(rows.row_start_line()) +
+                            " 行的引号字段没有结束的引号");
         }
         return true;
     }

@@ -4,16 +4,39 @@
 // GB18030, the language files' own encoding, so a glossary saved by a Chinese
 // Windows program reads as it was written, not as replacement characters.
 
-#include "exchange_format.h"
 #include "failure.h"
 
 #include <string>
 
-// The text as UTF-8 without a byte-order mark; `encoding` is set to "UTF-8",
-// "UTF-16LE", "UTF-16BE" or "GB18030".
-std::string glossary_text_as_utf8(std::string bytes, std::string& encoding);
+// A glossary file read block by block as UTF-8 text without its byte-order mark,
+// so a file of any size costs one block of memory.
+class GlossaryText {
+public:
+    GlossaryText() = default;
+    ~GlossaryText();
+    GlossaryText(const GlossaryText&) = delete;
+    GlossaryText& operator=(const GlossaryText&) = delete;
 
-// Reads a glossary file whole as UTF-8 text and tells the sink its encoding. False
-// with "<path>: <reason>" when it cannot be read.
-bool read_glossary_text(const std::string& path, RecordSink& sink, std::string& text,
-                        Failure& failure);
+    // Opens the file and decides its encoding; a file without a mark is read once
+    // through to see whether all of it is valid UTF-8. False with the reason.
+    bool open(const std::string& path, Failure& failure);
+    // "UTF-8", "UTF-16LE", "UTF-16BE" or "GB18030".
+    const std::string& encoding() const { return encoding_; }
+    // The next block, never ending inside a character. False at the end of the file,
+    // and on a read failure, which failure then says.
+    bool next(std::string& text, Failure& failure);
+
+private:
+    enum class Kind { utf8, utf16le, utf16be, gb18030 };
+
+    bool all_valid_utf8(Failure& failure);
+    bool read_block(std::string& bytes, Failure& failure);
+    size_t whole_characters(const std::string& bytes) const;
+    std::string as_utf8(const std::string& bytes) const;
+
+    int fd_ = -1;
+    std::string path_;
+    Kind kind_ = Kind::utf8;
+    std::string encoding_;
+    std::string carry_; // the start of a character the last block cut off
+};

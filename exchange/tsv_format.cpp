@@ -5,6 +5,74 @@
 
 namespace {
 
+// Cuts the text into lines as it comes and hands each line's record to the sink.
+// A line longer than two fields can be is not kept: its record is skipped as too
+// long, so one endless line costs no more memory than a short one.
+class TsvLines {
+public:
+    explicit TsvLines(RecordSink& sink) : sink_(sink) {}
+
+    void feed(std::string_view text) {
+        for (size_t start = 0;;) {
+            const size_t end = text.find('\n', start);
+            if (end == std::string_view::npos) {
+                append(text.substr(start));
+                return;
+            }
+            append(text.substr(start, end - start));
+            end_line();
+            start = end + 1;
+        }
+    }
+
+    void finish() {
+        if (!line_.empty() || overlong_)
+            end_line();
+    }
+
+private:
+    static constexpr size_t longest_line = 2 * (longest_field + 1) + 1;
+
+    void append(std::string_view piece) {
+        if (overlong_)
+            return;
+        if (line_.size() + piece.size() > longest_line) {
+            overlong_ = true;
+            std::string().swap(line_);
+            return;
+        }
+        line_.append(piece);
+    }
+
+    void end_line() {
+        report_line();
+        line_.clear();
+        overlong_ = false;
+    }
+
+    void report_line() {
+        if (overlong_) {
+            sink_.skip(SkipReason::too_long);
+            return;
+        }
+        std::string_view line(line_);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty())
+            return;
+        const size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) {
+            sink_.skip(SkipReason::not_a_pair);
+            return;
+        }
+        sink_.record(std::string(line.substr(0, tab)), std::string(line.substr(tab + 1)));
+    }
+
+    RecordSink& sink_;
+    std::string line_;
+    bool overlong_ = false;
+};
+
 class TsvFormat : public ExchangeFormat {
 public:
     const char* name() const override { return "TSV"; }
@@ -12,27 +80,17 @@ public:
     std::vector<std::string> extensions() const override { return {"tsv", "tab"}; }
 
     bool read(const std::string& path, RecordSink& sink, Failure& failure) const override {
-        std::string text;
-        if (!read_glossary_text(path, sink, text, failure))
+        GlossaryText text;
+        if (!text.open(path, failure))
             return false;
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string_view line(text.data() + start, end - start);
-            start = end + 1;
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            if (line.empty())
-                continue;
-            const size_t tab = line.find('\t');
-            if (tab == std::string_view::npos) {
-                sink.skip(SkipReason::not_a_pair);
-                continue;
-            }
-            sink.record(std::string(line.substr(0, tab)), std::string(line.substr(tab + 1)));
-        }
+        sink.encoding(text.encoding());
+        TsvLines lines(sink);
+        std::string block;
+        while (text.next(block, failure))
+            lines.feed(block);
+        if (!failure.reason.empty())
+            return false;
+        lines.finish();
         return true;
     }
 

@@ -365,3 +365,59 @@ TEST_F(ImportFile, a_glossary_in_gb18030_or_utf16_is_read_in_its_encoding_and_sa
         EXPECT_EQ(summary.encodings[0].second, encoding);
     }
 }
+
+// Glossaries are read a block at a time: characters that a block boundary cuts in
+// two, in every encoding, and quoted fields that span blocks still read whole.
+TEST_F(ImportFile, a_large_glossary_reads_whole_across_blocks_in_every_encoding) {
+    constexpr int count = 60000;
+    std::string tsv;
+    std::string csv;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        tsv += "term" + n + "\t中文𠀀" + n + "\r\n";
+        csv += "term" + n + ",\"中文,\"\"" + n + "\"\r\n";
+    }
+    const std::u16string units = utf16_from_utf8(tsv);
+    std::string utf16le = "\xFF\xFE";
+    for (const char16_t unit : units) {
+        utf16le += static_cast<char>(unit & 0xFF);
+        utf16le += static_cast<char>(unit >> 8);
+    }
+    const std::vector<std::tuple<std::string, std::string, std::string>> files = {
+        {"utf8.tsv", tsv, "\xD6\xD0\xCE\xC4\x95\x32\x82\x36"},
+        {"gb18030.tsv", gbk_from_utf8(tsv), "\xD6\xD0\xCE\xC4\x95\x32\x82\x36"},
+        {"utf16.tsv", utf16le, "\xD6\xD0\xCE\xC4\x95\x32\x82\x36"},
+        {"quoted.csv", csv, "\xD6\xD0\xCE\xC4,\""}};
+    for (const auto& [name, content, chinese_start] : files) {
+        Records records;
+        MergeSummary summary;
+        Failure error;
+        ASSERT_TRUE(import(name, content, records, summary, error)) << error.message();
+        ASSERT_EQ(records.size(), static_cast<size_t>(count)) << name;
+        for (const int i : {0, 12345, count - 1}) {
+            EXPECT_EQ(records[i].english, "term" + std::to_string(i)) << name;
+            EXPECT_EQ(records[i].chinese, chinese_start + std::to_string(i)) << name;
+        }
+    }
+}
+
+// One endless field or line holds no more than a record may: it is skipped as too
+// long and the records around it still come in.
+TEST_F(ImportFile, an_endless_field_is_skipped_and_the_rest_read) {
+    const std::string endless(5 << 20, 'x');
+    for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
+             {"long.tsv", "a\t甲\n" + endless + "\t乙\nb\t丙\n"},
+             {"long.csv", "a,甲\n\"" + endless + "\",乙\nb,丙\n"},
+             {"wide.csv", "a,甲\nc,丁" + std::string(1 << 20, ',') + "\nb,丙\n"}}) {
+        Records records;
+        MergeSummary summary;
+        Failure error;
+        ASSERT_TRUE(import(name, content, records, summary, error)) << error.message();
+        ASSERT_GE(records.size(), 2u) << name;
+        EXPECT_EQ(records.front().english, "a") << name;
+        EXPECT_EQ(records.back().english, "b") << name;
+        if (name != "wide.csv") {
+            EXPECT_EQ(summary.skipped[static_cast<size_t>(SkipReason::too_long)], 1) << name;
+        }
+    }
+}
