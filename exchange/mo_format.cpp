@@ -3,7 +3,10 @@
 #include "catalogue_charset.h"
 #include "file_operations.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -11,65 +14,86 @@ constexpr uint32_t mo_magic = 0x950412de;
 constexpr uint32_t mo_magic_swapped = 0xde120495;
 constexpr size_t header_size = 28;
 
+// Reads the catalogue where it lies in the file, one string at a time, so neither
+// a large file nor strings that overlap (each offset may point anywhere) add up to
+// more than one record in memory.
 class MoReader {
 public:
-    explicit MoReader(const std::string& bytes) : bytes_(bytes) {}
+    MoReader(int fd, uint64_t size) : fd_(fd), size_(size) {}
 
     // Checks the magic number and the major revision (0 or 1); reason on failure.
     bool open(std::string& reason) {
-        if (bytes_.size() < header_size) {
+        unsigned char header[header_size];
+        if (size_ < header_size || !read_at(0, header, header_size)) {
             reason = "文件太短，不是 MO 文件";
             return false;
         }
-        const uint32_t magic = word_at(0, false);
+        const uint32_t magic = word_of(header, false);
         if (magic != mo_magic && magic != mo_magic_swapped) {
             reason = "不是 MO 文件(魔数不对)";
             return false;
         }
         swapped_ = magic == mo_magic_swapped;
-        if (word(4) >> 16 > 1) {
+        if (word_of(header + 4, swapped_) >> 16 > 1) {
             reason = "不支持的 MO 文件版本";
             return false;
         }
-        count_ = word(8);
-        originals_ = word(12);
-        translations_ = word(16);
+        count_ = word_of(header + 8, swapped_);
+        originals_ = word_of(header + 12, swapped_);
+        translations_ = word_of(header + 16, swapped_);
         return true;
     }
 
     uint32_t count() const { return count_; }
 
-    // String number i of the original or translated table; false when it lies
-    // outside the file.
-    bool original(uint32_t i, std::string& text) const { return string_at(originals_, i, text); }
-    bool translation(uint32_t i, std::string& text) const {
+    enum class Read { read, too_long, outside };
+    // String number i of the original or translated table.
+    Read original(uint32_t i, std::string& text) const { return string_at(originals_, i, text); }
+    Read translation(uint32_t i, std::string& text) const {
         return string_at(translations_, i, text);
     }
 
 private:
-    uint32_t word_at(uint64_t offset, bool swap) const {
-        const auto byte = [&](uint64_t k) {
-            return static_cast<uint32_t>(static_cast<unsigned char>(bytes_[offset + k]));
-        };
-        const uint32_t little = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-        const uint32_t big = byte(3) | byte(2) << 8 | byte(1) << 16 | byte(0) << 24;
+    static uint32_t word_of(const unsigned char* bytes, bool swap) {
+        const uint32_t little =
+            bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+        const uint32_t big =
+            bytes[3] | bytes[2] << 8 | bytes[1] << 16 | static_cast<uint32_t>(bytes[0]) << 24;
         return swap ? big : little;
     }
-    uint32_t word(uint64_t offset) const { return word_at(offset, swapped_); }
 
-    bool string_at(uint32_t table, uint32_t i, std::string& text) const {
-        const uint64_t entry = static_cast<uint64_t>(table) + static_cast<uint64_t>(i) * 8;
-        if (entry + 8 > bytes_.size())
-            return false;
-        const uint64_t length = word(entry);
-        const uint64_t offset = word(entry + 4);
-        if (offset + length > bytes_.size())
-            return false;
-        text.assign(bytes_, offset, length);
+    bool read_at(uint64_t offset, void* into, size_t length) const {
+        auto* bytes = static_cast<char*>(into);
+        while (length > 0) {
+            const ssize_t n = ::pread(fd_, bytes, length, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            bytes += n;
+            offset += static_cast<uint64_t>(n);
+            length -= static_cast<size_t>(n);
+        }
         return true;
     }
 
-    const std::string& bytes_;
+    Read string_at(uint32_t table, uint32_t i, std::string& text) const {
+        const uint64_t entry = static_cast<uint64_t>(table) + static_cast<uint64_t>(i) * 8;
+        unsigned char words[8];
+        if (entry + 8 > size_ || !read_at(entry, words, sizeof words))
+            return Read::outside;
+        const uint64_t length = word_of(words, swapped_);
+        const uint64_t offset = word_of(words + 4, swapped_);
+        if (offset + length > size_)
+            return Read::outside;
+        if (length > longest_field)
+            return Read::too_long;
+        text.resize(length);
+        return read_at(offset, text.data(), length) ? Read::read : Read::outside;
+    }
+
+    const int fd_;
+    const uint64_t size_;
     bool swapped_ = false;
     uint32_t count_ = 0;
     uint32_t originals_ = 0;
@@ -83,15 +107,16 @@ public:
     std::vector<std::string> extensions() const override { return {"mo", "gmo"}; }
 
     bool read(const std::string& path, RecordSink& sink, Failure& failure) const override {
-        std::string bytes;
-        if (!read_file(path, bytes, &failure))
+        const int descriptor = open_for_reading(path, &failure);
+        if (descriptor < 0)
             return false;
+        struct stat info {};
+        ::fstat(descriptor, &info);
         std::string reason;
-        MoReader reader(bytes);
-        if (!reader.open(reason) || !read_entries(reader, sink, reason)) {
-            return fail(&failure, path, reason);
-        }
-        return true;
+        MoReader reader(descriptor, static_cast<uint64_t>(info.st_size));
+        const bool read = reader.open(reason) && read_entries(reader, sink, reason);
+        ::close(descriptor);
+        return read || fail(&failure, path, reason);
     }
 
 private:
@@ -100,9 +125,17 @@ private:
         std::string original;
         std::string translation;
         for (uint32_t i = 0; i < reader.count(); ++i) {
-            if (!reader.original(i, original) || !reader.translation(i, translation)) {
+            const MoReader::Read read_original = reader.original(i, original);
+            const MoReader::Read read_translation = reader.translation(i, translation);
+            if (read_original == MoReader::Read::outside ||
+                read_translation == MoReader::Read::outside) {
                 reason = "第 " + std::to_string(i + 1) + " 个字符串超出了文件末尾，文件已损坏";
                 return false;
+            }
+            if (read_original == MoReader::Read::too_long ||
+                read_translation == MoReader::Read::too_long) {
+                sink.skip(SkipReason::too_long);
+                continue;
             }
             if (original.empty()) {
                 charset = catalogue_charset(translation);

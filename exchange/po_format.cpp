@@ -5,11 +5,14 @@
 
 #include <gettext-po.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <type_traits>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +99,8 @@ bool read_domain(po_file_t file, const char* domain, RecordSink& sink, std::stri
     return true;
 }
 
+constexpr off_t largest_catalogue = 64 << 20;
+
 class PoFormat : public ExchangeFormat {
 public:
     const char* name() const override { return "PO"; }
@@ -103,10 +108,18 @@ public:
     std::vector<std::string> extensions() const override { return {"po", "pot"}; }
 
     bool read(const std::string& path, RecordSink& sink, Failure& failure) const override {
-        std::string bytes;
         // The library's own message for a missing file is English; ours names why.
-        if (!read_file(path, bytes, &failure))
+        const int descriptor = open_for_reading(path, &failure);
+        if (descriptor < 0)
             return false;
+        struct stat info {};
+        const bool examined = ::fstat(descriptor, &info) == 0;
+        ::close(descriptor);
+        if (!examined)
+            return fail_with_errno(&failure, path, errno);
+        // The library holds the whole catalogue in memory, several times its size.
+        if (info.st_size > largest_catalogue)
+            return fail(&failure, path, "文件超过 64 MB，不像是一个翻译文件，为免占满内存不读取");
         std::unique_ptr<std::remove_pointer_t<po_file_t>, CatalogueFree> file(
             read_catalogue(path.c_str()));
         if (!file) {

@@ -13,7 +13,7 @@ constexpr size_t block_size = 1 << 20;
 
 // Bytes that a UTF-8 sequence starting with lead takes, or 0 for no lead byte.
 size_t utf8_length(unsigned char lead) {
-    return lead < 0x80                   ? 1
+    return lead < 0x80                    ? 1
            : lead >= 0xC2 && lead <= 0xDF ? 2
            : lead >= 0xE0 && lead <= 0xEF ? 3
            : lead >= 0xF0 && lead <= 0xF4 ? 4

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -199,6 +200,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "terms.tbx",
                    tbx_start + tbx_entry("en", std::string(70000, 'a'), "zh", "甲") +
                        tbx_entry("en", "Open", "zh", "打开") + tbx_end,
+                   {{"open", "打开"}},
+                   {{SkipReason::too_long, 1}}},
+        FormatCase{"mo_overlong_string_is_skipped_unread",
+                   "messages.mo",
+                   mo_file({{"Open", "打开"}, {std::string(70000, 'a'), "甲"}}),
                    {{"open", "打开"}},
                    {{SkipReason::too_long, 1}}},
         FormatCase{"tsv_nul_and_overlong_fields_are_skipped",
@@ -420,4 +426,18 @@ TEST_F(ImportFile, an_endless_field_is_skipped_and_the_rest_read) {
             EXPECT_EQ(summary.skipped[static_cast<size_t>(SkipReason::too_long)], 1) << name;
         }
     }
+}
+
+// gettext's reader holds a whole catalogue in memory, so one far larger than any
+// translation is refused before it is read.
+TEST_F(ImportFile, a_po_file_larger_than_any_catalogue_is_refused_unread) {
+    const std::string file = path("huge.po");
+    ASSERT_TRUE(write_file(file, "msgid \"Open\"\nmsgstr \"打开\"\n"));
+    ASSERT_EQ(::truncate(file.c_str(), off_t{65} << 20), 0);
+    Records records;
+    RecordMerge merge(records);
+    Failure error;
+    EXPECT_FALSE(import_file(file, merge, error));
+    EXPECT_EQ(error.path, file);
+    EXPECT_NE(error.reason.find("64 MB"), std::string::npos) << error.message();
 }
