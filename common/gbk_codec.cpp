@@ -13,7 +13,9 @@ constexpr char16_t nul_picture = 0x2400;
 constexpr char16_t paragraph_separator = 0x2029;
 constexpr char16_t line_separator = 0x2028;
 
-enum class Mode { plain, editor };
+// plain and editor keep every byte (see the header); characters writes U+F780..U+F7FF
+// as the GB18030 characters they are, for text that never held the program's bytes.
+enum class Mode { plain, editor, characters };
 
 bool is_stand_in(char32_t c) {
     return c >= byte_stand_in_base + 0x80 && c <= byte_stand_in_base + 0xFF;
@@ -129,7 +131,10 @@ void encode_into(std::string& out, std::u16string_view text, Mode mode) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         }
-        append_encoded(out, c);
+        if (mode == Mode::characters && is_stand_in(c))
+            append_gb18030(out, c);
+        else
+            append_encoded(out, c);
     }
 }
 
@@ -241,4 +246,8 @@ std::string utf8_from_gbk(const std::string& bytes) {
 }
 std::string gbk_from_utf8(const std::string& utf8) {
     return encode_gbk(utf16_from_utf8(utf8));
+}
+
+std::string gb18030_characters_from_utf8(const std::string& utf8) {
+    return encode(utf16_from_utf8(utf8), Mode::characters);
 }

@@ -42,5 +42,9 @@ void append_bytes_from_editor_text(std::string& bytes, std::u16string_view text)
 // sequence becomes U+FFFD.
 std::string utf8_from_gbk(const std::string& bytes);
 std::string gbk_from_utf8(const std::string& utf8);
+// The same for text that never held the program's bytes (a dictionary read for a
+// pass): U+F780..U+F7FF are characters there, written as their GB18030 codes rather
+// than as the single bytes they stand in for, so they never make invalid GBK.
+std::string gb18030_characters_from_utf8(const std::string& utf8);
 std::string utf8_from_utf16(const std::u16string& text);
 std::u16string utf16_from_utf8(const std::string& utf8);

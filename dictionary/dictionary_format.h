@@ -24,7 +24,7 @@ constexpr int busy_timeout_ms = 3000;
 std::string program_text(std::string utf8);
 std::string stored_text(const std::string& gbk);
 // The same as views, anything not ASCII converted into scratch.
-std::string_view program_view(std::string_view utf8, std::string& scratch);
+std::string_view program_view(std::string_view utf8, std::string& scratch, DictionaryText text);
 std::string_view stored_view(std::string_view gbk, std::string& scratch);
 
 // A name in double quotes, as SQL takes a column name.
@@ -42,6 +42,6 @@ std::string not_text_reason(long record, int field, SqliteStatement::Type type);
 bool open_dictionary(SqliteDatabase& database, const std::string& path, Failure& failure);
 // Every record of an open dictionary in table order.
 bool read_records(SqliteDatabase& database, const std::string& path, const DictionaryVisitor& visit,
-                  Failure& failure);
+                  Failure& failure, DictionaryText text = DictionaryText::as_stored);
 
 } // namespace dictionary_format

@@ -53,7 +53,7 @@ DictionaryLoad load_dictionary_index(const std::string& path, DictionaryIndex& i
             [&](std::string_view english, std::string_view chinese) {
                 loaded.add(std::string(english), std::string(chinese));
             },
-            &failure))
+            &failure, DictionaryText::as_characters))
         return DictionaryLoad::unusable;
     index = std::move(loaded);
     return DictionaryLoad::loaded;

@@ -41,10 +41,11 @@ std::string stored_text(const std::string& gbk) {
     return is_ascii(gbk) ? gbk : utf8_from_gbk(gbk);
 }
 
-std::string_view program_view(std::string_view utf8, std::string& scratch) {
+std::string_view program_view(std::string_view utf8, std::string& scratch, DictionaryText text) {
     if (is_ascii(utf8))
         return utf8;
-    scratch = gbk_from_utf8(std::string(utf8));
+    scratch = text == DictionaryText::as_stored ? gbk_from_utf8(std::string(utf8))
+                                                : gb18030_characters_from_utf8(std::string(utf8));
     return scratch;
 }
 
@@ -205,7 +206,7 @@ bool open_dictionary(SqliteDatabase& database, const std::string& path, Failure&
 }
 
 bool read_records(SqliteDatabase& database, const std::string& path, const DictionaryVisitor& visit,
-                  Failure& failure) {
+                  Failure& failure, DictionaryText text) {
     const auto refuse = [&](const std::string& reason) { return fail(&failure, path, reason); };
     SqliteStatement select(database, select_fields_sql() + " ORDER BY rowid");
     if (!select.ok())
@@ -219,8 +220,8 @@ bool read_records(SqliteDatabase& database, const std::string& path, const Dicti
         for (int field = 0; field < field_total; ++field)
             if (!is_text(select.column_type(field + 1)))
                 return refuse(not_text_reason(record, field, select.column_type(field + 1)));
-        visit(program_view(select.column_view(1), english_scratch),
-              program_view(select.column_view(2), chinese_scratch));
+        visit(program_view(select.column_view(1), english_scratch, text),
+              program_view(select.column_view(2), chinese_scratch, text));
     }
     if (step == SqliteStatement::Step::error)
         return refuse(failure_reason(database));
@@ -231,11 +232,12 @@ bool read_records(SqliteDatabase& database, const std::string& path, const Dicti
 
 using namespace dictionary_format;
 
-bool read_dictionary(const std::string& path, const DictionaryVisitor& visit, Failure* failure) {
+bool read_dictionary(const std::string& path, const DictionaryVisitor& visit, Failure* failure,
+                     DictionaryText text) {
     Failure reason;
     SqliteDatabase database;
-    const bool read =
-        open_dictionary(database, path, reason) && read_records(database, path, visit, reason);
+    const bool read = open_dictionary(database, path, reason) &&
+                      read_records(database, path, visit, reason, text);
     if (!read && failure)
         *failure = reason;
     return read;

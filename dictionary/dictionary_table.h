@@ -80,8 +80,12 @@ private:
 // whole table twice. The views last until visit returns. False, with the reason, as for
 // load_dictionary; records visited before a failure have been visited.
 using DictionaryVisitor = std::function<void(std::string_view english, std::string_view chinese)>;
+// as_stored gives back exactly the bytes the program wrote, for a reader that may
+// write them again; as_characters gives the texts as characters for a pass to put
+// into a line (gbk_codec.h, gb18030_characters_from_utf8).
+enum class DictionaryText { as_stored, as_characters };
 bool read_dictionary(const std::string& path, const DictionaryVisitor& visit,
-                     Failure* failure = nullptr);
+                     Failure* failure = nullptr, DictionaryText text = DictionaryText::as_stored);
 // Every record in table order, in one read. False, with the reason, when the file
 // cannot be used as a dictionary (see table_open) or a value is not text.
 bool load_dictionary(const std::string& path, std::vector<DictionaryEntry>& entries,

@@ -126,3 +126,21 @@ TEST_F(DictionaryIndexFile, missing_file_is_told_apart_from_an_unusable_one) {
 TEST(MissingDictionaryMessage, is_the_text_users_know) {
     EXPECT_STREQ(missing_dictionary_message, "没找到数据库，请下载数据库。");
 }
+
+// U+F780..U+F7FF stand for single bytes inside the program; in the dictionary file
+// they are characters like any other, and a translation must put them into a line
+// as GB18030 codes, never as a lone byte that makes the line invalid GBK.
+TEST_F(DictionaryIndexFile, private_use_characters_reach_a_line_as_their_gb18030_codes) {
+    const std::string file = sqlite_file(
+        "default.edb", "CREATE TABLE dictionary (\"英文\" TEXT, \"中文\" TEXT);"
+                       "INSERT INTO dictionary VALUES ('open', '开\xEF\x9E\x80\xEF\x9F\xBF');");
+    DictionaryIndex index;
+    Failure error;
+    ASSERT_EQ(load_dictionary_index(file, index, error), DictionaryLoad::loaded) << error.message();
+    EXPECT_EQ(lookup_translation("Open", index), "\xBF\xAA\x83\x39\xD8\x37\x83\x39\xE5\x34");
+
+    // Read for editing, the same record keeps the bytes the program once wrote.
+    std::vector<DictionaryEntry> stored;
+    ASSERT_TRUE(load_dictionary(file, stored));
+    EXPECT_EQ(stored.at(0).chinese, "\xBF\xAA\x80\xFF");
+}
