@@ -2,7 +2,9 @@
 
 #include "gbk_codec.h"
 
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,6 +27,24 @@ size_t piece_end(const std::string& bytes, size_t from) {
         return cr + 2;
     const size_t next = bytes.find("\r\n", from + piece_size);
     return next == std::string::npos ? bytes.size() : next + 2;
+}
+
+// Qt lays a block out anew each time the cursor blinks in it, at a cost that grows
+// with the block; past this many characters (a binary file, a file without line
+// breaks) the blinking alone would keep a core busy, so the cursor stays lit.
+constexpr int longest_blinking_block = 20000;
+
+int longest_block(const QTextDocument& document) {
+    int longest = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        longest = std::max(longest, block.length());
+    return longest;
+}
+
+void blink_unless_blocks_are_long(const QTextDocument& document) {
+    static const int usual_flash_time = QGuiApplication::styleHints()->cursorFlashTime();
+    QGuiApplication::styleHints()->setCursorFlashTime(
+        longest_block(document) > longest_blinking_block ? 0 : usual_flash_time);
 }
 
 } // namespace
@@ -66,4 +86,5 @@ void replace_editor_content(QPlainTextEdit& editor, const std::string& bytes) {
     document.setUndoRedoEnabled(true);
     cursor.movePosition(QTextCursor::Start);
     editor.setTextCursor(cursor);
+    blink_unless_blocks_are_long(document);
 }

@@ -9,11 +9,13 @@
 #include "scripted_prompts.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRawFont>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -556,4 +558,15 @@ TEST_F(MainWindowTest, a_file_with_nul_bytes_asks_before_it_is_shown) {
                                        "这个文件看起来不是文本文件（含 NUL 字节）。仍要打开吗？")});
     EXPECT_TRUE(prompts.shown.back().cancel_is_default);
     EXPECT_TRUE(window->editor()->document()->isEmpty());
+}
+
+// Each blink of the cursor lays its block out anew; in a file without line breaks
+// that alone kept a core busy, so there the cursor stays lit.
+TEST_F(MainWindowTest, the_cursor_stops_blinking_in_a_file_without_line_breaks) {
+    const int usual = QGuiApplication::styleHints()->cursorFlashTime();
+    ASSERT_GT(usual, 0);
+    open_bytes(std::string(1 << 20, 'x'));
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 0);
+    open_bytes("IDS_OPEN=&Open\r\n");
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), usual);
 }
