@@ -6,9 +6,11 @@ JOBS ?= $(shell nproc)
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 
 SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 120
 PREFIX ?= /usr/local
 
-.PHONY: build run run-dictedit test format-check check-sanitize bench install package clean
+.PHONY: build run run-dictedit test format-check check-sanitize fuzz bench install package clean
 
 build:
 	./scripts/install-deps.sh run
@@ -44,6 +46,14 @@ check-sanitize:
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/leak-suppressions.txt \
 		ctest --output-on-failure -j $(JOBS)
 
+# The glossary readers and the check under libFuzzer, FUZZ_SECONDS each.
+fuzz:
+	./scripts/install-deps.sh fuzz
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+		-DLEXIRO_BENCH=OFF -DLEXIRO_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target import_fuzzer check_fuzzer
+	./scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 bench:
 	./scripts/install-deps.sh bench
 	$(CONFIGURE) -DBUILD_TESTING=OFF -DLEXIRO_BENCH=ON
@@ -60,4 +70,4 @@ package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

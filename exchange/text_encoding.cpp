@@ -4,12 +4,14 @@
 #include "file_operations.h"
 #include "gbk_codec.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr size_t block_size = 1 << 20;
+constexpr size_t largest_block = 1 << 20;
 
 // Bytes that a UTF-8 sequence starting with lead takes, or 0 for no lead byte.
 size_t utf8_length(unsigned char lead) {
@@ -87,6 +89,11 @@ bool GlossaryText::open(const std::string& path, Failure& failure) {
     fd_ = open_for_reading(path, &failure);
     if (fd_ < 0)
         return false;
+    // A small glossary is read in one block no larger than itself.
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0)
+        block_size_ =
+            std::clamp<size_t>(static_cast<size_t>(info.st_size) + 1, 4096, largest_block);
     char mark[3] = {};
     const ssize_t n = ::pread(fd_, mark, sizeof mark, 0);
     if (n < 0)
@@ -135,7 +142,7 @@ bool GlossaryText::all_valid_utf8(Failure& failure) {
 }
 
 bool GlossaryText::read_block(std::string& bytes, Failure& failure) {
-    bytes.resize(block_size);
+    bytes.resize(block_size_);
     for (;;) {
         const ssize_t n = ::read(fd_, bytes.data(), bytes.size());
         if (n >= 0) {

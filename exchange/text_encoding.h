@@ -35,6 +35,7 @@ private:
     std::string as_utf8(const std::string& bytes) const;
 
     int fd_ = -1;
+    size_t block_size_ = 1 << 20;
     std::string path_;
     Kind kind_ = Kind::utf8;
     std::string encoding_;

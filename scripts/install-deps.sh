@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs: `run` builds and runs the programs,
 # `test` adds the test tools and the virtual desktop, `bench` the benchmark tools,
-# `package` what `make package` needs.
+# `package` what `make package` needs, `fuzz` clang with libFuzzer.
 # Idempotent: only packages that are missing are installed.
 set -euo pipefail
 task="${1:-run}"
@@ -17,8 +17,9 @@ case "$task" in
   test) packages+=(clang-format libgtest-dev libgmock-dev xvfb xauth xdotool openbox libx11-dev desktop-file-utils) ;;
   bench) packages+=(libbenchmark-dev time gawk mawk python3) ;;
   package) packages+=(dpkg-dev file) ;;
+  fuzz) packages+=(clang libclang-rt-14-dev) ;;
   *)
-    echo "usage: $0 [run|test|bench|package]" >&2
+    echo "usage: $0 [run|test|bench|package|fuzz]" >&2
     exit 2
     ;;
 esac
