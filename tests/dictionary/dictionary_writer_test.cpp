@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -176,4 +178,28 @@ TEST_F(DictionaryWriter, planted_link_at_the_temporary_name_is_removed_not_follo
     struct stat info {};
     ASSERT_EQ(::lstat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
+}
+
+// A disk that fills while the new dictionary is written: the message names the
+// dictionary the user saved, not the temporary file, and the old one stays whole.
+TEST_F(DictionaryWriter, a_full_disk_names_the_dictionary_and_keeps_it) {
+    ASSERT_TRUE(write_dictionary_file(path, version(1)));
+    const pid_t child = spawn([&] {
+        // A file size limit stands in for a full disk: writes past it fail.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<DictionaryEntry> large;
+        for (int i = 0; i < 20000; ++i)
+            large.push_back({"term " + std::to_string(i), std::string(40, 'x')});
+        Failure failure;
+        if (write_dictionary_file(path, large, &failure))
+            return 1;
+        if (failure.path != path || failure.message().find("临时") != std::string::npos)
+            return 2;
+        return 0;
+    });
+    EXPECT_EQ(exit_code_of(child), 0);
+    EXPECT_EQ(version_read(path), "v1");
+    EXPECT_FALSE(file_exists(temporary_dictionary_path(path)));
 }
