@@ -11,11 +11,12 @@
 
 namespace {
 
-void compare_with_source(const FileLine& line, std::string_view source_value, Findings& findings) {
+void compare_with_source(const FileLine& line, std::string_view source_value, const KeptNames& kept,
+                         Findings& findings) {
     check_marker_presence(line.value, source_value, line.number, findings);
     check_placeholders(line.value, source_value, line.number, findings);
     check_tab_shortcut(line.value, source_value, line.number, findings);
-    check_untranslated(line.value, source_value, line.number, findings);
+    check_untranslated(line.value, source_value, line.number, findings, kept);
     check_trailing_spaces(line.text, source_value, line.number, findings);
 }
 
@@ -41,7 +42,8 @@ const FileLine* source_of(const std::vector<FileLine>& lines, size_t index, bool
 
 } // namespace
 
-Findings check_translation(std::string_view content, std::optional<std::string_view> source) {
+Findings check_translation(std::string_view content, std::optional<std::string_view> source,
+                           const KeptNames& kept) {
     const std::vector<FileLine> lines = split_language_file(content);
     const bool three_lines = is_three_line_layout(lines);
     std::vector<FileLine> source_lines;
@@ -72,7 +74,7 @@ Findings check_translation(std::string_view content, std::optional<std::string_v
         check_marker_placement(line.value, line.number, findings);
         accelerators.check(line.key, line.value, source_value, line.number, findings);
         if (source_value)
-            compare_with_source(line, *source_value, findings);
+            compare_with_source(line, *source_value, kept, findings);
     }
     if (source_keys)
         source_keys->report_missing(findings);

@@ -6,10 +6,13 @@
 // first, then the source's (keys the translation lacks). It changes nothing.
 // Each kind of problem is looked for only where the files give what it needs: the
 // comparisons with the source need a source, from the layout or from the file.
+// English that is all kept names (保留词) is not reported as untranslated.
 
 #include "finding.h"
+#include "kept_names.h"
 
 #include <optional>
 #include <string_view>
 
-Findings check_translation(std::string_view content, std::optional<std::string_view> source);
+Findings check_translation(std::string_view content, std::optional<std::string_view> source,
+                           const KeptNames& kept = KeptNames());

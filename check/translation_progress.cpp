@@ -9,22 +9,23 @@
 
 namespace {
 
-bool is_untranslated(const FileLine& source, const FileLine& translation) {
+bool is_untranslated(const FileLine& source, const FileLine& translation, const KeptNames& kept) {
     if (translation.value == source.value)
-        return true;
+        return !only_kept_names(translation.value, kept);
     Findings findings;
-    check_untranslated(translation.value, source.value, translation.number, findings);
+    check_untranslated(translation.value, source.value, translation.number, findings, kept);
     return !findings.empty() && findings.front().message.rfind("未翻译", 0) == 0;
 }
 
 } // namespace
 
-std::optional<TranslationProgress> translation_progress(std::string_view content) {
+std::optional<TranslationProgress> translation_progress(std::string_view content,
+                                                        const KeptNames& kept) {
     const std::vector<FileLine> lines = split_language_file(content);
     if (!is_three_line_layout(lines))
         return std::nullopt;
     std::set<long> reported;
-    for (const Finding& finding : check_translation(content, std::nullopt))
+    for (const Finding& finding : check_translation(content, std::nullopt, kept))
         if (finding.file == Finding::File::checked)
             reported.insert(finding.line);
     TranslationProgress progress;
@@ -35,7 +36,7 @@ std::optional<TranslationProgress> translation_progress(std::string_view content
             source.key != translation.key)
             continue;
         ++progress.entries;
-        if (is_untranslated(source, translation)) {
+        if (is_untranslated(source, translation, kept)) {
             ++progress.untranslated;
             progress.untranslated_lines.push_back(translation.number);
         } else if (reported.count(translation.number) != 0) {

@@ -3,10 +3,13 @@
 // group whose lines have a key is one entry; its translation line is
 // - untranslated when it still equals its source line's value, or holds the same
 //   English words with no Chinese (the check's untranslated rule; a single word
-//   such as "Cancel" left as the source counts here too);
+//   such as "Cancel" left as the source counts here too), unless its English is
+//   all kept names;
 // - to review when the check reports anything else on it (English words kept in
 //   Chinese, markers, placeholders, shortcuts, bytes);
 // - translated otherwise.
+
+#include "kept_names.h"
 
 #include <optional>
 #include <string>
@@ -22,7 +25,8 @@ struct TranslationProgress {
 };
 
 // Nothing when the content is not in the three-line layout.
-std::optional<TranslationProgress> translation_progress(std::string_view content);
+std::optional<TranslationProgress> translation_progress(std::string_view content,
+                                                        const KeptNames& kept = KeptNames());
 
 // "已翻译 N / M 行（P%），未翻译 K 行，需核对 R 行" (UTF-8).
 std::string progress_text(const TranslationProgress& progress);

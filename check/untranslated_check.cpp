@@ -3,6 +3,7 @@
 #include "accelerator_check.h"
 #include "byte_classes.h"
 #include "gbk_characters.h"
+#include "placeholders.h"
 
 #include <algorithm>
 #include <string>
@@ -140,6 +141,33 @@ bool kept_run(const std::vector<Word>& words, const std::vector<Word>& source_wo
     return false;
 }
 
+// "QuickPad", "PhotoBox": a capital inside a word marks a name.
+bool is_camel_case(std::string_view word) {
+    return std::any_of(word.begin() + 1, word.end(), is_ascii_upper);
+}
+
+// The value is one English word and nothing else that reads as words ("Next",
+// "&Subreddit:"), which left as its source is untranslated, unlike a name.
+bool is_one_plain_word(const std::vector<Word>& words, std::string_view text) {
+    return words.size() == 1 && is_english_word(words[0], text) && !is_camel_case(words[0].text);
+}
+
+// Every English word from first to last is a word of a kept name.
+bool all_kept(const std::vector<Word>& words, size_t first, size_t last, std::string_view text,
+              const KeptNames& kept) {
+    if (kept.empty())
+        return false;
+    bool any = false;
+    for (size_t i = first; i <= last && i < words.size(); ++i) {
+        if (!is_english_word(words[i], text))
+            continue;
+        if (!kept.covers(words[i].text))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 // Two ASCII letters with only spaces between them: without that, Chinese text holds
 // no run of kept words, and the words need not be looked at.
 bool may_keep_a_run(std::string_view text) {
@@ -159,29 +187,60 @@ bool may_keep_a_run(std::string_view text) {
     return false;
 }
 
+// The kept run as the translator wrote it: a placeholder that its first word ends
+// ("%d" of "%d of") and placeholders right after it stay with it, so the quote
+// reads "%d of %d", not "d of".
+std::string_view quoted_run(std::string_view text, const Word& first, const Word& last) {
+    size_t start = first.start;
+    for (size_t back = 1; back <= 8 && back <= first.start; ++back) {
+        const size_t at = first.start - back;
+        if (text[at] == '%' && at + placeholder_length(text, at) >= first.end) {
+            start = at;
+            break;
+        }
+    }
+    size_t end = last.end;
+    for (;;) {
+        size_t next = end;
+        while (next < text.size() && text[next] == ' ')
+            ++next;
+        const size_t length = placeholder_length(text, next);
+        if (length == 0)
+            break;
+        end = next + length;
+    }
+    return text.substr(start, end - start);
+}
+
 } // namespace
 
+bool only_kept_names(std::string_view value, const KeptNames& kept) {
+    const std::string text = without_markers(value);
+    const std::vector<Word> words = words_of(text);
+    return all_kept(words, 0, words.size(), text, kept);
+}
+
 void check_untranslated(std::string_view value, std::string_view source_value, long line,
-                        Findings& findings) {
+                        Findings& findings, const KeptNames& kept) {
     const bool chinese = holds_chinese(value);
     if (chinese && !may_keep_a_run(value))
         return;
     const std::string text = without_markers(value);
     const std::string source_text = without_markers(source_value);
     const std::vector<Word> source_words = words_of(source_text);
-    if (!holds_english_text(source_words, source_text))
+    const bool english_source = holds_english_text(source_words, source_text);
+    if (!english_source && (chinese || !is_one_plain_word(source_words, source_text)))
         return;
     const std::vector<Word> words = words_of(text);
     if (!chinese) {
-        if (same_words(words, source_words))
+        if (same_words(words, source_words) && !all_kept(words, 0, words.size(), text, kept))
             findings.push_back({Finding::File::checked, line, kind, "未翻译：" + quoted(text)});
         return;
     }
     size_t first = 0;
     size_t last = 0;
-    if (kept_run(words, source_words, text, first, last))
-        findings.push_back(
-            {Finding::File::checked, line, kind,
-             "部分未翻译：" + quoted(std::string_view(text).substr(
-                                  words[first].start, words[last].end - words[first].start))});
+    if (kept_run(words, source_words, text, first, last) &&
+        !all_kept(words, first, last, text, kept))
+        findings.push_back({Finding::File::checked, line, kind,
+                            "部分未翻译：" + quoted(quoted_run(text, words[first], words[last]))});
 }

@@ -50,9 +50,13 @@ int run_check_command(const CommandLine& command_line) {
         return report_failure(error, exit_usage);
     if (command_line.source && !read_input(*command_line.source, source, error))
         return report_failure(error, exit_usage);
+    std::string kept;
+    if (command_line.keep && !read_input(*command_line.keep, kept, error))
+        return report_failure(error, exit_usage);
 
     const Findings findings = check_translation(
-        content, command_line.source ? std::optional<std::string_view>(source) : std::nullopt);
+        content, command_line.source ? std::optional<std::string_view>(source) : std::nullopt,
+        KeptNames::from_text(kept));
     const std::string file_name = shown_name(file);
     if (!write_output(std::nullopt,
                       report(findings, file_name, shown_name(command_line.source.value_or(""))),

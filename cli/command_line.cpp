@@ -44,6 +44,13 @@ bool take_value_option(const std::string& name, const std::string& value, Comman
         return set_once(command_line.input, name, value, error);
     if (name == "--source")
         return set_once(command_line.source, name, value, error);
+    if (name == "--keep") {
+        if (is_standard_stream(value)) {
+            error = "--keep needs a file; the names cannot come from standard input";
+            return false;
+        }
+        return set_once(command_line.keep, name, value, error);
+    }
     if (name == "--old-source")
         return set_once(command_line.old_source, name, value, error);
     if (name == "--old-translation")
@@ -70,6 +77,8 @@ std::string command_error(const CommandLine& command_line) {
         return "--input and --output do not apply to " + command;
     if (command_line.source && command != "check")
         return "--source applies to check only";
+    if (command_line.keep && command != "check")
+        return "--keep applies to check only";
     if (command_line.old_source || command_line.old_translation)
         return "--old-source and --old-translation apply to the reuse pass only";
     if (command_line.crlf)
@@ -182,10 +191,10 @@ const std::vector<CommandWord>& command_words() {
 bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& command_line,
                         std::string& error) {
     SplitArguments split;
-    if (!split_arguments(
-            arguments,
-            {"--dict", "--input", "--output", "--source", "--old-source", "--old-translation"},
-            {"--help", "-h", "--version", "--crlf"}, split, error))
+    if (!split_arguments(arguments,
+                         {"--dict", "--input", "--output", "--source", "--keep", "--old-source",
+                          "--old-translation"},
+                         {"--help", "-h", "--version", "--crlf"}, split, error))
         return false;
     for (const std::string& flag : split.flags) {
         if (flag == "--version")
@@ -202,8 +211,9 @@ bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& 
             return false;
     const std::vector<std::string>& operands = split.operands;
     if (operands.empty() || !is_command_word(operands.front())) {
-        if (command_line.source) {
-            error = "--source applies to check only";
+        if (command_line.source || command_line.keep) {
+            error = command_line.source ? "--source applies to check only"
+                                        : "--keep applies to check only";
             return false;
         }
         return take_passes(operands, command_line, error);

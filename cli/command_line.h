@@ -5,7 +5,7 @@
 //   lochelper-cli [--dict PATH] import FILE...
 //   lochelper-cli [--dict PATH] export FILE
 //   lochelper-cli [--dict PATH] harvest SOURCE TRANSLATED
-//   lochelper-cli check [--source SOURCE] FILE
+//   lochelper-cli check [--source SOURCE] [--keep NAMES] FILE
 // The first operand decides: a dictionary command, check, or the passes. Every command
 // is read by the same rules:
 // - options stand before or after the other arguments, as "--name VALUE" or
@@ -47,6 +47,7 @@ struct CommandLine {
     std::optional<std::string> input;
     std::optional<std::string> output;
     std::optional<std::string> source;          // check's English file
+    std::optional<std::string> keep;            // check's names kept in English
     std::optional<std::string> old_source;      // reuse: the previous release's English
     std::optional<std::string> old_translation; // reuse: its translation
     // "import", "export", "harvest" or "check" with its files; empty when passes run.

@@ -32,6 +32,9 @@ struct FileLocations {
     std::string starter_dictionary;   // what a missing default.edb is made from
 
     std::string dictionary_path() const { return dictionary_directory + "/default.edb"; }
+    // The names a translation keeps in English (保留词), one a line, beside the
+    // dictionary; the window's check and its untranslated lines leave them alone.
+    std::string kept_names_path() const { return dictionary_directory + "/保留词.txt"; }
     std::string help_path() const { return data_directory + "/readme.txt"; }
 };
 

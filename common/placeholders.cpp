@@ -95,3 +95,18 @@ std::vector<std::string> placeholders_in(std::string_view text) {
     }
     return kinds;
 }
+
+size_t placeholder_length(std::string_view text, size_t at) {
+    if (at >= text.size())
+        return 0;
+    size_t end = at;
+    if (text[at] == '%') {
+        if ((at + 1 < text.size() && text[at + 1] == '%') || is_variable(text, at))
+            return 0;
+        if (printf_kind(text, at, end).empty() && positional_kind(text, at, end).empty())
+            return 0;
+    } else if (text[at] != '{' || positional_kind(text, at, end).empty()) {
+        return 0;
+    }
+    return end - at;
+}

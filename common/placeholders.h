@@ -9,3 +9,5 @@
 // Placeholders in order, each by its kind: "%s", "%ld", "%f" (flags, width and
 // precision dropped), "%1", "{0}". "%%" and "%WINDIR%" are not placeholders.
 std::vector<std::string> placeholders_in(std::string_view text);
+// The length of the placeholder that starts at `at`, by the same rules, or 0.
+size_t placeholder_length(std::string_view text, size_t at);

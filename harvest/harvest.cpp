@@ -22,24 +22,6 @@ std::string value_of(std::string_view line) {
     return equals == std::string_view::npos ? std::string() : std::string(line.substr(equals + 1));
 }
 
-// The length of a placeholder at `at` ("%s", "%ld", "%1", "{0}"), or 0.
-size_t placeholder_length(std::string_view text, size_t at) {
-    size_t end = at + 1;
-    if (text[at] == '{') {
-        while (end < text.size() && is_ascii_digit(text[end]))
-            ++end;
-        return end > at + 1 && end < text.size() && text[end] == '}' ? end + 1 - at : 0;
-    }
-    if (text[at] != '%')
-        return 0;
-    while (end < text.size() && (is_ascii_digit(text[end]) || text[end] == '.' || text[end] == '-'))
-        ++end;
-    while (end < text.size() && end < at + 4 && is_ascii_letter(text[end]))
-        ++end;
-    const std::string_view token = text.substr(at, end - at);
-    return token.size() > 1 && placeholders_in(token).size() == 1 ? end - at : 0;
-}
-
 bool is_punctuation_at(std::string_view text, size_t i, size_t& length) {
     if (text[i] == ':' || text[i] == ' ') {
         length = 1;

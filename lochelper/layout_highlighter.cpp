@@ -16,16 +16,16 @@ std::string value_bytes(const QString& line) {
 
 } // namespace
 
-bool looks_untranslated(const QString& translation, const QString& source) {
+bool looks_untranslated(const QString& translation, const QString& source, const KeptNames& kept) {
     if (translation.indexOf(u'=') < 0)
         return false;
     const std::string value = value_bytes(translation);
     const std::string source_value = value_bytes(source);
     if (value == source_value)
-        return !value.empty();
+        return !value.empty() && !only_kept_names(value, kept);
     // The check's own rule, so the colour and the check never disagree.
     Findings findings;
-    check_untranslated(value, source_value, 0, findings);
+    check_untranslated(value, source_value, 0, findings, kept);
     return !findings.empty();
 }
 
@@ -52,7 +52,7 @@ void LayoutHighlighter::highlightBlock(const QString& text) {
         const int place = (before + i) % 3;
         if (place == 0)
             setFormat(at, static_cast<int>(line.size()), source_);
-        else if (place == 1 && looks_untranslated(line, above))
+        else if (place == 1 && looks_untranslated(line, above, kept_))
             setFormat(at, static_cast<int>(line.size()), untranslated_);
         above = line;
         at += static_cast<int>(line.size()) + 1;

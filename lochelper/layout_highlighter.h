@@ -6,6 +6,8 @@
 // many lines came before its end, modulo 3, so a line's place in its group is known
 // without counting from the top.
 
+#include "kept_names.h"
+
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
@@ -16,6 +18,8 @@ public:
     // Whether the content is a three-line layout: on colours it now, off leaves the
     // document alone, so single-line content costs nothing as it changes.
     void set_layout(bool on);
+    // Names whose English is no untranslated line; the tint follows them from now on.
+    void set_kept_names(KeptNames kept) { kept_ = std::move(kept); }
     bool layout() const { return document() != nullptr; }
 
 protected:
@@ -25,8 +29,9 @@ private:
     QTextDocument* target_;
     QTextCharFormat source_;
     QTextCharFormat untranslated_;
+    KeptNames kept_;
 };
 
 // Whether a translation line (with its source line) still looks English, as the
 // check's untranslated rule sees it.
-bool looks_untranslated(const QString& translation, const QString& source);
+bool looks_untranslated(const QString& translation, const QString& source, const KeptNames& kept);

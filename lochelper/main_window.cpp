@@ -214,6 +214,8 @@ void MainWindow::show_content(const std::string& bytes) {
     // Off while the content goes in, so it is coloured once, after.
     highlighter_->set_layout(false);
     replace_editor_content(*editor_, bytes);
+    if (layout)
+        highlighter_->set_kept_names(kept_names());
     highlighter_->set_layout(layout);
     // Unsaved means unlike what was last opened or saved, whatever came between.
     editor_->document()->setModified(digest_of(bytes) != kept_);
@@ -576,7 +578,7 @@ void MainWindow::run_check() {
     Findings findings;
     {
         BusyCursor busy;
-        findings = check_translation(content, source);
+        findings = check_translation(content, source, kept_names());
     }
     const bool list_shown = check_dialog_ && check_dialog_->isVisible();
     if (findings.empty() && !list_shown) {
@@ -595,11 +597,16 @@ void MainWindow::run_check() {
     }
     check_dialog_->show_findings(findings,
                                  check_source_ ? QFileInfo(*check_source_).fileName() : QString());
-    const std::optional<TranslationProgress> progress = translation_progress(content);
+    const std::optional<TranslationProgress> progress = translation_progress(content, kept_names());
     check_dialog_->show_progress(progress ? QString::fromStdString(progress_text(*progress))
                                           : QString());
     check_dialog_->show();
     check_dialog_->raise();
+}
+
+// Read at each use, so a name the translator has just added counts at once.
+KeptNames MainWindow::kept_names() const {
+    return KeptNames::from_text(read_text_file(locations_.kept_names_path()));
 }
 
 void MainWindow::next_untranslated() {
@@ -615,7 +622,7 @@ void MainWindow::go_to_untranslated(bool forward) {
     std::optional<TranslationProgress> progress;
     {
         BusyCursor busy;
-        progress = translation_progress(content);
+        progress = translation_progress(content, kept_names());
     }
     if (!progress) {
         prompts_.inform(this, QStringLiteral("请先转成三行"));
@@ -637,7 +644,7 @@ void MainWindow::show_progress() {
     std::optional<TranslationProgress> progress;
     {
         BusyCursor busy;
-        progress = translation_progress(editor_content_bytes(*editor_));
+        progress = translation_progress(editor_content_bytes(*editor_), kept_names());
     }
     prompts_.inform(this, progress ? QString::fromStdString(progress_text(*progress))
                                    : QStringLiteral("请先转成三行"));

@@ -9,6 +9,7 @@
 #include "dictionary_snapshot.h"
 #include "file_locations.h"
 #include "glossary_hints.h"
+#include "kept_names.h"
 #include "line_pass.h"
 #include "prompts.h"
 
@@ -133,6 +134,7 @@ private:
     void take_suggestion(long line, const std::string& value);
     void show_line(long line);
     void go_to_untranslated(bool forward);
+    KeptNames kept_names() const;
     // The hints for the source line of the group the cursor is in; the dictionary
     // is read again when it changed on disk.
     void update_hints();

@@ -20,6 +20,8 @@ struct CheckCase {
     // A piece of the first finding's message.
     std::string message = {};
     bool raw = false;
+    // The names kept in English (保留词), one a line.
+    std::string kept = {};
 };
 
 std::vector<std::string> located(const Findings& findings) {
@@ -44,8 +46,9 @@ TEST_P(CheckTranslation, reports_what_the_file_gives_away) {
     std::optional<std::string> source;
     if (c.source)
         source = c.raw ? *c.source : gbk_from_utf8(*c.source);
-    const Findings findings = check_translation(
-        content, source ? std::optional<std::string_view>(*source) : std::nullopt);
+    const Findings findings =
+        check_translation(content, source ? std::optional<std::string_view>(*source) : std::nullopt,
+                          KeptNames::from_text(c.kept));
     EXPECT_EQ(located(findings), c.expected);
     if (!c.message.empty() && !findings.empty()) {
         EXPECT_NE(findings.front().message.find(c.message), std::string::npos)
@@ -65,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "File.Open=&Open...\tCtrl+O\r\nMsg=Cannot open %s.\r\nZoom=Zoom 100%\r\n"
                   "Path=Stored in %APPDATA%\r\nAbout=&About QuickPad\r\nFont=Tahoma\r\n"
                   "Ok=OK\r\nTerms=Terms &amp; Conditions\r\n",
-                  {}},
+                  {},
+                  "",
+                  false,
+                  "Tahoma\n"},
         CheckCase{"accelerator_twice_in_one_menu_reported_at_the_later_line",
                   "[Menu]\r\nFile.Open=打开(&O)\r\nEdit.Copy=复制(&O)\r\nFile.Close=关闭(&o)\r\n",
                   std::nullopt,
@@ -173,9 +179,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1 untranslated"},
                   "\"Please enter a number\""},
         CheckCase{"one_kept_word_and_names_are_fine",
-                  "A=按 Ctrl+Q 退出 QuickPad\r\nB=Windows\r\nC=HTML 帮助\r\n",
-                  "A=Press Ctrl+Q to quit QuickPad\r\nB=Windows\r\nC=HTML Help\r\n",
-                  {}},
+                  "A=按 Ctrl+Q 退出 QuickPad\r\nB=Windows\r\nC=HTML 帮助\r\nD=Windows XP\r\n"
+                  "E=Visual C\r\nF=PhotoBox\r\n",
+                  "A=Press Ctrl+Q to quit QuickPad\r\nB=Windows\r\nC=HTML Help\r\n"
+                  "D=Windows XP\r\nE=Visual C\r\nF=PhotoBox\r\n",
+                  {},
+                  "",
+                  false,
+                  "# product names\nMicrosoft Windows\n"},
+        CheckCase{"one_word_left_as_the_source_is_untranslated",
+                  "Next=&Next\r\nSub=Subreddit:\r\nWin=Windows\r\n",
+                  "Next=&Next\r\nSub=Subreddit:\r\nWin=Windows\r\n",
+                  {"1 untranslated", "2 untranslated", "3 untranslated"},
+                  "\"Next\""},
+        CheckCase{"kept_names_are_no_untranslated_english",
+                  "A=在 Visual Studio Code 中打开\r\nB=Visual Studio\r\nC=在 Save As 中\r\n",
+                  "A=Open in Visual Studio Code\r\nB=Visual Studio\r\nC=In Save As\r\n",
+                  {"3 untranslated"},
+                  "\"Save As\"",
+                  false,
+                  "Visual Studio Code\r\n"},
+        CheckCase{"half_translated_quote_keeps_its_placeholders",
+                  "N=%d of %d 个文件\r\n",
+                  "N=%d of %d files\r\n",
+                  {"1 untranslated"},
+                  "\"%d of %d\""},
         CheckCase{"key_missing_reported_at_the_source_line",
                   "[S]\r\nA=甲\r\n",
                   "[S]\r\nA=a\r\nB=b\r\n",

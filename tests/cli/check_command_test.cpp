@@ -91,5 +91,34 @@ TEST_F(CheckCommandTest, wrong_usage_ends_with_status_2) {
     EXPECT_EQ(passes_with_a_source.exit_code, 2);
     const ProcessResult help = run({"check", "--help"});
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_NE(help.out.find("lochelper-cli check [--source SOURCE] FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("lochelper-cli check [--source SOURCE] [--keep NAMES] FILE"),
+              std::string::npos);
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--keep", dir + "/names.txt", "accel"},
+             {"check", "--keep", "-", data + "clean.lng"},
+             {"export", "--keep", dir + "/names.txt", dir + "/out.tsv"}}) {
+        const ProcessResult result = run(arguments);
+        EXPECT_EQ(result.exit_code, 2) << arguments[1];
+        EXPECT_NE(result.err.find("--keep"), std::string::npos) << result.err;
+    }
+}
+
+// A value left as its one English word is untranslated; a name the translator keeps
+// in English, listed with --keep, is not.
+TEST_F(CheckCommandTest, kept_names_are_not_untranslated) {
+    ASSERT_TRUE(write_file(dir + "/en.lng", "[Menu]\r\nNext=&Next\r\nOS=Windows\r\n"));
+    ASSERT_TRUE(write_file(dir + "/names.txt", "# names\nWindows\n"));
+    const ProcessResult without_names =
+        run({"check", "--source", dir + "/en.lng", dir + "/en.lng"});
+    EXPECT_EQ(without_names.exit_code, 1);
+    EXPECT_EQ(
+        without(without_names.out, dir + "/"),
+        "en.lng:2: untranslated: 未翻译：\"Next\"\nen.lng:3: untranslated: 未翻译：\"Windows\"\n");
+    const ProcessResult with_names =
+        run({"check", "--source", dir + "/en.lng", "--keep", dir + "/names.txt", dir + "/en.lng"});
+    EXPECT_EQ(without(with_names.out, dir + "/"), "en.lng:2: untranslated: 未翻译：\"Next\"\n");
+    const ProcessResult missing_names =
+        run({"check", "--keep", dir + "/missing.txt", dir + "/en.lng"});
+    EXPECT_EQ(missing_names.exit_code, 2);
+    EXPECT_NE(missing_names.err.find(dir + "/missing.txt"), std::string::npos);
 }

@@ -144,6 +144,27 @@ TEST_F(ReuseWindowTest, f8_goes_to_the_next_untranslated_value_and_statistics_co
               QStringLiteral("已翻译 1 / 3 行（33%），未翻译 2 行，需核对 0 行"));
 }
 
+// Names in 保留词.txt beside the dictionary stay English without counting as
+// untranslated, for F8, 统计… and the check alike; the file is read at each use.
+TEST_F(ReuseWindowTest, kept_names_beside_the_dictionary_are_not_untranslated) {
+    replace_editor_content(*window->editor(), "OS=Windows\r\nOS=Windows\r\n\r\n"
+                                              "Next=Next\r\nNext=Next\r\n\r\n");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->editor()->setFocus();
+    QTest::keyClick(window->editor(), Qt::Key_F8);
+    EXPECT_EQ(cursor_line(*window->editor()), 2);
+
+    ASSERT_TRUE(write_file(dir + "/保留词.txt", "Windows\r\n"));
+    QTest::keyClick(window->editor(), Qt::Key_F8);
+    EXPECT_EQ(cursor_line(*window->editor()), 5);
+    QTest::keyClick(window->editor(), Qt::Key_F8);
+    EXPECT_EQ(cursor_line(*window->editor()), 5);
+    pick_from_editor_menu(*window, QStringLiteral("统计"), QStringLiteral("统计…"));
+    EXPECT_EQ(prompts.informations().back(),
+              QStringLiteral("已翻译 1 / 2 行（50%），未翻译 1 行，需核对 0 行"));
+}
+
 TEST_F(ReuseWindowTest, f8_says_when_no_untranslated_line_is_left) {
     replace_editor_content(*window->editor(), gbk_from_utf8("A=Open\r\nA=打开\r\n\r\n"));
     window->activateWindow();
@@ -201,12 +222,15 @@ TEST_F(ReuseWindowTest, the_layout_shows_source_lines_grey_and_english_translati
     EXPECT_EQ(formats[0].format.foreground().color(), QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(formats[1].start, 7);
     EXPECT_TRUE(formats[1].format.background().color().isValid());
-    EXPECT_TRUE(looks_untranslated(QStringLiteral("B=Close"), QStringLiteral("B=Close")));
-    EXPECT_FALSE(looks_untranslated(QStringLiteral("B=关闭"), QStringLiteral("B=Close")));
-    EXPECT_TRUE(
-        looks_untranslated(QStringLiteral("B=Save the file"), QStringLiteral("B=save the file")));
-    EXPECT_FALSE(
-        looks_untranslated(QStringLiteral("L=Chinese Simplified"), QStringLiteral("L=English")));
+    const KeptNames none;
+    EXPECT_TRUE(looks_untranslated(QStringLiteral("B=Close"), QStringLiteral("B=Close"), none));
+    EXPECT_FALSE(looks_untranslated(QStringLiteral("B=关闭"), QStringLiteral("B=Close"), none));
+    EXPECT_TRUE(looks_untranslated(QStringLiteral("B=Save the file"),
+                                   QStringLiteral("B=save the file"), none));
+    EXPECT_FALSE(looks_untranslated(QStringLiteral("L=Chinese Simplified"),
+                                    QStringLiteral("L=English"), none));
+    EXPECT_FALSE(looks_untranslated(QStringLiteral("F=Tahoma"), QStringLiteral("F=Tahoma"),
+                                    KeptNames::from_text("Tahoma\n")));
 
     replace_editor_content(*window->editor(), "A=1\r\nB=2\r\n");
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("快捷键处理")),
