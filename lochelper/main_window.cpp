@@ -206,9 +206,9 @@ ContentMarks MainWindow::present_marks() const {
 }
 
 void MainWindow::show_content(const std::string& bytes) {
-    // Colouring a million lines would cost more than the pass; a layout that long is
-    // shown plain.
-    constexpr long longest_highlighted = 300000;
+    // Colouring costs about 0.2 s and 45 MB a million lines, done once as the content
+    // goes in; a layout longer than that is shown plain rather than slow.
+    constexpr long longest_highlighted = 1000000;
     const bool layout = line_count(bytes) <= longest_highlighted &&
                         is_three_line_layout(split_language_file(bytes));
     // Off while the content goes in, so it is coloured once, after.
