@@ -1,8 +1,11 @@
 #include "fill_pass.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
+
+constexpr size_t block_bytes = 16 << 20;
 
 // The value part: the bytes after the first "=", or nothing without one.
 bool split_value(std::string_view line, std::string_view& value) {
@@ -16,19 +19,24 @@ bool split_value(std::string_view line, std::string_view& value) {
 } // namespace
 
 void FillPass::line(long, std::string_view text, OutputSink&, PassProgress&) {
-    bytes_.append(text);
-    ends_.push_back(bytes_.size());
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(block_bytes, text.size()));
+    }
+    std::string& block = blocks_.back();
+    lines_.push_back({blocks_.size() - 1, block.size(), text.size()});
+    block.append(text);
 }
 
 std::string_view FillPass::stored(size_t index) const {
-    const size_t start = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(bytes_).substr(start, ends_[index] - start);
+    const StoredLine& line = lines_[index];
+    return std::string_view(blocks_[line.block]).substr(line.offset, line.length);
 }
 
 void FillPass::end(long, OutputSink& out, PassProgress& progress) {
     // The first translation of every English value, from the groups translated so far.
     std::unordered_map<std::string_view, std::string_view> translations;
-    for (size_t i = 1; i < ends_.size(); i += 3) {
+    for (size_t i = 1; i < lines_.size(); i += 3) {
         const std::string_view source = stored(i - 1);
         const std::string_view translation = stored(i);
         std::string_view english;
@@ -37,7 +45,7 @@ void FillPass::end(long, OutputSink& out, PassProgress& progress) {
             split_value(translation, value))
             translations.emplace(english, value);
     }
-    for (size_t i = 0; i < ends_.size(); ++i) {
+    for (size_t i = 0; i < lines_.size(); ++i) {
         const std::string_view text = stored(i);
         std::string_view english;
         const auto found = i % 3 == 1 && text == stored(i - 1) && split_value(text, english)

@@ -11,6 +11,7 @@
 
 #include "line_pass.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,19 @@ public:
     void end(long count, OutputSink& out, PassProgress& progress) override;
 
 private:
+    // Where a line lies among the blocks.
+    struct StoredLine {
+        size_t block;
+        size_t offset;
+        size_t length;
+    };
+
     std::string_view stored(size_t index) const;
 
-    std::string bytes_;        // every line, one after the other
-    std::vector<size_t> ends_; // where each line ends in bytes_
+    // Every line, kept in blocks that never move once filled, so holding a large
+    // input copies each byte once instead of at every doubling of one string.
+    std::vector<std::string> blocks_;
+    std::deque<StoredLine> lines_;
 };
 
 std::string fill_repeated_lines(const std::string& content, PassProgress& progress);
