@@ -12,9 +12,8 @@
 //   directory is that same directory (a prefix of ~/.local) never overwrites the
 //   user's dictionary. A program directory the user may not write keeps its files
 //   but the dictionary goes to the user's data directory, made from its default.edb.
-// The rule is plain C++ rather than QStandardPaths because common/ links no Qt
-// and lochelper-cli links no more of it than Qt Core for the TBX format; a test
-// holds it to what QStandardPaths says.
+// The rule is plain C++ rather than QStandardPaths because common/ and
+// lochelper-cli link no Qt; a test holds it to what QStandardPaths says.
 
 #include "failure.h"
 

@@ -1,17 +1,10 @@
 #include "exchange_format.h"
 
 #include "csv_format.h"
+#include "format_module.h"
 #include "mo_format.h"
-#include "po_format.h"
-#include "tbx_format.h"
 #include "text_operations.h"
 #include "tsv_format.h"
-
-std::string ExchangeFormat::write(const std::vector<ExchangeRecord>& records,
-                                  long& left_out) const {
-    left_out = static_cast<long>(records.size());
-    return {};
-}
 
 const std::vector<const ExchangeFormat*>& exchange_formats() {
     static const std::vector<const ExchangeFormat*> formats = {

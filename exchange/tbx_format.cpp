@@ -251,7 +251,7 @@ public:
 
 } // namespace
 
-const ExchangeFormat& tbx_format() {
+const ExchangeFormat& tbx_file_format() {
     static const TbxFormat format;
     return format;
 }

@@ -8,4 +8,4 @@
 
 #include "exchange_format.h"
 
-const ExchangeFormat& tbx_format();
+const ExchangeFormat& tbx_file_format();

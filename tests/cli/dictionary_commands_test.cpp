@@ -9,6 +9,8 @@
 #include "case_name.h"
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const std::string cli = LOCHELPER_CLI;
@@ -157,3 +159,31 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"import_with_input", {"--input", "x", "import", "a.tsv"}},
                       UsageCase{"command_after_a_pass", {"three", "import"}}),
     case_name);
+
+// The passes start without Qt: TBX and PO live in a module loaded at first use. A
+// copy of the program without the module says so for those formats alone, and the
+// dictionary stays as it was.
+TEST_F(DictionaryCommand, tbx_and_po_need_the_module_and_nothing_else_does) {
+    const ProcessResult libraries = run_process("/usr/bin/ldd", {cli}, "", dir);
+    EXPECT_EQ(libraries.out.find("libQt6"), std::string::npos) << libraries.out;
+    EXPECT_EQ(libraries.out.find("gettextpo"), std::string::npos) << libraries.out;
+
+    const std::string alone = path("lochelper-cli");
+    ASSERT_TRUE(write_file(alone, read_text_file(cli)));
+    ASSERT_EQ(::chmod(alone.c_str(), 0755), 0);
+    const std::string tsv = file("terms.tsv", "Open\t打开\n");
+    const std::string tbx =
+        file("terms.tbx", "<martif><text><body><termEntry><langSet xml:lang=\"en\"><tig><term>"
+                          "Save</term></tig></langSet><langSet xml:lang=\"zh\"><tig><term>保存"
+                          "</term></tig></langSet></termEntry></body></text></martif>");
+    EXPECT_EQ(run_process(alone, {"--dict", dictionary, "import", tsv}, "", dir).exit_code, 0);
+    const std::string before = read_text_file(dictionary);
+    const ProcessResult refused =
+        run_process(alone, {"--dict", dictionary, "import", tbx}, "", dir);
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find(tbx + ": 无法载入"), std::string::npos) << refused.err;
+    EXPECT_EQ(read_text_file(dictionary), before);
+
+    EXPECT_EQ(run({"--dict", dictionary, "import", tbx}).exit_code, 0);
+    EXPECT_EQ(records(dictionary), (Records{{"open", "打开"}, {"save", "保存"}}));
+}

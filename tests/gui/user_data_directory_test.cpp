@@ -1,5 +1,5 @@
-// common/ links no Qt (lochelper-cli no more than Qt Core, for TBX), so the user's data
-// directory is worked out without QStandardPaths; the windows must still agree with Qt.
+// common/ and lochelper-cli link no Qt, so the user's data directory is worked out
+// without QStandardPaths; the windows must still agree with Qt.
 
 #include "file_locations.h"
 
