@@ -23,8 +23,8 @@ namespace {
 
 // Large enough that a read or write costs little per byte, small enough to stay
 // in the cache between the passes of a chain.
-constexpr size_t input_block = 1 << 20;
-constexpr size_t output_block = 1 << 20;
+constexpr size_t input_block = 1 << 17;
+constexpr size_t output_block = 1 << 17;
 constexpr size_t chain_block = 1 << 16;
 
 bool wants(const CommandLine& command_line, PassInfo::Needs needs) {

@@ -1,5 +1,7 @@
 #include "line_pass.h"
 
+#include "byte_search.h"
+
 #include <algorithm>
 
 namespace {
@@ -10,9 +12,8 @@ namespace {
 const char* line_end(const char* from, const char* end, const char** bare = nullptr) {
     const char* const begin = from;
     for (;;) {
-        const char* lf =
-            static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
-        if (!lf)
+        const char* lf = find_byte(from, end, '\n');
+        if (lf == end)
             return end;
         if (lf > begin && lf[-1] == '\r')
             return lf - 1;
