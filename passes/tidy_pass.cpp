@@ -1,21 +1,22 @@
 #include "tidy_pass.h"
 
 #include "byte_classes.h"
+#include "byte_search.h"
 #include "caption_parts.h"
 #include "gbk_characters.h"
 
 #include <algorithm>
-
-#include <cstring>
 
 namespace {
 
 // The first "(&X)" with an ASCII letter or digit, or npos. "(" and "&" are never the
 // second byte of a GBK character.
 size_t marker_at(std::string_view line) {
-    for (size_t at = line.find("(&"); at != std::string_view::npos; at = line.find("(&", at + 1))
-        if (at + 3 < line.size() && is_ascii_alnum(line[at + 2]) && line[at + 3] == ')')
-            return at;
+    for (size_t at = find_byte(line, '&'); at != std::string_view::npos;
+         at = find_byte(line, '&', at + 1))
+        if (at > 0 && line[at - 1] == '(' && at + 2 < line.size() &&
+            is_ascii_alnum(line[at + 1]) && line[at + 2] == ')')
+            return at - 1;
     return std::string_view::npos;
 }
 
@@ -55,10 +56,11 @@ std::string tidy_accelerator(std::string_view line) {
 }
 
 void TidyPass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
-    if (std::memchr(text.data(), '&', text.size()))
-        out.append(tidy_accelerator(text));
-    else
+    // Most lines hold no "(&X)" at all and go out as they came, without a copy.
+    if (marker_at(text) == std::string_view::npos)
         out.append(text);
+    else
+        out.append(tidy_accelerator(text));
     out.append("\r\n");
     progress.set_position(n);
 }
