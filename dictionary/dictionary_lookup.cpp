@@ -13,11 +13,6 @@ void DictionaryIndex::add(std::string english, std::string chinese) {
         entries_.push_back({std::move(english), std::move(chinese)});
 }
 
-const std::string* DictionaryIndex::find(std::string_view english) const {
-    const size_t first = firsts_.find(entries_, english);
-    return first == FirstRecordTable::none ? nullptr : &entries_[first].chinese;
-}
-
 std::string lookup_translation(std::string_view term, const DictionaryIndex& index) {
     return std::string(lookup_translation(term, to_lower(std::string(term)), index));
 }

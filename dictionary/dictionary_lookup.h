@@ -19,7 +19,10 @@ public:
     void add(std::string english, std::string chinese);
     // The 中文 of the first record whose 英文 equals english byte for byte, or
     // nullptr when none does.
-    const std::string* find(std::string_view english) const;
+    const std::string* find(std::string_view english) const {
+        const size_t first = firsts_.find(entries_, english);
+        return first == FirstRecordTable::none ? nullptr : &entries_[first].chinese;
+    }
     size_t size() const { return entries_.size(); }
     void reserve(size_t records);
 

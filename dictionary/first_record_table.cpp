@@ -2,14 +2,6 @@
 
 #include <functional>
 
-namespace {
-
-uint32_t hash_of(std::string_view english) {
-    return static_cast<uint32_t>(std::hash<std::string_view>()(english));
-}
-
-} // namespace
-
 void FirstRecordTable::reserve(size_t count) {
     // At most half full, so probe runs stay short.
     size_t slot_count = 16;
@@ -32,24 +24,6 @@ void FirstRecordTable::grow_to(size_t slot_count) {
             slot = (slot + 1) & mask;
         slots_[slot] = entry;
     }
-}
-
-size_t FirstRecordTable::slot_of(const std::vector<DictionaryEntry>& records,
-                                 std::string_view english, uint32_t hash) const {
-    const size_t mask = slots_.size() - 1;
-    size_t slot = hash & mask;
-    while (slots_[slot].record != 0 &&
-           (slots_[slot].hash != hash || records[slots_[slot].record - 1].english != english))
-        slot = (slot + 1) & mask;
-    return slot;
-}
-
-size_t FirstRecordTable::find(const std::vector<DictionaryEntry>& records,
-                              std::string_view english) const {
-    if (slots_.empty())
-        return none;
-    const Slot& slot = slots_[slot_of(records, english, hash_of(english))];
-    return slot.record == 0 ? none : slot.record - 1;
 }
 
 size_t FirstRecordTable::claim(const std::vector<DictionaryEntry>& records,

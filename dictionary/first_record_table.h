@@ -6,6 +6,7 @@
 #include "dictionary_table.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,13 @@ public:
     // Room for this many different 英文 without growing.
     void reserve(size_t count);
     // The index in records of the first record whose 英文 is english, or none.
-    size_t find(const std::vector<DictionaryEntry>& records, std::string_view english) const;
+    // Inline: the translation pass asks once for every line.
+    size_t find(const std::vector<DictionaryEntry>& records, std::string_view english) const {
+        if (slots_.empty())
+            return none;
+        const Slot& slot = slots_[slot_of(records, english, hash_of(english))];
+        return slot.record == 0 ? none : slot.record - 1;
+    }
     // When english has no first record yet, makes `index` its first (the caller then
     // stores the record there) and returns none; otherwise returns the first's index.
     size_t claim(const std::vector<DictionaryEntry>& records, std::string_view english,
@@ -33,8 +40,18 @@ private:
         uint32_t hash = 0;
     };
 
+    static uint32_t hash_of(std::string_view english) {
+        return static_cast<uint32_t>(std::hash<std::string_view>()(english));
+    }
     size_t slot_of(const std::vector<DictionaryEntry>& records, std::string_view english,
-                   uint32_t hash) const;
+                   uint32_t hash) const {
+        const size_t mask = slots_.size() - 1;
+        size_t slot = hash & mask;
+        while (slots_[slot].record != 0 &&
+               (slots_[slot].hash != hash || records[slots_[slot].record - 1].english != english))
+            slot = (slot + 1) & mask;
+        return slot;
+    }
     void grow_to(size_t slot_count);
 
     std::vector<Slot> slots_;

@@ -1,9 +1,10 @@
 #include "term_extraction.h"
 
 #include "byte_classes.h"
+#include "byte_search.h"
 
 std::string_view extract_term(std::string_view line) {
-    const size_t equals = line.find('=');
+    const size_t equals = find_byte(line, '=');
     if (equals == std::string_view::npos)
         return line;
     std::string_view value = line.substr(equals + 1);

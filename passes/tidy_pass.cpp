@@ -14,8 +14,8 @@ namespace {
 size_t marker_at(std::string_view line) {
     for (size_t at = find_byte(line, '&'); at != std::string_view::npos;
          at = find_byte(line, '&', at + 1))
-        if (at > 0 && line[at - 1] == '(' && at + 2 < line.size() &&
-            is_ascii_alnum(line[at + 1]) && line[at + 2] == ')')
+        if (at > 0 && line[at - 1] == '(' && at + 2 < line.size() && is_ascii_alnum(line[at + 1]) &&
+            line[at + 2] == ')')
             return at - 1;
     return std::string_view::npos;
 }

@@ -1,6 +1,7 @@
 #include "translation_pass.h"
 
 #include "byte_classes.h"
+#include "byte_search.h"
 #include "term_extraction.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ size_t find_folded(std::string_view text, std::string_view key, size_t from) {
 } // namespace
 
 void TranslationPass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
-    const size_t equals = divisible_by_three(n + 1) ? text.find('=') : std::string_view::npos;
+    const size_t equals = divisible_by_three(n + 1) ? find_byte(text, '=') : std::string_view::npos;
     if (equals != std::string_view::npos)
         append_translated(text, equals, out);
     else
