@@ -40,9 +40,10 @@ void classify_language_line(FileLine& line, std::string_view& section) {
     line.section = section;
 }
 
-std::vector<FileLine> split_language_file(std::string_view content) {
-    std::vector<FileLine> lines;
-    lines.reserve(static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
+namespace {
+
+// Calls visit with each line of the content, classified, in order, without keeping them.
+template <typename Visit> void for_each_language_line(std::string_view content, Visit visit) {
     std::string_view section;
     size_t start = 0;
     long number = 1;
@@ -64,14 +65,67 @@ std::vector<FileLine> split_language_file(std::string_view content) {
         if (end == std::string_view::npos) {
             line.text = content.substr(start);
             classify_language_line(line, section);
-            lines.push_back(line);
-            return lines;
+            visit(line);
+            return;
         }
         line.text = content.substr(start, end - 1 - start);
         classify_language_line(line, section);
-        lines.push_back(line);
+        visit(line);
         start = end + 1;
     }
+}
+
+// The layout rule over groups as they come: how many groups had a key, how many of
+// them changed it, whether any translation line had text.
+struct LayoutCount {
+    bool any_text = false;
+    size_t keyed_groups = 0;
+    size_t changed_keys = 0;
+
+    // The group's third line must be empty.
+    bool group(const FileLine& source, const FileLine& translation, const FileLine& third) {
+        if (!third.text.empty())
+            return false;
+        any_text = any_text || !translation.text.empty();
+        if (!source.key.empty() || !translation.key.empty()) {
+            ++keyed_groups;
+            changed_keys += source.key != translation.key;
+        }
+        return true;
+    }
+    // Translating leaves the keys alone; a slip of the hand may change one in ten.
+    bool layout() const { return any_text && changed_keys * 10 <= keyed_groups; }
+};
+
+} // namespace
+
+std::vector<FileLine> split_language_file(std::string_view content) {
+    std::vector<FileLine> lines;
+    lines.reserve(static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
+    for_each_language_line(content, [&](const FileLine& line) { lines.push_back(line); });
+    return lines;
+}
+
+bool is_three_line_layout(std::string_view content) {
+    // A group at a time; lines past the last whole group must be empty.
+    FileLine group[3];
+    size_t in_group = 0;
+    size_t groups = 0;
+    bool broken = false;
+    LayoutCount count;
+    for_each_language_line(content, [&](const FileLine& line) {
+        if (broken)
+            return;
+        group[in_group++] = line;
+        if (in_group < 3)
+            return;
+        in_group = 0;
+        ++groups;
+        broken = !count.group(group[0], group[1], group[2]);
+    });
+    for (size_t i = 0; i < in_group; ++i)
+        broken = broken || !group[i].text.empty();
+    return !broken && groups > 0 && count.layout();
 }
 
 bool is_three_line_layout(const std::vector<FileLine>& lines) {
@@ -80,22 +134,11 @@ bool is_three_line_layout(const std::vector<FileLine>& lines) {
         --count;
     if (count < 3 || count % 3 != 0)
         return false;
-    bool any_text = false;
-    size_t keyed_groups = 0;
-    size_t changed_keys = 0;
-    for (size_t i = 0; i < count; i += 3) {
-        const FileLine& source = lines[i];
-        const FileLine& translation = lines[i + 1];
-        if (!lines[i + 2].text.empty())
+    LayoutCount layout;
+    for (size_t i = 0; i < count; i += 3)
+        if (!layout.group(lines[i], lines[i + 1], lines[i + 2]))
             return false;
-        any_text = any_text || !translation.text.empty();
-        if (!source.key.empty() || !translation.key.empty()) {
-            ++keyed_groups;
-            changed_keys += source.key != translation.key;
-        }
-    }
-    // Translating leaves the keys alone; a slip of the hand may change one in ten.
-    return any_text && changed_keys * 10 <= keyed_groups;
+    return layout.layout();
 }
 
 void LayoutWatch::line(std::string_view text) {
@@ -123,5 +166,17 @@ long first_broken_layout_line(const std::vector<FileLine>& lines) {
     LayoutWatch watch;
     for (const FileLine& line : lines)
         watch.line(line.text);
+    return watch.first_broken_line();
+}
+
+long first_broken_layout_line(std::string_view content) {
+    LayoutWatch watch;
+    for (size_t start = 0; watch.first_broken_line() == 0;) {
+        const size_t end = content.find("\r\n", start);
+        watch.line(content.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 2;
+    }
     return watch.first_broken_line();
 }

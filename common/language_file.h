@@ -31,6 +31,8 @@ std::vector<FileLine> split_language_file(std::string_view content);
 // Empty lines after the last group's separator do not count: every pass ends its
 // content with CR LF, which adds one.
 bool is_three_line_layout(const std::vector<FileLine>& lines);
+// The same over a whole content, a line at a time, without holding the lines.
+bool is_three_line_layout(std::string_view content);
 
 // Whether the line at a 0-based index is a translation line of the layout: the second
 // of its group of three.
@@ -42,6 +44,9 @@ inline bool is_translation_line_index(size_t index) {
 // layout stops being in it: a translation line whose key differs from its source
 // line's, or a third line that is not empty. Deleting one line shifts every group
 // after it, and 转成单行 would then keep source lines instead of translations.
+// The first broken line of a whole content, as LayoutWatch sees it; 0 for none.
+long first_broken_layout_line(std::string_view content);
+
 class LayoutWatch {
 public:
     void line(std::string_view text);

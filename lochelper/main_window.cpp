@@ -209,8 +209,8 @@ void MainWindow::show_content(const std::string& bytes) {
     // Colouring costs about 0.2 s and 45 MB a million lines, done once as the content
     // goes in; a layout longer than that is shown plain rather than slow.
     constexpr long longest_highlighted = 1000000;
-    const bool layout = line_count(bytes) <= longest_highlighted &&
-                        is_three_line_layout(split_language_file(bytes));
+    const bool layout =
+        line_count(bytes) <= longest_highlighted && is_three_line_layout(std::string_view(bytes));
     // Off while the content goes in, so it is coloured once, after.
     highlighter_->set_layout(false);
     replace_editor_content(*editor_, bytes);
@@ -472,7 +472,10 @@ void MainWindow::replace_all() {
 }
 
 void MainWindow::run_pass(const Pass& pass) {
-    std::string content = editor_content_bytes(*editor_);
+    run_pass_on(editor_content_bytes(*editor_), pass);
+}
+
+void MainWindow::run_pass_on(std::string content, const Pass& pass) {
     if (content.empty())
         return;
     BusyCursor busy;
@@ -490,12 +493,8 @@ void MainWindow::convert_to_three_lines() {
 void MainWindow::convert_to_single_lines() {
     // A line deleted by hand shifts every group after it: the pass would keep source
     // lines in place of translations.
-    const std::string content = editor_content_bytes(*editor_);
-    const LineSource lines(content);
-    LayoutWatch watch;
-    for (long i = 0; i < lines.count() && watch.first_broken_line() == 0; ++i)
-        watch.line(lines.line(i));
-    const long broken = watch.first_broken_line();
+    std::string content = editor_content_bytes(*editor_);
+    const long broken = first_broken_layout_line(content);
     if (broken != 0 &&
         !prompts_.ask_two_answers(
             this,
@@ -503,7 +502,7 @@ void MainWindow::convert_to_single_lines() {
                 .arg(broken),
             QStringLiteral("继续"), QStringLiteral("取消"), true))
         return;
-    run_pass(single_line_pass);
+    run_pass_on(std::move(content), single_line_pass);
 }
 
 void MainWindow::translate_from_dictionary() {

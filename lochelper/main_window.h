@@ -94,6 +94,7 @@ protected:
 private:
     using Pass = std::function<std::string(const std::string&, PassProgress&)>;
     void run_pass(const Pass& pass);
+    void run_pass_on(std::string content, const Pass& pass);
     void set_help_view(bool on);
     // Replaces the whole content by a command's result as one step that Ctrl+Z takes
     // back; `before` is the present content and its marks.
