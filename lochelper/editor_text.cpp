@@ -54,8 +54,10 @@ std::string editor_content_bytes(const QPlainTextEdit& editor) {
     // block is raw (toPlainText would turn non-breaking spaces into spaces); blocks
     // are separated by a paragraph break, which stands for CR LF.
     const QTextDocument& document = *editor.document();
+    // A character or a line separator takes at most two bytes; pages of the
+    // reservation that the bytes never reach are never touched, so cost nothing.
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(document.characterCount()));
+    bytes.reserve(2 * static_cast<size_t>(document.characterCount()));
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block != document.begin())
             bytes += "\r\n";
