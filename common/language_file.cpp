@@ -42,39 +42,6 @@ void classify_language_line(FileLine& line, std::string_view& section) {
 
 namespace {
 
-// Calls visit with each line of the content, classified, in order, without keeping them.
-template <typename Visit> void for_each_language_line(std::string_view content, Visit visit) {
-    std::string_view section;
-    size_t start = 0;
-    long number = 1;
-    for (;;) {
-        size_t end = start;
-        for (;;) {
-            const void* found = std::memchr(content.data() + end, '\n', content.size() - end);
-            if (!found) {
-                end = std::string_view::npos;
-                break;
-            }
-            end = static_cast<size_t>(static_cast<const char*>(found) - content.data());
-            if (end > start && content[end - 1] == '\r')
-                break;
-            ++end;
-        }
-        FileLine line;
-        line.number = number++;
-        if (end == std::string_view::npos) {
-            line.text = content.substr(start);
-            classify_language_line(line, section);
-            visit(line);
-            return;
-        }
-        line.text = content.substr(start, end - 1 - start);
-        classify_language_line(line, section);
-        visit(line);
-        start = end + 1;
-    }
-}
-
 // The layout rule over groups as they come: how many groups had a key, how many of
 // them changed it, whether any translation line had text.
 struct LayoutCount {

@@ -3,6 +3,7 @@
 // LF stays inside its line), "[name]" section headers, comments, and entries of the
 // form key=value or plain text. Every view points into the content the caller keeps.
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,39 @@ struct FileLine {
 // `section` is the name of the section open before it, and a section header opens
 // its own.
 void classify_language_line(FileLine& line, std::string_view& section);
+
+// Calls visit with each line of the content, classified, in order, without keeping them.
+template <typename Visit> void for_each_language_line(std::string_view content, Visit visit) {
+    std::string_view section;
+    size_t start = 0;
+    long number = 1;
+    for (;;) {
+        size_t end = start;
+        for (;;) {
+            const void* found = std::memchr(content.data() + end, '\n', content.size() - end);
+            if (!found) {
+                end = std::string_view::npos;
+                break;
+            }
+            end = static_cast<size_t>(static_cast<const char*>(found) - content.data());
+            if (end > start && content[end - 1] == '\r')
+                break;
+            ++end;
+        }
+        FileLine line;
+        line.number = number++;
+        if (end == std::string_view::npos) {
+            line.text = content.substr(start);
+            classify_language_line(line, section);
+            visit(line);
+            return;
+        }
+        line.text = content.substr(start, end - 1 - start);
+        classify_language_line(line, section);
+        visit(line);
+        start = end + 1;
+    }
+}
 
 // As many lines as the editor shows: a content ending in CR LF has an empty last line.
 std::vector<FileLine> split_language_file(std::string_view content);

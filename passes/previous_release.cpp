@@ -18,9 +18,10 @@ constexpr size_t comparisons_per_line = 2000;
 
 // The first entry of each section and key, in file order.
 template <typename Visit> void for_each_entry(const std::string& content, Visit visit) {
-    for (const FileLine& line : split_language_file(content))
+    for_each_language_line(content, [&](const FileLine& line) {
         if (line.kind == LineKind::entry && !line.key.empty())
             visit(line);
+    });
 }
 
 std::string lower_words(std::string_view caption) {
@@ -53,24 +54,26 @@ PreviousRelease::PreviousRelease(std::string source, std::string translation)
 
 PreviousRelease::~PreviousRelease() = default;
 
-size_t PreviousRelease::SectionKeyHash::operator()(const SectionKey& key) const {
-    const std::hash<std::string_view> hash;
-    return hash(key.key) * 31 + hash(key.section);
-}
-
 void PreviousRelease::index_entries(const std::string& source, const std::string& translation) {
     // The views point into the texts this object keeps.
-    std::unordered_map<SectionKey, std::string_view, SectionKeyHash> translated;
+    // The first value of each section and key in the translation; then the source's
+    // entries those hold, numbered in by_key_ as they are kept in entries_.
+    // Sized for every line at once: growing a table of a million entries copies it.
+    SectionKeyIndex translated;
+    translated.reserve(
+        static_cast<size_t>(std::count(translation.begin(), translation.end(), '\n')) + 1);
+    std::vector<std::string_view> values;
     for_each_entry(translation, [&](const FileLine& line) {
-        translated.emplace(SectionKey{line.section, line.key}, line.value);
+        if (translated.add({line.section, line.key}) == values.size())
+            values.push_back(line.value);
     });
-    entries_.reserve(translated.size());
-    by_key_.reserve(translated.size());
+    entries_.reserve(values.size());
+    by_key_.reserve(values.size());
     for_each_entry(source, [&](const FileLine& line) {
         const SectionKey key{line.section, line.key};
-        const auto found = translated.find(key);
-        if (found != translated.end() && by_key_.emplace(key, entries_.size()).second)
-            entries_.push_back({line.value, found->second});
+        const size_t found = translated.find(key);
+        if (found != SectionKeyIndex::none && by_key_.add(key) == entries_.size())
+            entries_.push_back({line.value, values[found]});
     });
 }
 
@@ -121,8 +124,8 @@ void PreviousRelease::count_votes() {
 }
 
 const OldEntry* PreviousRelease::by_key(std::string_view section, std::string_view key) const {
-    const auto found = by_key_.find(SectionKey{section, key});
-    return found == by_key_.end() ? nullptr : &entries_[found->second];
+    const size_t found = by_key_.find(SectionKey{section, key});
+    return found == SectionKeyIndex::none ? nullptr : &entries_[found];
 }
 
 EnglishMatch PreviousRelease::by_english(std::string_view english) const {

@@ -7,6 +7,8 @@
 // the old English most like a new one. The texts are kept; every view points into
 // them.
 
+#include "section_key_index.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,17 +52,7 @@ private:
     std::string source_;
     std::string translation_;
     std::vector<OldEntry> entries_;
-    struct SectionKey {
-        std::string_view section;
-        std::string_view key;
-        bool operator==(const SectionKey& other) const {
-            return key == other.key && section == other.section;
-        }
-    };
-    struct SectionKeyHash {
-        size_t operator()(const SectionKey& key) const;
-    };
-    std::unordered_map<SectionKey, size_t, SectionKeyHash> by_key_;
+    SectionKeyIndex by_key_; // numbers the entries as entries_ holds them
     std::unordered_map<std::string, EnglishMatch> by_english_;
     // The distinct English words, lower case, by their length in bytes.
     std::vector<std::vector<std::pair<std::string_view, const OldEntry*>>> by_length_;

@@ -1,0 +1,42 @@
+#pragma once
+// Section and key of a language-file entry to a number: the order in which each
+// pair first came. One flat table instead of a node per entry, since a release holds
+// a million entries and a node-based map spends most of its time allocating and
+// chasing them.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+struct SectionKey {
+    std::string_view section;
+    std::string_view key;
+    bool operator==(const SectionKey& other) const {
+        return key == other.key && section == other.section;
+    }
+};
+
+class SectionKeyIndex {
+public:
+    static constexpr size_t none = SIZE_MAX;
+
+    void reserve(size_t count);
+    // The pair's number: the one it got when it first came, or the next number when
+    // it is new. The views must outlive the index.
+    size_t add(const SectionKey& key);
+    // The pair's number, or none.
+    size_t find(const SectionKey& key) const;
+    size_t size() const { return keys_.size(); }
+
+private:
+    struct Slot {
+        uint32_t item = 0; // 1 + the number, 0 when empty
+        uint32_t hash = 0;
+    };
+    static uint32_t hash_of(const SectionKey& key);
+    size_t slot_of(const SectionKey& key, uint32_t hash) const;
+    void grow_to(size_t slot_count);
+
+    std::vector<SectionKey> keys_;
+    std::vector<Slot> slots_;
+};
