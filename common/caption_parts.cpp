@@ -3,6 +3,7 @@
 #include "byte_classes.h"
 #include "gbk_characters.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -15,6 +16,7 @@ constexpr std::string_view ellipsis = "\xA1\xAD";        // …
 // The start of every character of the text, and its end.
 std::vector<size_t> character_starts(std::string_view text) {
     std::vector<size_t> starts;
+    starts.reserve(text.size() + 1);
     for (size_t i = 0; i < text.size(); i += character_length(text, i))
         starts.push_back(i);
     starts.push_back(text.size());
@@ -94,7 +96,24 @@ size_t tab_separator_length(std::string_view caption, size_t start) {
     return caption[start] == '\t' ? 1 : 2;
 }
 
+namespace {
+
+// trailing_decoration_length for words without a GBK byte, where every byte is a
+// character.
+size_t ascii_trailing_decoration_length(std::string_view words) {
+    size_t end = words.size();
+    while (end > 0 && (words[end - 1] == ' ' || words[end - 1] == ':' ||
+                       (words[end - 1] == '.' && end >= 3 && words.substr(end - 3, 3) == "...")))
+        end -= words[end - 1] == '.' ? 3 : 1;
+    return words.size() - end;
+}
+
+} // namespace
+
 size_t trailing_decoration_length(std::string_view words) {
+    if (std::none_of(words.begin(), words.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return ascii_trailing_decoration_length(words);
     const std::vector<size_t> starts = character_starts(words);
     size_t kept = starts.size() - 1; // index into starts of the first trailing character
     for (;;) {
@@ -137,11 +156,7 @@ bool is_plain_ascii(std::string_view caption) {
 CaptionParts split_caption(std::string_view caption) {
     CaptionParts parts;
     if (is_plain_ascii(caption)) {
-        size_t end = caption.size();
-        while (end > 0 &&
-               (caption[end - 1] == ' ' || caption[end - 1] == ':' ||
-                (caption[end - 1] == '.' && end >= 3 && caption.substr(end - 3, 3) == "...")))
-            end -= caption[end - 1] == '.' ? 3 : 1;
+        const size_t end = caption.size() - ascii_trailing_decoration_length(caption);
         parts.words = caption.substr(0, end);
         parts.trailing = caption.substr(end);
         return parts;
