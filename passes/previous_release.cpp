@@ -69,9 +69,11 @@ void PreviousRelease::index_entries(const std::string& source, const std::string
     });
     entries_.reserve(values.size());
     by_key_.reserve(values.size());
+    size_t guess = 0;
     for_each_entry(source, [&](const FileLine& line) {
         const SectionKey key{line.section, line.key};
-        const size_t found = translated.find(key);
+        const size_t found = translated.find(key, guess);
+        guess = found + 1;
         if (found != SectionKeyIndex::none && by_key_.add(key) == entries_.size())
             entries_.push_back({line.value, values[found]});
     });
@@ -124,7 +126,8 @@ void PreviousRelease::count_votes() {
 }
 
 const OldEntry* PreviousRelease::by_key(std::string_view section, std::string_view key) const {
-    const size_t found = by_key_.find(SectionKey{section, key});
+    const size_t found = by_key_.find(SectionKey{section, key}, next_guess_);
+    next_guess_ = found + 1;
     return found == SectionKeyIndex::none ? nullptr : &entries_[found];
 }
 

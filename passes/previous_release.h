@@ -53,6 +53,9 @@ private:
     std::string translation_;
     std::vector<OldEntry> entries_;
     SectionKeyIndex by_key_; // numbers the entries as entries_ holds them
+    // Where by_key looks first: after the entry it found last (a cache of the
+    // lookup, hence mutable; one pass asks at a time).
+    mutable size_t next_guess_ = 0;
     std::unordered_map<std::string, EnglishMatch> by_english_;
     // The distinct English words, lower case, by their length in bytes.
     std::vector<std::vector<std::pair<std::string_view, const OldEntry*>>> by_length_;

@@ -26,6 +26,12 @@ public:
     size_t add(const SectionKey& key);
     // The pair's number, or none.
     size_t find(const SectionKey& key) const;
+    // The same, trying `guess` first: two releases of a file mostly hold their
+    // entries in the same order, so the number after the last one found is usually
+    // right and costs no probe of the table.
+    size_t find(const SectionKey& key, size_t guess) const {
+        return guess < keys_.size() && keys_[guess] == key ? guess : find(key);
+    }
     size_t size() const { return keys_.size(); }
 
 private:
