@@ -23,32 +23,58 @@ void FillPass::line(long, std::string_view text, OutputSink&, PassProgress&) {
         blocks_.emplace_back();
         blocks_.back().reserve(std::max(block_bytes, text.size()));
     }
-    std::string& block = blocks_.back();
-    lines_.push_back({blocks_.size() - 1, block.size(), text.size()});
-    block.append(text);
+    blocks_.back().append(text);
+    lengths_.push_back(text.size());
 }
 
-std::string_view FillPass::stored(size_t index) const {
-    const StoredLine& line = lines_[index];
-    return std::string_view(blocks_[line.block]).substr(line.offset, line.length);
-}
+// The stored lines in order: a line that did not fit its block began the next one,
+// so a block whose bytes are used up gives way to the next.
+class FillPass::Lines {
+public:
+    explicit Lines(const FillPass& pass) : pass_(pass) {}
+    std::string_view next() {
+        const std::string& block = pass_.blocks_[block_];
+        if (offset_ == block.size() && block_ + 1 < pass_.blocks_.size()) {
+            ++block_;
+            offset_ = 0;
+        }
+        const std::string_view line =
+            std::string_view(pass_.blocks_[block_]).substr(offset_, pass_.lengths_[index_++]);
+        offset_ += line.size();
+        return line;
+    }
+
+private:
+    const FillPass& pass_;
+    size_t block_ = 0;
+    size_t offset_ = 0;
+    size_t index_ = 0;
+};
 
 void FillPass::end(long, OutputSink& out, PassProgress& progress) {
+    const size_t count = lengths_.size();
     // The first translation of every English value, from the groups translated so far.
     std::unordered_map<std::string_view, std::string_view> translations;
-    for (size_t i = 1; i < lines_.size(); i += 3) {
-        const std::string_view source = stored(i - 1);
-        const std::string_view translation = stored(i);
-        std::string_view english;
-        std::string_view value;
-        if (translation != source && split_value(source, english) &&
-            split_value(translation, value))
-            translations.emplace(english, value);
+    {
+        Lines lines(*this);
+        for (size_t i = 0; i + 1 < count; i += 3) {
+            const std::string_view source = lines.next();
+            const std::string_view translation = lines.next();
+            if (i + 2 < count)
+                lines.next();
+            std::string_view english;
+            std::string_view value;
+            if (translation != source && split_value(source, english) &&
+                split_value(translation, value))
+                translations.emplace(english, value);
+        }
     }
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        const std::string_view text = stored(i);
+    Lines lines(*this);
+    std::string_view above;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view text = lines.next();
         std::string_view english;
-        const auto found = i % 3 == 1 && text == stored(i - 1) && split_value(text, english)
+        const auto found = i % 3 == 1 && text == above && split_value(text, english)
                                ? translations.find(english)
                                : translations.end();
         if (found != translations.end()) {
@@ -59,6 +85,7 @@ void FillPass::end(long, OutputSink& out, PassProgress& progress) {
         }
         out.append("\r\n");
         progress.set_position(static_cast<long>(i) + 1);
+        above = text;
     }
 }
 

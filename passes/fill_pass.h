@@ -11,7 +11,6 @@
 
 #include "line_pass.h"
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -21,19 +20,13 @@ public:
     void end(long count, OutputSink& out, PassProgress& progress) override;
 
 private:
-    // Where a line lies among the blocks.
-    struct StoredLine {
-        size_t block;
-        size_t offset;
-        size_t length;
-    };
-
-    std::string_view stored(size_t index) const;
+    class Lines;
 
     // Every line, kept in blocks that never move once filled, so holding a large
-    // input copies each byte once instead of at every doubling of one string.
+    // input copies each byte once instead of at every doubling of one string; of
+    // each line only its length, since the lines are read back in order.
     std::vector<std::string> blocks_;
-    std::deque<StoredLine> lines_;
+    std::vector<size_t> lengths_;
 };
 
 std::string fill_repeated_lines(const std::string& content, PassProgress& progress);
