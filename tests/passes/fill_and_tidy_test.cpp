@@ -31,6 +31,25 @@ TEST(FillPass, key_part_stays_its_own_and_the_value_must_match_exactly) {
                   "Other Key =Open\r\nOther Key =打开\r\n\r\n\r\n"));
 }
 
+// The pass holds its input in blocks of several megabytes: lines read back across
+// block boundaries (empty lines and a line longer than a block among them) come out
+// as they went in, and the last group still teaches the first.
+TEST(FillPass, lines_across_its_storage_blocks_come_back_whole) {
+    std::string content = gbk("A=Last\r\nA=Last\r\n\r\n");
+    std::string expected = gbk("A=Last\r\nA=最后\r\n\r\n");
+    for (int i = 0; content.size() < (40u << 20); ++i) {
+        const std::string value = i % 1000 == 7 ? std::string(17u << 20, 'x') : std::to_string(i);
+        const std::string group = "K" + std::to_string(i) + "=" + value + "\r\nK" +
+                                  std::to_string(i) + "=" + value + "\r\n\r\n";
+        content += group;
+        expected += group;
+    }
+    content += gbk("Z=Last\r\nZ=最后\r\n");
+    expected += gbk("Z=Last\r\nZ=最后\r\n\r\n");
+    NoProgress progress;
+    EXPECT_TRUE(fill_repeated_lines(content, progress) == expected);
+}
+
 TEST(FillPass, empty_content_gives_nothing) {
     NoProgress progress;
     EXPECT_EQ(fill_repeated_lines("", progress), "");
