@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -316,4 +317,55 @@ TEST_F(LochelperWindow, a_file_with_lf_line_ends_is_converted_on_return) {
     ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
     key("Return");
     EXPECT_EQ(read_text_file((directory / "crlf.txt").string()), "a=&Open\r\nb=&Save\r\n");
+}
+
+namespace {
+
+// A file with no line break at all, as a binary file or a one-line export is: every
+// byte but NUL, CR and LF, so no question comes before it shows.
+class LochelperWithOneLongLine : public LochelperWindow {
+protected:
+    std::vector<std::string> program_arguments() override {
+        std::string bytes(2 << 20, ' ');
+        unsigned state = 7;
+        for (char& byte : bytes) {
+            do {
+                state = state * 1103515245 + 12345;
+                byte = static_cast<char>(state >> 16);
+            } while (byte == '\0' || byte == '\r' || byte == '\n');
+        }
+        const std::string file = (directory / "binary.dat").string();
+        EXPECT_TRUE(write_file(file, bytes));
+        return {LOCHELPER_PROGRAM, file};
+    }
+};
+
+// Processor time the process has used, in clock ticks.
+long cpu_ticks(pid_t pid) {
+    const std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long user = 0;
+    long system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::stol(field);
+        if (i == 15)
+            system = std::stol(field);
+    }
+    return user + system;
+}
+
+} // namespace
+
+// Every blink of the cursor laid the long line out again, and the window kept a core
+// busy while nobody touched it.
+TEST_F(LochelperWithOneLongLine, an_idle_window_on_a_file_without_line_breaks_uses_no_processor) {
+    // Showing the line first (thousands of glyphs to load) takes seconds; after that
+    // the window must be idle.
+    std::this_thread::sleep_for(seconds(15));
+    const long before = cpu_ticks(program);
+    std::this_thread::sleep_for(seconds(3));
+    const long used = cpu_ticks(program) - before;
+    EXPECT_LT(used, ::sysconf(_SC_CLK_TCK) / 2) << "ticks in 3 s idle: " << used;
 }
