@@ -3,10 +3,22 @@
 #include "file_operations.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <mutex>
 
 namespace {
+
+// Code is loaded only from a file that the user or root owns and nobody else may
+// change: a program copied into a shared directory must not run what another user
+// put beside it.
+bool is_trusted_code(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return true; // dlopen says that it is missing
+    return (info.st_uid == 0 || info.st_uid == ::geteuid()) && (info.st_mode & 022) == 0;
+}
 
 // The module, loaded once; its entry, or nullptr with the reason it could not load.
 FormatModuleEntry module_entry(std::string& reason) {
@@ -16,8 +28,13 @@ FormatModuleEntry module_entry(std::string& reason) {
     std::call_once(loaded, [] {
         const std::string directory = program_directory();
         for (const std::string& place : {directory, directory + "/" LEXIRO_MODULES_FROM_BIN}) {
-            void* handle =
-                ::dlopen((place + "/" + format_module_file).c_str(), RTLD_NOW | RTLD_LOCAL);
+            const std::string path = place + "/" + format_module_file;
+            if (!is_trusted_code(path)) {
+                if (failure.empty())
+                    failure = path + ": 不是本用户或 root 的文件，或其他用户可以改写，不载入";
+                continue;
+            }
+            void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
             if (!handle) {
                 if (failure.empty())
                     failure = ::dlerror();

@@ -5,6 +5,7 @@
 #include "gbk_codec.h"
 #include "process_runner.h"
 #include "scratch_directory.h"
+#include "write_target.h"
 
 #include "case_name.h"
 #include <gtest/gtest.h>
@@ -183,6 +184,18 @@ TEST_F(DictionaryCommand, tbx_and_po_need_the_module_and_nothing_else_does) {
     EXPECT_EQ(refused.exit_code, 1);
     EXPECT_NE(refused.err.find(tbx + ": 无法载入"), std::string::npos) << refused.err;
     EXPECT_EQ(read_text_file(dictionary), before);
+
+    // A module that others may change beside the copy is not loaded either.
+    const std::string module = path("liblexiro_formats.so");
+    ASSERT_TRUE(write_file(module, read_text_file(directory_part(cli) + "/liblexiro_formats.so")));
+    ASSERT_EQ(::chmod(module.c_str(), 0666), 0);
+    const ProcessResult untrusted =
+        run_process(alone, {"--dict", dictionary, "import", tbx}, "", dir);
+    EXPECT_EQ(untrusted.exit_code, 1);
+    EXPECT_NE(untrusted.err.find("其他用户可以改写"), std::string::npos) << untrusted.err;
+    ASSERT_EQ(::chmod(module.c_str(), 0644), 0);
+    EXPECT_EQ(run_process(alone, {"--dict", dictionary, "import", tbx}, "", dir).exit_code, 0);
+    EXPECT_EQ(records(dictionary), (Records{{"open", "打开"}, {"save", "保存"}}));
 
     EXPECT_EQ(run({"--dict", dictionary, "import", tbx}).exit_code, 0);
     EXPECT_EQ(records(dictionary), (Records{{"open", "打开"}, {"save", "保存"}}));
