@@ -115,6 +115,7 @@ public:
         }
         std::reverse(feeds_.begin(), feeds_.end());
     }
+    LinePass& first_pass() { return *passes_.back(); }
     void feed(std::string_view block) { feeds_.front()->feed(block); }
     // Each pass ends after the one before it has handed over its last bytes.
     void finish() {
@@ -139,8 +140,6 @@ struct Stream {
     std::string name; // for messages: the path, or <stdin> / <stdout>
 };
 
-// Reads the input block by block through the passes into the output. False with
-// the reason, naming the file that failed.
 // Says on standard error what the run found that may ruin its output, and goes on.
 void warn_about_the_input(const std::string& input, const PassChain& chain) {
     if (chain.first_bare_lf_line() != 0)
@@ -152,27 +151,70 @@ void warn_about_the_input(const std::string& input, const PassChain& chain) {
                   << " 行起三行结构被打乱，转成单行会丢掉译文\n";
 }
 
-bool run_passes(const Stream& input, const Stream& output, const CommandLine& command_line,
-                const PassResources& resources, Failure& error) {
-    DescriptorSink out(output.fd);
-    PassChain chain(command_line.passes, resources, out);
-    // With --crlf the passes never see a bare LF; without, the first pass notes one.
-    LineEndWatch line_ends(true);
-    std::string block(input_block, '\0');
+// Reads the input block by block to its end, handing each block to `take`, which
+// says whether to go on. False with the reason when a read fails.
+template <typename Take>
+bool read_blocks(const Stream& input, std::string& block, Take take, Failure& error) {
     for (;;) {
         const ssize_t n = ::read(input.fd, block.data(), block.size());
         if (n == 0)
-            break;
+            return true;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return fail_with_errno(&error, input.name, errno);
         }
-        const std::string_view read(block.data(), static_cast<size_t>(n));
-        chain.feed(command_line.crlf ? line_ends.feed(read) : read);
-        if (out.failure() != 0)
-            break;
+        if (!take(std::string_view(block.data(), static_cast<size_t>(n))))
+            return true;
     }
+}
+
+// Shows the first pass its whole input ahead when it asks and the input can be
+// read twice (a regular file, read again from where it started), so the pass need
+// not hold it. False with the reason when a read fails.
+bool look_ahead(const Stream& input, bool crlf, LinePass& pass, std::string& block,
+                Failure& error) {
+    struct stat info {};
+    if (!pass.reads_ahead() || ::fstat(input.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return true;
+    const off_t start = ::lseek(input.fd, 0, SEEK_CUR);
+    if (start < 0)
+        return true;
+    LookAheadFeed feed(pass);
+    LineEndWatch line_ends(true);
+    if (!read_blocks(
+            input, block,
+            [&](std::string_view read) {
+                feed.feed(crlf ? line_ends.feed(read) : read);
+                return true;
+            },
+            error))
+        return false;
+    feed.finish();
+    if (::lseek(input.fd, start, SEEK_SET) < 0)
+        return fail_with_errno(&error, input.name, errno);
+    return true;
+}
+
+// Reads the input block by block through the passes into the output. False with
+// the reason, naming the file that failed.
+bool run_passes(const Stream& input, const Stream& output, const CommandLine& command_line,
+                const PassResources& resources, Failure& error) {
+    DescriptorSink out(output.fd);
+    PassChain chain(command_line.passes, resources, out);
+    std::string block(input_block, '\0');
+    if (!look_ahead(input, command_line.crlf, chain.first_pass(), block, error))
+        return false;
+    // With --crlf the passes never see a bare LF; without, the first pass notes one.
+    LineEndWatch line_ends(true);
+    if (!read_blocks(
+            input, block,
+            [&](std::string_view read) {
+                chain.feed(command_line.crlf ? line_ends.feed(read) : read);
+                return out.failure() == 0;
+            },
+            error))
+        return false;
     if (out.failure() == 0)
         chain.finish();
     warn_about_the_input(input.name, chain);

@@ -1,7 +1,6 @@
 #include "fill_pass.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 
@@ -18,16 +17,60 @@ bool split_value(std::string_view line, std::string_view& value) {
 
 } // namespace
 
-void FillPass::line(long, std::string_view text, OutputSink&, PassProgress&) {
+std::string_view FillPass::kept(std::string_view text) {
     if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
         blocks_.emplace_back();
         blocks_.back().reserve(std::max(block_bytes, text.size()));
     }
-    blocks_.back().append(text);
+    std::string& block = blocks_.back();
+    block.append(text);
+    return std::string_view(block).substr(block.size() - text.size());
+}
+
+void FillPass::learn(long n, std::string_view text, bool lasting) {
+    if (n % 3 == 1) {
+        source_ = lasting ? text : std::string_view(source_copy_.assign(text));
+        return;
+    }
+    std::string_view english;
+    std::string_view value;
+    if (n % 3 != 2 || text == source_ || !split_value(source_, english) ||
+        !split_value(text, value) || translations_.count(english) != 0)
+        return;
+    if (lasting)
+        translations_.emplace(english, value);
+    else
+        translations_.emplace(kept(english), kept(value));
+}
+
+void FillPass::write(long n, std::string_view text, OutputSink& out) {
+    std::string_view english;
+    const auto found = n % 3 == 2 && !translations_.empty() && text == above_ &&
+                               split_value(text, english)
+                           ? translations_.find(english)
+                           : translations_.end();
+    if (found != translations_.end()) {
+        out.append(text.substr(0, text.size() - english.size()));
+        out.append(found->second);
+    } else {
+        out.append(text);
+    }
+    out.append("\r\n");
+    if (n % 3 == 1)
+        above_.assign(text);
+}
+
+void FillPass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
+    if (looked_ahead_) {
+        write(n, text, out);
+        progress.set_position(n);
+        return;
+    }
+    kept(text);
     lengths_.push_back(text.size());
 }
 
-// The stored lines in order: a line that did not fit its block began the next one,
+// The held lines in order: a line that did not fit its block began the next one,
 // so a block whose bytes are used up gives way to the next.
 class FillPass::Lines {
 public:
@@ -52,40 +95,18 @@ private:
 };
 
 void FillPass::end(long, OutputSink& out, PassProgress& progress) {
-    const size_t count = lengths_.size();
-    // The first translation of every English value, from the groups translated so far.
-    std::unordered_map<std::string_view, std::string_view> translations;
+    if (looked_ahead_)
+        return;
+    const long count = static_cast<long>(lengths_.size());
     {
         Lines lines(*this);
-        for (size_t i = 0; i + 1 < count; i += 3) {
-            const std::string_view source = lines.next();
-            const std::string_view translation = lines.next();
-            if (i + 2 < count)
-                lines.next();
-            std::string_view english;
-            std::string_view value;
-            if (translation != source && split_value(source, english) &&
-                split_value(translation, value))
-                translations.emplace(english, value);
-        }
+        for (long n = 1; n <= count; ++n)
+            learn(n, lines.next(), true);
     }
     Lines lines(*this);
-    std::string_view above;
-    for (size_t i = 0; i < count; ++i) {
-        const std::string_view text = lines.next();
-        std::string_view english;
-        const auto found = i % 3 == 1 && text == above && split_value(text, english)
-                               ? translations.find(english)
-                               : translations.end();
-        if (found != translations.end()) {
-            out.append(text.substr(0, text.size() - english.size()));
-            out.append(found->second);
-        } else {
-            out.append(text);
-        }
-        out.append("\r\n");
-        progress.set_position(static_cast<long>(i) + 1);
-        above = text;
+    for (long n = 1; n <= count; ++n) {
+        write(n, lines.next(), out);
+        progress.set_position(n);
     }
 }
 

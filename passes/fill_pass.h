@@ -6,25 +6,43 @@
 // whose translation line differs from its source line. The key part stays its own;
 // every other line passes through byte for byte.
 //
-// A later group can teach an earlier one, so the pass holds its whole input and
-// writes when the last line has arrived.
+// A later group can teach an earlier one. Shown the input ahead, the pass learns
+// every translation first and then writes its lines as they come; otherwise it
+// holds its whole input and writes when the last line has arrived.
 
 #include "line_pass.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class FillPass : public LinePass {
 public:
     void line(long n, std::string_view text, OutputSink& out, PassProgress& progress) override;
     void end(long count, OutputSink& out, PassProgress& progress) override;
+    bool reads_ahead() const override { return true; }
+    void look_ahead(long n, std::string_view text) override { learn(n, text, false); }
+    void looked_ahead(long) override { looked_ahead_ = true; }
 
 private:
     class Lines;
 
-    // Every line, kept in blocks that never move once filled, so holding a large
-    // input copies each byte once instead of at every doubling of one string; of
-    // each line only its length, since the lines are read back in order.
+    // Notes the translation a group teaches. A `lasting` text stays where it is for
+    // the pass's life; any other is copied when it is kept.
+    void learn(long n, std::string_view text, bool lasting);
+    void write(long n, std::string_view text, OutputSink& out);
+    // A copy of the text that stays where it is for the pass's life.
+    std::string_view kept(std::string_view text);
+
+    bool looked_ahead_ = false;
+    // The first translation of every English value, from the groups learnt so far.
+    std::unordered_map<std::string_view, std::string_view> translations_;
+    std::string_view source_;  // the source line of the group being learnt
+    std::string source_copy_; // where it is kept when it does not last
+    std::string above_;  // the source line of the group being written
+    // Kept text, in blocks that never move once filled, so holding a large input
+    // copies each byte once instead of at every doubling of one string; of each line
+    // held only its length, since the lines are read back in order.
     std::vector<std::string> blocks_;
     std::vector<size_t> lengths_;
 };

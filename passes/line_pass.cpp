@@ -111,6 +111,9 @@ void LineFeed::finish() {
     out_.flush();
 }
 
+LookAheadFeed::LookAheadFeed(LinePass& pass)
+    : reader_(pass), feed_(reader_, nothing_, no_progress_) {}
+
 FeedSink::FeedSink(LineFeed& next, size_t capacity) : next_feed_(next), buffer_(capacity, '\0') {
     next_ = buffer_.data();
     end_ = next_ + buffer_.size();
@@ -147,6 +150,11 @@ namespace {
 void run_counted(std::string_view content, long count, LinePass& pass, PassProgress& progress,
                  OutputSink& out) {
     progress.set_maximum(count);
+    if (pass.reads_ahead()) {
+        LookAheadFeed look_ahead(pass);
+        look_ahead.feed(content);
+        look_ahead.finish();
+    }
     LineFeed feed(pass, out, progress);
     feed.feed(content);
     feed.finish();

@@ -91,6 +91,14 @@ public:
     // About how many output bytes a pass writes per input byte, so an output kept
     // whole grows once instead of many times.
     virtual double output_per_input() const { return 1.1; }
+
+    // A pass whose output depends on lines still to come (a later line may teach an
+    // earlier one) is shown every line first when the input can be read twice, and
+    // can then write its lines as they come instead of holding them all.
+    virtual bool reads_ahead() const { return false; }
+    virtual void look_ahead(long, std::string_view) {}
+    // After the last line looked at; count is the line count.
+    virtual void looked_ahead(long) {}
 };
 
 // Splits content that arrives in blocks into lines and hands them to a pass.
@@ -121,6 +129,33 @@ private:
     long count_ = 0;
     long first_bare_lf_line_ = 0;
     bool any_bytes_ = false;
+};
+
+// Shows a pass that reads ahead every line of its input, split as LineFeed splits
+// them, in blocks of any size.
+class LookAheadFeed {
+public:
+    explicit LookAheadFeed(LinePass& pass);
+    void feed(std::string_view block) { feed_.feed(block); }
+    void finish() { feed_.finish(); }
+
+private:
+    class Reader : public LinePass {
+    public:
+        explicit Reader(LinePass& pass) : pass_(pass) {}
+        void line(long n, std::string_view text, OutputSink&, PassProgress&) override {
+            pass_.look_ahead(n, text);
+        }
+        void end(long count, OutputSink&, PassProgress&) override { pass_.looked_ahead(count); }
+
+    private:
+        LinePass& pass_;
+    };
+
+    Reader reader_;
+    TextSink nothing_;
+    NoProgress no_progress_;
+    LineFeed feed_;
 };
 
 // Hands what one pass writes to the next pass of a chain, a buffer at a time.

@@ -3,6 +3,23 @@
 #include "fill_pass.h"
 #include "tidy_pass.h"
 
+namespace {
+
+// The pass as a chain runs it when its input cannot be read twice: holding every
+// line until the last has come, fed in blocks of `block` bytes.
+std::string fill_holding_input(const std::string& content, size_t block) {
+    FillPass pass;
+    TextSink out;
+    NoProgress progress;
+    LineFeed feed(pass, out, progress);
+    for (size_t at = 0; at < content.size(); at += block)
+        feed.feed(std::string_view(content).substr(at, block));
+    feed.finish();
+    return out.take();
+}
+
+} // namespace
+
 TEST(FillPass, a_repeated_english_takes_the_first_translation_in_file_order) {
     const std::string content = gbk("A=Cancel\r\nA=Cancel\r\n\r\n"
                                     "B=Cancel\r\nB=取消\r\n\r\n"
@@ -10,13 +27,15 @@ TEST(FillPass, a_repeated_english_takes_the_first_translation_in_file_order) {
                                     "D=Cancel\r\nD=Cancel\r\n\r\n"
                                     "E=cancel\r\nE=cancel\r\n\r\n"
                                     "F=OK\r\nF=OK\r\n");
+    const std::string expected = gbk("A=Cancel\r\nA=取消\r\n\r\n"
+                                     "B=Cancel\r\nB=取消\r\n\r\n"
+                                     "C=Cancel\r\nC=撤销\r\n\r\n"
+                                     "D=Cancel\r\nD=取消\r\n\r\n"
+                                     "E=cancel\r\nE=cancel\r\n\r\n"
+                                     "F=OK\r\nF=OK\r\n\r\n");
     NoProgress progress;
-    EXPECT_EQ(fill_repeated_lines(content, progress), gbk("A=Cancel\r\nA=取消\r\n\r\n"
-                                                          "B=Cancel\r\nB=取消\r\n\r\n"
-                                                          "C=Cancel\r\nC=撤销\r\n\r\n"
-                                                          "D=Cancel\r\nD=取消\r\n\r\n"
-                                                          "E=cancel\r\nE=cancel\r\n\r\n"
-                                                          "F=OK\r\nF=OK\r\n\r\n"));
+    EXPECT_EQ(fill_repeated_lines(content, progress), expected);
+    EXPECT_EQ(fill_holding_input(content, 5), expected);
 }
 
 TEST(FillPass, key_part_stays_its_own_and_the_value_must_match_exactly) {
@@ -24,16 +43,18 @@ TEST(FillPass, key_part_stays_its_own_and_the_value_must_match_exactly) {
                                     "X=Open\r\nX=打开\r\n\r\n"
                                     "Long Key = Open\r\nLong Key = Open\r\n\r\n"
                                     "Other Key =Open\r\nOther Key =Open\r\n\r\n");
+    const std::string expected = gbk("[A]\r\n[A]\r\n\r\nX=Open\r\nX=打开\r\n\r\n"
+                                     "Long Key = Open\r\nLong Key = Open\r\n\r\n"
+                                     "Other Key =Open\r\nOther Key =打开\r\n\r\n\r\n");
     NoProgress progress;
-    EXPECT_EQ(fill_repeated_lines(content, progress),
-              gbk("[A]\r\n[A]\r\n\r\nX=Open\r\nX=打开\r\n\r\n"
-                  "Long Key = Open\r\nLong Key = Open\r\n\r\n"
-                  "Other Key =Open\r\nOther Key =打开\r\n\r\n\r\n"));
+    EXPECT_EQ(fill_repeated_lines(content, progress), expected);
+    EXPECT_EQ(fill_holding_input(content, 3), expected);
 }
 
-// The pass holds its input in blocks of several megabytes: lines read back across
-// block boundaries (empty lines and a line longer than a block among them) come out
-// as they went in, and the last group still teaches the first.
+// Holding its input, the pass keeps it in blocks of several megabytes: lines read
+// back across block boundaries (empty lines and a line longer than a block among
+// them) come out as they went in, and the last group still teaches the first, as
+// it does when the pass is shown the input ahead.
 TEST(FillPass, lines_across_its_storage_blocks_come_back_whole) {
     std::string content = gbk("A=Last\r\nA=Last\r\n\r\n");
     std::string expected = gbk("A=Last\r\nA=最后\r\n\r\n");
@@ -46,6 +67,7 @@ TEST(FillPass, lines_across_its_storage_blocks_come_back_whole) {
     }
     content += gbk("Z=Last\r\nZ=最后\r\n");
     expected += gbk("Z=Last\r\nZ=最后\r\n\r\n");
+    EXPECT_TRUE(fill_holding_input(content, 1 << 20) == expected);
     NoProgress progress;
     EXPECT_TRUE(fill_repeated_lines(content, progress) == expected);
 }
