@@ -8,6 +8,7 @@
 #include "dictionary_table.h"
 #include "file_operations.h"
 #include "language_file.h"
+#include "large_pages.h"
 #include "main_window.h"
 #include "measure.h"
 
@@ -51,6 +52,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the window program runs.
+    restart_with_large_pages(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;

@@ -1,0 +1,37 @@
+#include "large_pages.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* tunables_variable = "GLIBC_TUNABLES";
+constexpr const char* huge_pages_tunable = "glibc.malloc.hugetlb";
+
+} // namespace
+
+std::optional<std::string> tunables_with_large_pages(const char* present) {
+    const std::string tunables = present ? present : "";
+    if (tunables.find(huge_pages_tunable) != std::string::npos)
+        return std::nullopt;
+    return tunables + (tunables.empty() ? "" : ":") + huge_pages_tunable + "=1";
+}
+
+void restart_with_large_pages(char** argv) {
+#if defined(__GLIBC__)
+    const char* const present = std::getenv(tunables_variable);
+    const std::optional<std::string> before = present ? std::optional<std::string>(present)
+                                                      : std::nullopt;
+    const std::optional<std::string> tunables = tunables_with_large_pages(present);
+    if (!tunables || ::setenv(tunables_variable, tunables->c_str(), 1) != 0)
+        return;
+    ::execv("/proc/self/exe", argv);
+    // Not started again: run on as before.
+    if (before)
+        ::setenv(tunables_variable, before->c_str(), 1);
+    else
+        ::unsetenv(tunables_variable);
+#else
+    (void)argv;
+#endif
+}

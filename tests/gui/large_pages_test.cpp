@@ -1,0 +1,27 @@
+// The tunables a window program starts with so that glibc puts large blocks on huge
+// pages.
+
+#include "large_pages.h"
+
+#include <gtest/gtest.h>
+
+struct TunablesCase {
+    const char* present; // null: unset
+    std::optional<std::string> expected;
+};
+
+class TunablesWithLargePages : public ::testing::TestWithParam<TunablesCase> {};
+
+TEST_P(TunablesWithLargePages, asks_for_huge_pages_once_and_keeps_the_users_own) {
+    EXPECT_EQ(tunables_with_large_pages(GetParam().present), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, TunablesWithLargePages,
+    ::testing::Values(TunablesCase{nullptr, "glibc.malloc.hugetlb=1"},
+                      TunablesCase{"", "glibc.malloc.hugetlb=1"},
+                      TunablesCase{"glibc.malloc.check=3",
+                                   "glibc.malloc.check=3:glibc.malloc.hugetlb=1"},
+                      // Already asked for, or turned off by the user: left alone.
+                      TunablesCase{"glibc.malloc.hugetlb=1", std::nullopt},
+                      TunablesCase{"glibc.malloc.check=3:glibc.malloc.hugetlb=0", std::nullopt}));
