@@ -20,8 +20,8 @@ std::optional<std::string> tunables_with_large_pages(const char* present) {
 void restart_with_large_pages(char** argv) {
 #if defined(__GLIBC__)
     const char* const present = std::getenv(tunables_variable);
-    const std::optional<std::string> before = present ? std::optional<std::string>(present)
-                                                      : std::nullopt;
+    const std::optional<std::string> before =
+        present ? std::optional<std::string>(present) : std::nullopt;
     const std::optional<std::string> tunables = tunables_with_large_pages(present);
     if (!tunables || ::setenv(tunables_variable, tunables->c_str(), 1) != 0)
         return;

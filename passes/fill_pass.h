@@ -37,9 +37,9 @@ private:
     bool looked_ahead_ = false;
     // The first translation of every English value, from the groups learnt so far.
     std::unordered_map<std::string_view, std::string_view> translations_;
-    std::string_view source_;  // the source line of the group being learnt
+    std::string_view source_; // the source line of the group being learnt
     std::string source_copy_; // where it is kept when it does not last
-    std::string above_;  // the source line of the group being written
+    std::string above_;       // the source line of the group being written
     // Kept text, in blocks that never move once filled, so holding a large input
     // copies each byte once instead of at every doubling of one string; of each line
     // held only its length, since the lines are read back in order.

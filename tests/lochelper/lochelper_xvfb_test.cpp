@@ -323,7 +323,8 @@ TEST_F(LochelperWindow, a_file_with_lf_line_ends_is_converted_on_return) {
 // Large blocks on huge pages: the program started itself again with glibc asked for
 // them, and the window it shows is that program's.
 TEST_F(LochelperWindow, runs_with_large_blocks_on_huge_pages) {
-    std::string environment = "\n" + read_text_file("/proc/" + std::to_string(program) + "/environ");
+    std::string environment =
+        "\n" + read_text_file("/proc/" + std::to_string(program) + "/environ");
     std::replace(environment.begin(), environment.end(), '\0', '\n');
     EXPECT_NE(environment.find("\nGLIBC_TUNABLES=glibc.malloc.hugetlb=1\n"), std::string::npos)
         << environment;
