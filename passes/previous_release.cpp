@@ -24,8 +24,11 @@ template <typename Visit> void for_each_entry(const std::string& content, Visit 
     });
 }
 
-std::string lower_words(std::string_view caption) {
-    return to_lower(split_caption(caption).words);
+// Caption words as by_english compares them: lower case, without leading spaces.
+std::string matching_form(std::string_view words) {
+    const size_t first = words.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string()
+                                           : to_lower(std::string(words.substr(first)));
 }
 
 // The edit distance of two texts, or -1 when it is above `limit`.
@@ -41,9 +44,7 @@ int bounded_distance(std::string_view a, std::string_view b, int limit) {
 } // namespace
 
 std::string english_for_matching(std::string_view english) {
-    std::string words = lower_words(english);
-    const size_t first = words.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : words.substr(first);
+    return matching_form(split_caption(english).words);
 }
 
 PreviousRelease::PreviousRelease(std::string source, std::string translation)
@@ -56,26 +57,28 @@ PreviousRelease::~PreviousRelease() = default;
 
 void PreviousRelease::index_entries(const std::string& source, const std::string& translation) {
     // The views point into the texts this object keeps.
-    // The first value of each section and key in the translation; then the source's
-    // entries those hold, numbered in by_key_ as they are kept in entries_.
     // Sized for every line at once: growing a table of a million entries copies it.
-    SectionKeyIndex translated;
-    translated.reserve(
-        static_cast<size_t>(std::count(translation.begin(), translation.end(), '\n')) + 1);
+    const size_t lines =
+        static_cast<size_t>(std::count(translation.begin(), translation.end(), '\n')) + 1;
+    translated_.reserve(lines);
+    // The first value of each section and key in the translation.
     std::vector<std::string_view> values;
+    values.reserve(lines);
     for_each_entry(translation, [&](const FileLine& line) {
-        if (translated.add({line.section, line.key}) == values.size())
+        if (translated_.add({line.section, line.key}) == values.size())
             values.push_back(line.value);
     });
+    entry_of_.assign(values.size(), SectionKeyIndex::none);
     entries_.reserve(values.size());
-    by_key_.reserve(values.size());
+    // The first source entry of each of those.
     size_t guess = 0;
     for_each_entry(source, [&](const FileLine& line) {
-        const SectionKey key{line.section, line.key};
-        const size_t found = translated.find(key, guess);
+        const size_t found = translated_.find({line.section, line.key}, guess);
         guess = found + 1;
-        if (found != SectionKeyIndex::none && by_key_.add(key) == entries_.size())
+        if (found != SectionKeyIndex::none && entry_of_[found] == SectionKeyIndex::none) {
+            entry_of_[found] = entries_.size();
             entries_.push_back({line.value, values[found]});
+        }
     });
 }
 
@@ -88,12 +91,14 @@ void PreviousRelease::count_votes() {
         bool untranslated;
     };
     std::unordered_map<std::string, std::vector<Vote>> votes;
+    votes.reserve(entries_.size());
     for (const OldEntry& entry : entries_) {
-        std::string english = english_for_matching(entry.english);
+        const std::string english_words = split_caption(entry.english).words;
+        std::string english = matching_form(english_words);
         if (english.empty())
             continue;
         std::string words = split_caption(entry.translation).words;
-        const bool untranslated = to_lower(words) == to_lower(split_caption(entry.english).words);
+        const bool untranslated = to_lower(words) == to_lower(english_words);
         std::vector<Vote>& list = votes[std::move(english)];
         const auto same = std::find_if(list.begin(), list.end(),
                                        [&](const Vote& vote) { return vote.words == words; });
@@ -102,7 +107,10 @@ void PreviousRelease::count_votes() {
         else
             list.push_back({std::move(words), 1, &entry, untranslated});
     }
-    for (auto& [english, list] : votes) {
+    by_english_.reserve(votes.size());
+    while (!votes.empty()) {
+        auto tally = votes.extract(votes.begin());
+        std::vector<Vote>& list = tally.mapped();
         const bool any_translated = std::any_of(
             list.begin(), list.end(), [](const Vote& vote) { return !vote.untranslated; });
         if (any_translated)
@@ -116,7 +124,7 @@ void PreviousRelease::count_votes() {
         match.entry = list.front().first;
         for (size_t i = 1; i < list.size(); ++i)
             match.others.push_back(list[i].first->translation);
-        by_english_.emplace(english, std::move(match));
+        by_english_.emplace(std::move(tally.key()), std::move(match));
     }
     for (const auto& [english, match] : by_english_) {
         if (by_length_.size() <= english.size())
@@ -126,9 +134,11 @@ void PreviousRelease::count_votes() {
 }
 
 const OldEntry* PreviousRelease::by_key(std::string_view section, std::string_view key) const {
-    const size_t found = by_key_.find(SectionKey{section, key}, next_guess_);
+    const size_t found = translated_.find(SectionKey{section, key}, next_guess_);
     next_guess_ = found + 1;
-    return found == SectionKeyIndex::none ? nullptr : &entries_[found];
+    if (found == SectionKeyIndex::none || entry_of_[found] == SectionKeyIndex::none)
+        return nullptr;
+    return &entries_[entry_of_[found]];
 }
 
 EnglishMatch PreviousRelease::by_english(std::string_view english) const {

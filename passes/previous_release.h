@@ -43,17 +43,19 @@ public:
     // without marker (similarity 1 - distance / longer length, at least 0.8), or null.
     const OldEntry* most_similar(std::string_view english, double* similarity = nullptr) const;
 
-    size_t entry_count() const { return entries_.size(); }
-
 private:
     void index_entries(const std::string& source, const std::string& translation);
     void count_votes();
 
     std::string source_;
     std::string translation_;
-    std::vector<OldEntry> entries_;
-    SectionKeyIndex by_key_; // numbers the entries as entries_ holds them
-    // Where by_key looks first: after the entry it found last (a cache of the
+    std::vector<OldEntry> entries_; // in the source's order
+    // The translation's sections and keys, numbered in its order, and the entry of
+    // each number (none when the source lacks it): one table serves both files,
+    // since the source is looked up in it instead of indexed again.
+    SectionKeyIndex translated_;
+    std::vector<size_t> entry_of_;
+    // Where by_key looks first: after the number it found last (a cache of the
     // lookup, hence mutable; one pass asks at a time).
     mutable size_t next_guess_ = 0;
     std::unordered_map<std::string, EnglishMatch> by_english_;
