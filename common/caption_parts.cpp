@@ -43,9 +43,19 @@ bool is_marked_character(std::string_view character) {
 }
 
 // Removes the markers of a piece of caption and notes the first marked character.
+// What lies between markers is copied a stretch at a time.
 std::string strip_markers(std::string_view text, std::string& marker) {
+    if (text.find('&') == std::string_view::npos)
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
+    size_t copied = 0; // the bytes before this are in `out`, or were a marker
+    const auto skip = [&](size_t from, size_t to, std::string_view character) {
+        out.append(text, copied, from - copied);
+        if (marker.empty())
+            marker = character;
+        copied = to;
+    };
     for (size_t i = 0; i < text.size();) {
         const std::string_view close = closing_for(text, i);
         const size_t open_length = character_length(text, i);
@@ -54,35 +64,35 @@ std::string strip_markers(std::string_view text, std::string& marker) {
             const std::string_view character = character_at(text, at);
             if (is_marked_character(character) &&
                 text.substr(at + character.size(), close.size()) == close) {
-                if (marker.empty())
-                    marker = character;
-                i = at + character.size() + close.size();
+                skip(i, at + character.size() + close.size(), character);
+                i = copied;
                 continue;
             }
         }
         if (text[i] == '&' && i + 1 < text.size()) {
             if (text[i + 1] == '&') {
-                out += "&&";
                 i += 2;
                 continue;
             }
             const std::string_view character = character_at(text, i + 1);
             if (is_marked_character(character)) {
-                if (marker.empty())
-                    marker = character;
+                skip(i, i + 1, character);
                 ++i;
                 continue;
             }
         }
-        out += character_at(text, i);
         i += open_length;
     }
+    out.append(text, copied, std::string_view::npos);
     return out;
 }
 
 } // namespace
 
 size_t tab_shortcut_start(std::string_view caption) {
+    // A Tab byte is never part of a GBK character; a backslash may be.
+    if (caption.find_first_of("\t\\") == std::string_view::npos)
+        return std::string_view::npos;
     for (size_t i = 0; i < caption.size(); i += character_length(caption, i)) {
         if (caption[i] == '\t')
             return i;
@@ -114,24 +124,28 @@ size_t trailing_decoration_length(std::string_view words) {
     if (std::none_of(words.begin(), words.end(),
                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         return ascii_trailing_decoration_length(words);
-    const std::vector<size_t> starts = character_starts(words);
-    size_t kept = starts.size() - 1; // index into starts of the first trailing character
-    for (;;) {
-        if (kept == 0)
-            break;
-        const std::string_view last =
-            words.substr(starts[kept - 1], starts[kept] - starts[kept - 1]);
-        if (last == " " || last == ":" || last == fullwidth_colon || last == ellipsis) {
-            --kept;
-            continue;
-        }
-        if (last == "." && kept >= 3 && words.substr(starts[kept - 3], 3) == "...") {
-            kept -= 3;
-            continue;
-        }
-        break;
+    // The ending made only of characters that can decorate: the decoration lies in
+    // it, and in it every byte from 0x80 up belongs to a two-byte "：" or "…".
+    size_t ending = 0;
+    for (size_t i = 0; i < words.size();) {
+        const std::string_view character = character_at(words, i);
+        i += character.size();
+        if (character != " " && character != ":" && character != "." &&
+            character != fullwidth_colon && character != ellipsis)
+            ending = i;
     }
-    return words.size() - starts[kept];
+    size_t end = words.size();
+    while (end > ending) {
+        if (static_cast<unsigned char>(words[end - 1]) >= 0x80)
+            end -= 2;
+        else if (words[end - 1] != '.')
+            --end;
+        else if (end - ending >= 3 && words.substr(end - 3, 3) == "...")
+            end -= 3;
+        else
+            break;
+    }
+    return words.size() - end;
 }
 
 namespace {
