@@ -91,7 +91,8 @@ std::string strip_markers(std::string_view text, std::string& marker) {
 
 size_t tab_shortcut_start(std::string_view caption) {
     // A Tab byte is never part of a GBK character; a backslash may be.
-    if (caption.find_first_of("\t\\") == std::string_view::npos)
+    if (std::none_of(caption.begin(), caption.end(),
+                     [](char byte) { return byte == '\t' || byte == '\\'; }))
         return std::string_view::npos;
     for (size_t i = 0; i < caption.size(); i += character_length(caption, i)) {
         if (caption[i] == '\t')
