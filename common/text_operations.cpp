@@ -2,6 +2,7 @@
 
 #include "byte_classes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -53,6 +54,12 @@ std::string to_lower(std::string text) {
     for (char& c : text)
         c = ascii_lower(c);
     return text;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return ascii_lower(x) == ascii_lower(y);
+           });
 }
 
 static size_t find_ignoring_case(const std::string& lowered_text, const std::string& lowered_sought,

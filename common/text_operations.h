@@ -3,6 +3,7 @@
 // and "not found" is -1. Nothing here knows about encodings beyond ASCII.
 
 #include <string>
+#include <string_view>
 
 int text_length(const std::string& text);
 // The first n bytes; the whole text when n >= length, empty when n <= 0.
@@ -17,6 +18,8 @@ int char_code(const std::string& text);
 long find_text(const std::string& text, const std::string& sought);
 // ASCII A-Z become a-z; every other byte is kept.
 std::string to_lower(std::string text);
+// Whether the texts are equal once both are lower-cased as to_lower does.
+bool same_ignoring_case(std::string_view a, std::string_view b);
 // Every occurrence of sought replaced, scanning from the start. An empty sought
 // replaces nothing. Without case significance, ASCII letters match either case.
 std::string replace_text(const std::string& text, const std::string& sought,

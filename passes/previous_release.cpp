@@ -98,7 +98,7 @@ void PreviousRelease::count_votes() {
         if (english.empty())
             continue;
         std::string words = split_caption(entry.translation).words;
-        const bool untranslated = to_lower(words) == to_lower(english_words);
+        const bool untranslated = same_ignoring_case(words, english_words);
         std::vector<Vote>& list = votes[std::move(english)];
         const auto same = std::find_if(list.begin(), list.end(),
                                        [&](const Vote& vote) { return vote.words == words; });
