@@ -4,6 +4,7 @@
 #include "byte_search.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -43,6 +44,35 @@ void append_rewritten(std::string_view line, OutputSink& out) {
     out.append(line.substr(line.size() - stripped_count));
 }
 
+// The common line, one "&" before its last letter, written in place with its CR LF:
+// the same bytes as append_rewritten gives. False, writing nothing, for any other.
+bool write_one_marker_line(std::string_view line, OutputSink& out) {
+    const size_t marker_at = find_byte(line, '&');
+    if (marker_at == std::string_view::npos || marker_at + 1 >= line.size() ||
+        find_byte(line, '&', marker_at + 1) != std::string_view::npos)
+        return false;
+    size_t last_letter_end = line.size();
+    while (last_letter_end > marker_at && !is_ascii_letter(line[last_letter_end - 1]))
+        --last_letter_end;
+    char* at = out.room(line.size() + 5);
+    if (last_letter_end <= marker_at + 1 || !at)
+        return false;
+    std::memcpy(at, line.data(), marker_at);
+    at += marker_at;
+    const size_t words = last_letter_end - marker_at - 1;
+    std::memcpy(at, line.data() + marker_at + 1, words);
+    at += words;
+    const char marker[4] = {'(', '&', line[marker_at + 1], ')'};
+    std::memcpy(at, marker, 4);
+    at += 4;
+    const size_t trailing = line.size() - last_letter_end;
+    std::memcpy(at, line.data() + last_letter_end, trailing);
+    at += trailing;
+    std::memcpy(at, "\r\n", 2);
+    out.written_to(at + 2);
+    return true;
+}
+
 } // namespace
 
 std::string rewrite_accelerator(const std::string& line) {
@@ -52,8 +82,10 @@ std::string rewrite_accelerator(const std::string& line) {
 }
 
 void AcceleratorPass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
-    append_rewritten(text, out);
-    out.append("\r\n");
+    if (!write_one_marker_line(text, out)) {
+        append_rewritten(text, out);
+        out.append("\r\n");
+    }
     progress.set_position(n);
 }
 

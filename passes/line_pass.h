@@ -58,6 +58,10 @@ public:
     }
     // Passes on what is buffered; the collecting sink keeps it.
     virtual void flush() {}
+    // Where `size` bytes can be written in place, or null when the buffer has no
+    // room for them (then append); written_to says how far the writing went.
+    char* room(size_t size) { return size <= static_cast<size_t>(end_ - next_) ? next_ : nullptr; }
+    void written_to(char* end) { next_ = end; }
 
 protected:
     // Takes bytes that do not fit; afterwards next_ and end_ frame free space again.
