@@ -19,6 +19,22 @@ TEST_P(RewriteAccelerator, moves_the_marker_behind_the_last_letter) {
     EXPECT_EQ(rewrite_accelerator(GetParam().line), GetParam().expected);
 }
 
+// The pass writes a line in place when its output has room and appends it when not:
+// the same bytes either way.
+TEST_P(RewriteAccelerator, the_pass_gives_the_same_line_whatever_room_its_output_has) {
+    if (GetParam().line.empty())
+        return;
+    for (const size_t room : {size_t{0}, size_t{3}, size_t{4096}}) {
+        AcceleratorPass pass;
+        TextSink out(room);
+        NoProgress progress;
+        LineFeed feed(pass, out, progress);
+        feed.feed(GetParam().line);
+        feed.finish();
+        EXPECT_EQ(out.take(), GetParam().expected + "\r\n") << "room " << room;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RewriteAccelerator,
     ::testing::Values(
