@@ -99,8 +99,11 @@ int main(int argc, char** argv) {
     }
     std::printf("peak after twenty passes: %.0f MB\n", steps.run_peak());
 
+    // The passes left the content unsaved: open the file over it all the same.
+    prompts.answer = true;
     prompts.next_file = QString::fromStdString(input);
     steps.run("打开文件 again", [&] { window.open_file(); });
+    prompts.answer = false;
     steps.run("转成三行", [&] { window.convert_to_three_lines(); });
     std::printf("dictionary for 自动翻译: %.2f s to write %ld entries\n",
                 seconds([&] { write_bench_dictionary(dir + "/default.edb", lines); }), lines);
