@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "help_text.h"
+#include "large_pages.h"
 #include "pass_command.h"
 
 #include <iostream>
@@ -27,5 +28,7 @@ int main(int argc, char** argv) {
     for (const CommandWord& command : command_words())
         if (command_line.command == command.name)
             return command.run(command_line);
+    if (holds_large_files(command_line))
+        restart_with_large_pages(argv);
     return run_pass_command(command_line);
 }

@@ -3,6 +3,7 @@
 #include "command_report.h"
 #include "dictionary_location.h"
 #include "file_arguments.h"
+#include "file_locations.h"
 #include "file_operations.h"
 #include "language_file.h"
 #include "line_ends.h"
@@ -245,7 +246,24 @@ void print_review(const ReuseReport& report, const std::string& file) {
     std::cerr << text << reuse_summary(report) << '\n';
 }
 
+off_t file_size(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+}
+
 } // namespace
+
+bool holds_large_files(const CommandLine& command_line) {
+    constexpr off_t large = off_t{16} << 20;
+    off_t held = 0;
+    if (wants(command_line, PassInfo::Needs::dictionary))
+        held += file_size(command_line.dictionary
+                              ? *command_line.dictionary
+                              : locate_files(program_directory()).dictionary_path());
+    if (wants(command_line, PassInfo::Needs::previous_release))
+        held += file_size(*command_line.old_source) + file_size(*command_line.old_translation);
+    return held >= large;
+}
 
 int run_pass_command(const CommandLine& command_line) {
     Failure error;

@@ -6,3 +6,7 @@
 #include "command_line.h"
 
 int run_pass_command(const CommandLine& command_line);
+
+// Whether the passes will hold large files whole (a dictionary or a previous
+// release of 16 MiB or more), which is worth starting on huge pages for.
+bool holds_large_files(const CommandLine& command_line);

@@ -74,3 +74,22 @@ TEST_F(ReuseCommand, chain_with_fill_and_single_gives_one_entry_a_line) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, "[New]\r\nA=\xC8\xA1\xCF\xFB\r\nB=Brand new\r\n\r\n\r\n");
 }
+
+// A previous release of many megabytes makes the tool start itself again on huge
+// pages before it reads anything: the arguments and standard input arrive whole.
+TEST_F(ReuseCommand, a_large_previous_release_carries_over_as_a_small_one_does) {
+    std::string source = read_text_file(data + "/photobox4_en.lng") + "[Filler]\r\n";
+    std::string translation = read_text_file(data + "/photobox4_chs.lng") + "[Filler]\r\n";
+    for (int i = 0; source.size() + translation.size() < (17u << 20); ++i) {
+        const std::string key = "FILLER_" + std::to_string(i);
+        source += key + "=Filler text number " + std::to_string(i) + "\r\n";
+        translation += key + "=\xCC\xEE\xB3\xE4 " + std::to_string(i) + "\r\n";
+    }
+    ASSERT_TRUE(write_file(dir + "/old_en.lng", source));
+    ASSERT_TRUE(write_file(dir + "/old_chs.lng", translation));
+    const ProcessResult result = run({"--old-source", dir + "/old_en.lng", "--old-translation",
+                                      dir + "/old_chs.lng", "accel", "three", "reuse"},
+                                     read_text_file(data + "/photobox5_en.lng"));
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, read_text_file(data + "/photobox5_reused.txt"));
+}

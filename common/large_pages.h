@@ -1,10 +1,11 @@
 #pragma once
 // A window running a pass on a large file holds it several times over: the editor's
-// text, the bytes read out of it, the pass's output, each in fresh memory. Taken a
-// small page at a time, every page costs the kernel a fault, and on a million-line
-// file the faults took longer than the pass. glibc puts its large blocks on huge
-// pages when its tunables ask for it, and it reads them only as a program starts,
-// so a window program starts itself once more with that asked for.
+// text, the bytes read out of it, the pass's output; the command-line tool holds a
+// large dictionary or previous release whole. Each is fresh memory, and taken a
+// small page at a time every page costs the kernel a fault: on a million-line file
+// the faults took longer than the pass. glibc puts its large blocks on huge pages
+// when its tunables ask for it, and it reads them only as a program starts, so such
+// a program starts itself once more with that asked for.
 
 #include <optional>
 #include <string>
