@@ -190,7 +190,9 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
     };
 
     const OldEntry* old = previous_.by_key(line.section, line.key);
-    if (old && without_caption_markers(old->english) == without_caption_markers(english)) {
+    // The same bytes are the same English, and most lines of a next release are so.
+    if (old && (old->english == english ||
+                without_caption_markers(old->english) == without_caption_markers(english))) {
         if (carry(*old))
             ++report_.by_key;
         else
