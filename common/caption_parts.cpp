@@ -42,11 +42,45 @@ bool is_marked_character(std::string_view character) {
     return !character.empty() && character != " " && character != "&" && character != "\t";
 }
 
+bool is_ascii(std::string_view text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// strip_markers for text without a GBK byte, where every byte is a character: only
+// the places of "&" need a look, and "(&X)" or "[&X]" is seen from its "&".
+std::string strip_ascii_markers(std::string_view text, std::string& marker) {
+    std::string out;
+    out.reserve(text.size());
+    size_t copied = 0; // the bytes before this are in `out`, or were a marker
+    size_t at = text.find('&');
+    while (at != std::string_view::npos && at + 1 < text.size()) {
+        const std::string_view character = text.substr(at + 1, 1);
+        if (character == "&" || !is_marked_character(character)) {
+            at = text.find('&', at + (character == "&" ? 2 : 1));
+            continue;
+        }
+        const char open = at > copied ? text[at - 1] : '\0';
+        const char close = open == '(' ? ')' : open == '[' ? ']' : '\0';
+        const bool bracketed = close != '\0' && at + 2 < text.size() && text[at + 2] == close;
+        const size_t from = bracketed ? at - 1 : at;
+        out.append(text, copied, from - copied);
+        if (marker.empty())
+            marker = character;
+        copied = bracketed ? at + 3 : at + 1;
+        at = text.find('&', copied);
+    }
+    out.append(text, copied, std::string_view::npos);
+    return out;
+}
+
 // Removes the markers of a piece of caption and notes the first marked character.
 // What lies between markers is copied a stretch at a time.
 std::string strip_markers(std::string_view text, std::string& marker) {
     if (text.find('&') == std::string_view::npos)
         return std::string(text);
+    if (is_ascii(text))
+        return strip_ascii_markers(text, marker);
     std::string out;
     out.reserve(text.size());
     size_t copied = 0; // the bytes before this are in `out`, or were a marker
