@@ -128,8 +128,10 @@ std::string reuse_summary(const ReuseReport& report) {
 
 std::string carried_value(std::string_view old_english, std::string_view old_translation,
                           std::string_view new_english) {
-    return dressed(split_caption(old_english), split_caption(old_translation),
-                   split_caption(new_english));
+    const CaptionParts new_parts = split_caption(new_english);
+    // Most English of a next release is the old English unchanged: split it once.
+    return dressed(old_english == new_english ? new_parts : split_caption(old_english),
+                   split_caption(old_translation), new_parts);
 }
 
 void ReusePass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
@@ -170,7 +172,6 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
         return;
     }
     const std::string_view key_part = text.substr(0, text.size() - line.value.size());
-    const CaptionParts new_english = split_caption(english);
     const auto review = [&](ReviewLine::Kind kind, std::string message, std::string suggestion) {
         report_.lines.push_back({n, kind, std::move(message), std::move(suggestion)});
     };
@@ -222,6 +223,7 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
     out.append(text);
     if (old) {
         ++report_.changed;
+        const CaptionParts new_english = split_caption(english);
         const CaptionParts old_english = split_caption(old->english);
         CaptionParts old_translation = split_caption(old->translation);
         old_translation.words =
