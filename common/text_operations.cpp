@@ -56,6 +56,18 @@ std::string to_lower(std::string text) {
     return text;
 }
 
+std::string_view trimmed(std::string_view text) {
+    // A loop, not find_first_not_of: that searches the set once for every byte.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
 bool same_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return ascii_lower(x) == ascii_lower(y);
@@ -106,16 +118,15 @@ std::string to_text(double number) {
 
 double to_number(const std::string& text) {
     // Blanks around the number are allowed; anything else makes the text no number.
-    size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos)
+    std::string_view number = trimmed(text);
+    if (number.empty())
         return 0;
-    size_t end = text.find_last_not_of(" \t") + 1;
-    if (text[begin] == '+')
-        ++begin;
+    if (number.front() == '+')
+        number.remove_prefix(1);
     double value = 0;
-    const auto result =
-        std::from_chars(text.data() + begin, text.data() + end, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != text.data() + end || !std::isfinite(value))
+    const char* const end = number.data() + number.size();
+    const auto result = std::from_chars(number.data(), end, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
         return 0;
     return value;
 }

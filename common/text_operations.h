@@ -18,6 +18,8 @@ int char_code(const std::string& text);
 long find_text(const std::string& text, const std::string& sought);
 // ASCII A-Z become a-z; every other byte is kept.
 std::string to_lower(std::string text);
+// The text without the spaces and Tabs around it.
+std::string_view trimmed(std::string_view text);
 // Whether the texts are equal once both are lower-cased as to_lower does.
 bool same_ignoring_case(std::string_view a, std::string_view b);
 // Every occurrence of sought replaced, scanning from the start. An empty sought

@@ -5,17 +5,11 @@
 #include "gbk_characters.h"
 #include "language_file.h"
 #include "placeholders.h"
+#include "text_operations.h"
 
 #include <algorithm>
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 bool same_ascii_letter(std::string_view a, std::string_view b) {
     return a.size() == 1 && b.size() == 1 && ascii_lower(a[0]) == ascii_lower(b[0]);
