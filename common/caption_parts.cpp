@@ -228,7 +228,9 @@ std::string without_caption_markers(std::string_view caption) {
 }
 
 std::string without_bare_marker(const std::string& words, std::string_view letter) {
-    if (letter.size() != 1)
+    // Whatever the bracket, the words end in the last byte of ")", "]" or "）".
+    if (letter.size() != 1 || words.empty() ||
+        (words.back() != ')' && words.back() != ']' && words.back() != fullwidth_close.back()))
         return words;
     const std::vector<size_t> starts = character_starts(words);
     const size_t count = starts.size() - 1;
