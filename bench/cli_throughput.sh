@@ -2,9 +2,10 @@
 # lochelper-cli against mawk, the awk of a fresh Debian machine, run by name: every
 # pass on one generated 1,000,000-line language file (translate with the starter
 # dictionary, reuse with an old pair made from the same file), each paired run by
-# run with mawk laying out the same file in three lines, output thrown away; and
-# translate over 1,000,000 lines with a 1,000,000-entry dictionary, its load
-# included, paired with a mawk hash join of the same pairs.
+# run with mawk laying out the same file in three lines, output thrown away; reuse
+# again against a mawk join of the old pair by key; and translate over 1,000,000
+# lines with a 1,000,000-entry dictionary, its load included, paired with a mawk
+# hash join of the same pairs.
 set -euo pipefail
 build="$1"
 bin="$build/bin"
@@ -47,6 +48,21 @@ done
 paired mawk_three_of_three "${cli[@]}" --old-source "$work/big.lng" --old-translation "$work/old_chs.lng" \
   --input "$work/three.txt" reuse | report "lochelper-cli reuse (3,000,000 lines)"
 
+# reuse against a mawk join of the old pair by key over the same lines: less work
+# than reuse does (no sections, no markers, no dressing), so a floor for it. Three
+# runs: the join takes seconds.
+mawk_reuse_join=(mawk 'BEGIN { RS = "\r\n"; ORS = "\r\n" }
+  FILENAME == ARGV[1] { if ((i = index($0, "=")) > 0) { k = substr($0, 1, i - 1); if (!(k in en)) en[k] = substr($0, i + 1) } next }
+  FILENAME == ARGV[2] { if ((i = index($0, "=")) > 0) { k = substr($0, 1, i - 1); if (!(k in zh)) zh[k] = substr($0, i + 1) } next }
+  FNR % 3 == 2 && (i = index($0, "=")) > 0 {
+    k = substr($0, 1, i - 1)
+    if ((k in en) && (k in zh) && en[k] == substr($0, i + 1)) $0 = k "=" zh[k]
+  }
+  { print }' "$work/big.lng" "$work/old_chs.lng" "$work/three.txt")
+runs=3 paired mawk_reuse_join "${cli[@]}" --old-source "$work/big.lng" \
+  --old-translation "$work/old_chs.lng" --input "$work/three.txt" reuse |
+  report "reuse, old pair joined by key"
+
 # translate over 1,000,000 lines with 1,000,000 entries against an awk hash join.
 {
   printf 'open file\t打开文件\nsave as\t另存为\nexit\t退出\n'
@@ -57,4 +73,4 @@ mawk_join=(mawk -F '\t' 'NR == FNR { t[$1] = $2; next } { k = tolower($0); print
            "$work/dictionary.tsv" "$work/three.txt")
 paired mawk_join "$bin/lochelper-cli" --dict "$work/million.edb" --input "$work/three.txt" translate |
   report "translate, 1,000,000 entries"
-echo "(the last against a mawk hash join of the same dictionary over the same lines)"
+echo "(the last two against mawk joins of the same pairs over the same lines)"
