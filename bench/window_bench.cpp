@@ -1,7 +1,7 @@
 // The helper window on a generated 1,000,000-line language file: open, save, the
 // five passes 快捷键处理, 转成三行, 转成单行, 转成三行, 转成单行, then more passes up to
-// twenty, a reopen, and 自动翻译 against a dictionary of as many entries (its load
-// included). For each step: the time, the step's own peak resident memory, the
+// twenty, a reopen, and 自动翻译 against a dictionary of 1,000 entries, then of as
+// many entries as lines (its load included). For each step: the time, the step's own peak resident memory, the
 // resident memory after it, and the peak of the whole run so far.
 
 #include "console_prompts.h"
@@ -105,6 +105,8 @@ int main(int argc, char** argv) {
     steps.run("打开文件 again", [&] { window.open_file(); });
     prompts.answer = false;
     steps.run("转成三行", [&] { window.convert_to_three_lines(); });
+    write_bench_dictionary(dir + "/default.edb", 1000);
+    steps.run("自动翻译, 1,000 entries", [&] { window.translate_from_dictionary(); });
     std::printf("dictionary for 自动翻译: %.2f s to write %ld entries\n",
                 seconds([&] { write_bench_dictionary(dir + "/default.edb", lines); }), lines);
     steps.run("自动翻译 (with the load)", [&] { window.translate_from_dictionary(); });
