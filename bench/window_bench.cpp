@@ -1,8 +1,8 @@
 // The helper window on a generated 1,000,000-line language file: open, save, the
 // five passes 快捷键处理, 转成三行, 转成单行, 转成三行, 转成单行, then more passes up to
 // twenty, a reopen, and 自动翻译 against a dictionary of 1,000 entries, then of as
-// many entries as lines (its load included). For each step: the time, the step's own peak resident memory, the
-// resident memory after it, and the peak of the whole run so far.
+// many entries as lines (its load included). For each step: the time, the step's own peak resident
+// memory, the resident memory after it, and the peak of the whole run so far.
 
 #include "console_prompts.h"
 #include "dictionary_table.h"

@@ -13,6 +13,12 @@ void DictionaryIndex::add(std::string english, std::string chinese) {
         entries_.push_back({std::move(english), std::move(chinese)});
 }
 
+void DictionaryIndex::assign(std::vector<DictionaryEntry> records) {
+    entries_ = std::move(records);
+    firsts_ = FirstRecordTable();
+    firsts_.claim_all(entries_);
+}
+
 std::string lookup_translation(std::string_view term, const DictionaryIndex& index) {
     return std::string(lookup_translation(term, to_lower(std::string(term)), index));
 }
@@ -33,23 +39,23 @@ DictionaryLoad load_dictionary_index(const std::string& path, DictionaryIndex& i
     // A directory is no missing file: table_open says what it is.
     if (!file_exists(path) && !is_directory(path))
         return DictionaryLoad::missing;
-    DictionaryIndex loaded;
+    std::vector<DictionaryEntry> records;
     {
-        // Sizing the map first spares a large dictionary one rehash after another.
+        // Sized first, so a large dictionary is not copied as the records grow.
         DictionaryTable table;
         if (!table.table_open(path)) {
             failure = table.failure();
             return DictionaryLoad::unusable;
         }
-        loaded.reserve(static_cast<size_t>(table.record_count()));
+        records.reserve(static_cast<size_t>(table.record_count()));
     }
     if (!read_dictionary(
             path,
             [&](std::string_view english, std::string_view chinese) {
-                loaded.add(std::string(english), std::string(chinese));
+                records.push_back({std::string(english), std::string(chinese)});
             },
             &failure, DictionaryText::as_characters))
         return DictionaryLoad::unusable;
-    index = std::move(loaded);
+    index.assign(std::move(records));
     return DictionaryLoad::loaded;
 }

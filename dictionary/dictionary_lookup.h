@@ -17,17 +17,21 @@ class DictionaryIndex {
 public:
     // Keeps the record unless an earlier one has the same 英文.
     void add(std::string english, std::string chinese);
+    // Every record of a table at once, in table order, replacing what the index held;
+    // a later record with the same 英文 as an earlier one is held but never found.
+    void assign(std::vector<DictionaryEntry> records);
     // The 中文 of the first record whose 英文 equals english byte for byte, or
     // nullptr when none does.
     const std::string* find(std::string_view english) const {
         const size_t first = firsts_.find(entries_, english);
         return first == FirstRecordTable::none ? nullptr : &entries_[first].chinese;
     }
-    size_t size() const { return entries_.size(); }
+    // How many different 英文 the index finds.
+    size_t size() const { return firsts_.size(); }
     void reserve(size_t records);
 
 private:
-    std::vector<DictionaryEntry> entries_; // the kept records, in table order
+    std::vector<DictionaryEntry> entries_; // the records, in table order
     FirstRecordTable firsts_;
 };
 

@@ -26,6 +26,30 @@ void FirstRecordTable::grow_to(size_t slot_count) {
     }
 }
 
+void FirstRecordTable::claim_all(const std::vector<DictionaryEntry>& records) {
+    reserve(used_ + records.size());
+    // Far enough ahead that a slot arrives from memory before it is needed.
+    constexpr size_t ahead = 8;
+    const size_t mask = slots_.size() - 1;
+    uint32_t hashes[ahead];
+    const auto fetch = [&](size_t i) {
+        hashes[i % ahead] = hash_of(records[i].english);
+        __builtin_prefetch(&slots_[hashes[i % ahead] & mask]);
+    };
+    for (size_t i = 0; i < ahead && i < records.size(); ++i)
+        fetch(i);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const uint32_t hash = hashes[i % ahead];
+        if (i + ahead < records.size())
+            fetch(i + ahead);
+        Slot& slot = slots_[slot_of(records, records[i].english, hash)];
+        if (slot.record == 0) {
+            slot = {static_cast<uint32_t>(i + 1), hash};
+            ++used_;
+        }
+    }
+}
+
 size_t FirstRecordTable::claim(const std::vector<DictionaryEntry>& records,
                                std::string_view english, size_t index) {
     if ((used_ + 1) * 2 > slots_.size())

@@ -28,6 +28,9 @@ public:
     // stores the record there) and returns none; otherwise returns the first's index.
     size_t claim(const std::vector<DictionaryEntry>& records, std::string_view english,
                  size_t index);
+    // Every record in order, as claim with its own index would one by one; faster
+    // for many: the slot of a record a few ahead is fetched while this one is placed.
+    void claim_all(const std::vector<DictionaryEntry>& records);
     size_t size() const { return used_; }
 
 private:

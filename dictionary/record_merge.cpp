@@ -9,9 +9,7 @@ long MergeSummary::skipped_total() const {
 
 RecordMerge::RecordMerge(std::vector<DictionaryEntry>& records)
     : records_(records), existing_(records.size()) {
-    firsts_.reserve(existing_);
-    for (size_t i = 0; i < existing_; ++i)
-        firsts_.claim(records_, records_[i].english, i);
+    firsts_.claim_all(records_);
 }
 
 void RecordMerge::offer_from_file(const std::string& english, const std::string& chinese) {
