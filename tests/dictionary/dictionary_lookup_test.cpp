@@ -74,6 +74,25 @@ TEST(DictionaryIndex, keeps_the_first_record_of_each_term_as_it_grows) {
     EXPECT_EQ(DictionaryIndex().find("term 1"), nullptr);
 }
 
+// A table read whole finds the first record of each term, as adding them one by one does.
+TEST(DictionaryIndex, a_whole_table_finds_the_first_record_of_each_term) {
+    std::vector<DictionaryEntry> records;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 5000; ++i)
+            records.push_back(
+                {"term " + std::to_string(i), std::to_string(round) + ":" + std::to_string(i)});
+    DictionaryIndex index;
+    index.add("stale", "old");
+    index.assign(records);
+    EXPECT_EQ(index.size(), 5000u);
+    for (int i = 0; i < 5000; ++i) {
+        const std::string* chinese = index.find("term " + std::to_string(i));
+        ASSERT_NE(chinese, nullptr) << i;
+        EXPECT_EQ(*chinese, "0:" + std::to_string(i));
+    }
+    EXPECT_EQ(index.find("stale"), nullptr);
+}
+
 // The lookup exactly as the table would give it: scan from the first record on
 // every call, first match decides.
 std::string scanned_translation(DictionaryTable& table, const std::string& term) {
