@@ -4,6 +4,11 @@
 #include "gb18030_mapping.h"
 
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -77,6 +82,80 @@ size_t decode_high(std::string_view bytes, size_t i, Mode mode, std::u16string& 
     return 1;
 }
 
+// ASCII is most of a language file, and a text of a million lines has tens of
+// millions of characters: runs of it go across sixteen or eight at a time instead
+// of one character at a time.
+
+// How many bytes from `from` are ASCII that the mode keeps as they are: all of it,
+// but CR, LF and NUL in the editor.
+size_t literal_byte_run(std::string_view bytes, size_t from, Mode mode) {
+    const bool editor = mode == Mode::editor;
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        int stops = _mm_movemask_epi8(chunk);
+        if (editor)
+            stops |= _mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                             _mm_cmpeq_epi8(chunk, nul)));
+        if (stops != 0)
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(stops))) - from;
+    }
+#endif
+    for (; i < bytes.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80 || (editor && (b == '\r' || b == '\n' || b == 0)))
+            break;
+    }
+    return i - from;
+}
+
+void append_widened(std::u16string& out, std::string_view ascii) {
+    const size_t start = out.size();
+    out.resize(start + ascii.size());
+    char16_t* to = out.data() + start;
+    for (const char byte : ascii)
+        *to++ = static_cast<char16_t>(byte);
+}
+
+// How many units of text from `from` are ASCII written as they are: all of it, but
+// LF in the editor.
+size_t literal_unit_run(std::u16string_view text, size_t from, Mode mode) {
+    const bool editor = mode == Mode::editor;
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i lf = _mm_set1_epi16('\n');
+    for (; i + 8 <= text.size(); i += 8) {
+        __m128i chunk;
+        std::memcpy(&chunk, text.data() + i, sizeof chunk);
+        __m128i stops = _mm_cmpeq_epi16(_mm_and_si128(chunk, high), _mm_setzero_si128());
+        stops = _mm_xor_si128(stops, _mm_set1_epi16(-1));
+        if (editor)
+            stops = _mm_or_si128(stops, _mm_cmpeq_epi16(chunk, lf));
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask != 0)
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2 - from;
+    }
+#endif
+    for (; i < text.size(); ++i)
+        if (text[i] >= 0x80 || (editor && text[i] == u'\n'))
+            break;
+    return i - from;
+}
+
+void append_narrowed(std::string& out, std::u16string_view ascii) {
+    const size_t start = out.size();
+    out.resize(start + ascii.size());
+    char* to = out.data() + start;
+    for (const char16_t unit : ascii)
+        *to++ = static_cast<char>(unit);
+}
+
 // line_breaks counts the CR LF pairs before bytes and is advanced past them.
 std::u16string decode(std::string_view bytes, Mode mode, size_t& line_breaks) {
     std::u16string out;
@@ -84,25 +163,24 @@ std::u16string decode(std::string_view bytes, Mode mode, size_t& line_breaks) {
     size_t i = 0;
     const size_t n = bytes.size();
     while (i < n) {
+        if (const size_t run = literal_byte_run(bytes, i, mode)) {
+            append_widened(out, bytes.substr(i, run));
+            i += run;
+            continue;
+        }
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
         if (b >= 0x80) {
             i += decode_high(bytes, i, mode, out);
             continue;
         }
-        if (mode == Mode::editor) {
-            if (b == '\r' && i + 1 < n && bytes[i + 1] == '\n') {
-                ++line_breaks;
-                out += line_breaks % editor_lines_per_block == 0 ? u'\n' : line_separator;
-                i += 2;
-                continue;
-            }
-            if (b == '\r' || b == '\n' || b == 0) {
-                out += b == '\r' ? cr_picture : b == '\n' ? lf_picture : nul_picture;
-                ++i;
-                continue;
-            }
+        // What the run stopped at in the editor: CR, LF or NUL.
+        if (b == '\r' && i + 1 < n && bytes[i + 1] == '\n') {
+            ++line_breaks;
+            out += line_breaks % editor_lines_per_block == 0 ? u'\n' : line_separator;
+            i += 2;
+            continue;
         }
-        out += static_cast<char16_t>(b);
+        out += b == '\r' ? cr_picture : b == '\n' ? lf_picture : nul_picture;
         ++i;
     }
     return out;
@@ -111,11 +189,13 @@ std::u16string decode(std::string_view bytes, Mode mode, size_t& line_breaks) {
 void encode_into(std::string& out, std::u16string_view text, Mode mode) {
     const size_t n = text.size();
     for (size_t i = 0; i < n; ++i) {
-        char32_t c = text[i];
-        if (c < 0x80 && !(mode == Mode::editor && c == u'\n')) {
-            out += static_cast<char>(c);
+        if (const size_t run = literal_unit_run(text, i, mode)) {
+            append_narrowed(out, text.substr(i, run));
+            i += run - 1;
             continue;
         }
+        // What the run stopped at: a character past ASCII, or LF in the editor.
+        char32_t c = text[i];
         if (mode == Mode::editor) {
             if (c == u'\n' || c == paragraph_separator || c == line_separator) {
                 out += "\r\n";
