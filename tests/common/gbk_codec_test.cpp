@@ -145,6 +145,26 @@ TEST(GbkCodec, editor_form_breaks_lines_on_cr_lf_only) {
     EXPECT_EQ(editor_text_from_bytes("\r\n"), u"\u2028");
 }
 
+// ASCII goes across many bytes at a time: what ends a run is found at any place in
+// it, in both directions.
+TEST(GbkCodec, what_ends_a_run_of_ascii_is_found_wherever_it_stands) {
+    const std::pair<std::string, std::u16string> stops[] = {{"\r\n", u"\u2028"},
+                                                            {"\r", u"\u240D"},
+                                                            {"\n", u"\u240A"},
+                                                            {std::string(1, '\0'), u"\u2400"},
+                                                            {"\xB4\xF2", u"打"}};
+    for (const auto& [bytes_of_stop, text_of_stop] : stops) {
+        for (size_t before = 0; before <= 40; ++before) {
+            const std::string bytes =
+                std::string(before, 'a') + bytes_of_stop + std::string(40 - before, 'b');
+            const std::u16string text =
+                std::u16string(before, u'a') + text_of_stop + std::u16string(40 - before, u'b');
+            EXPECT_EQ(editor_text_from_bytes(bytes), text) << before;
+            EXPECT_EQ(bytes_from_editor_text(text), bytes) << before;
+        }
+    }
+}
+
 TEST(GbkCodec, editor_form_groups_lines_into_paragraphs) {
     std::string bytes;
     for (size_t i = 0; i < 2 * editor_lines_per_block + 1; ++i)
