@@ -83,13 +83,20 @@ size_t decode_high(std::string_view bytes, size_t i, Mode mode, std::u16string& 
 }
 
 // ASCII is most of a language file, and a text of a million lines has tens of
-// millions of characters: runs of it go across sixteen or eight at a time instead
-// of one character at a time.
+// millions of characters: runs of it go into the editor's text sixteen bytes at a
+// time instead of one character at a time. (The other way, a run costs more to set
+// up than its characters one by one into reserved bytes.)
 
 // How many bytes from `from` are ASCII that the mode keeps as they are: all of it,
 // but CR, LF and NUL in the editor.
 size_t literal_byte_run(std::string_view bytes, size_t from, Mode mode) {
     const bool editor = mode == Mode::editor;
+    const auto stops = [editor](unsigned char b) {
+        return b >= 0x80 || (editor && (b == '\r' || b == '\n' || b == 0));
+    };
+    // Chinese text stops at once: no block is read for it.
+    if (stops(static_cast<unsigned char>(bytes[from])))
+        return 0;
     size_t i = from;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
@@ -97,20 +104,17 @@ size_t literal_byte_run(std::string_view bytes, size_t from, Mode mode) {
     const __m128i nul = _mm_setzero_si128();
     for (; i + 16 <= bytes.size(); i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
-        int stops = _mm_movemask_epi8(chunk);
+        int stopping = _mm_movemask_epi8(chunk);
         if (editor)
-            stops |= _mm_movemask_epi8(
+            stopping |= _mm_movemask_epi8(
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
                              _mm_cmpeq_epi8(chunk, nul)));
-        if (stops != 0)
-            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(stops))) - from;
+        if (stopping != 0)
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(stopping))) - from;
     }
 #endif
-    for (; i < bytes.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x80 || (editor && (b == '\r' || b == '\n' || b == 0)))
-            break;
-    }
+    while (i < bytes.size() && !stops(static_cast<unsigned char>(bytes[i])))
+        ++i;
     return i - from;
 }
 
@@ -120,40 +124,6 @@ void append_widened(std::u16string& out, std::string_view ascii) {
     char16_t* to = out.data() + start;
     for (const char byte : ascii)
         *to++ = static_cast<char16_t>(byte);
-}
-
-// How many units of text from `from` are ASCII written as they are: all of it, but
-// LF in the editor.
-size_t literal_unit_run(std::u16string_view text, size_t from, Mode mode) {
-    const bool editor = mode == Mode::editor;
-    size_t i = from;
-#if defined(__SSE2__)
-    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const __m128i lf = _mm_set1_epi16('\n');
-    for (; i + 8 <= text.size(); i += 8) {
-        __m128i chunk;
-        std::memcpy(&chunk, text.data() + i, sizeof chunk);
-        __m128i stops = _mm_cmpeq_epi16(_mm_and_si128(chunk, high), _mm_setzero_si128());
-        stops = _mm_xor_si128(stops, _mm_set1_epi16(-1));
-        if (editor)
-            stops = _mm_or_si128(stops, _mm_cmpeq_epi16(chunk, lf));
-        const int mask = _mm_movemask_epi8(stops);
-        if (mask != 0)
-            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2 - from;
-    }
-#endif
-    for (; i < text.size(); ++i)
-        if (text[i] >= 0x80 || (editor && text[i] == u'\n'))
-            break;
-    return i - from;
-}
-
-void append_narrowed(std::string& out, std::u16string_view ascii) {
-    const size_t start = out.size();
-    out.resize(start + ascii.size());
-    char* to = out.data() + start;
-    for (const char16_t unit : ascii)
-        *to++ = static_cast<char>(unit);
 }
 
 // line_breaks counts the CR LF pairs before bytes and is advanced past them.
@@ -189,13 +159,11 @@ std::u16string decode(std::string_view bytes, Mode mode, size_t& line_breaks) {
 void encode_into(std::string& out, std::u16string_view text, Mode mode) {
     const size_t n = text.size();
     for (size_t i = 0; i < n; ++i) {
-        if (const size_t run = literal_unit_run(text, i, mode)) {
-            append_narrowed(out, text.substr(i, run));
-            i += run - 1;
+        char32_t c = text[i];
+        if (c < 0x80 && !(mode == Mode::editor && c == u'\n')) {
+            out += static_cast<char>(c);
             continue;
         }
-        // What the run stopped at: a character past ASCII, or LF in the editor.
-        char32_t c = text[i];
         if (mode == Mode::editor) {
             if (c == u'\n' || c == paragraph_separator || c == line_separator) {
                 out += "\r\n";
