@@ -3,6 +3,7 @@
 #include "byte_classes.h"
 #include "gb18030_mapping.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -84,8 +85,7 @@ size_t decode_high(std::string_view bytes, size_t i, Mode mode, std::u16string& 
 
 // ASCII is most of a language file, and a text of a million lines has tens of
 // millions of characters: runs of it go into the editor's text sixteen bytes at a
-// time instead of one character at a time. (The other way, a run costs more to set
-// up than its characters one by one into reserved bytes.)
+// time, and out of it eight units at a time.
 
 // How many bytes from `from` are ASCII that the mode keeps as they are: all of it,
 // but CR, LF and NUL in the editor.
@@ -156,21 +156,106 @@ std::u16string decode(std::string_view bytes, Mode mode, size_t& line_breaks) {
     return out;
 }
 
+// How many units of text from `from` are ASCII written as they are: all of it, but
+// LF in the editor.
+size_t literal_unit_run(std::u16string_view text, size_t from, Mode mode) {
+    const bool editor = mode == Mode::editor;
+    const auto stops = [editor](char16_t unit) {
+        return unit >= 0x80 || (editor && unit == u'\n');
+    };
+    if (stops(text[from]))
+        return 0;
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i lf = _mm_set1_epi16('\n');
+    for (; i + 8 <= text.size(); i += 8) {
+        __m128i chunk;
+        std::memcpy(&chunk, text.data() + i, sizeof chunk);
+        // All ones in a lane whose unit is past ASCII, or LF in the editor.
+        __m128i stopping = _mm_cmpeq_epi16(_mm_and_si128(chunk, high), _mm_setzero_si128());
+        stopping = _mm_xor_si128(stopping, _mm_set1_epi16(-1));
+        if (editor)
+            stopping = _mm_or_si128(stopping, _mm_cmpeq_epi16(chunk, lf));
+        const int mask = _mm_movemask_epi8(stopping);
+        if (mask != 0)
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2 - from;
+    }
+#endif
+    while (i < text.size() && !stops(text[i]))
+        ++i;
+    return i - from;
+}
+
+// ASCII units as bytes, eight at a time.
+void narrow(char* to, std::u16string_view ascii) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= ascii.size(); i += 8) {
+        __m128i chunk;
+        std::memcpy(&chunk, ascii.data() + i, sizeof chunk);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(chunk, chunk));
+    }
+#endif
+    for (; i < ascii.size(); ++i)
+        to[i] = static_cast<char>(ascii[i]);
+}
+
+// Bytes gathered and appended to a string a few thousand at a time, instead of one
+// append for each character.
+class GatheredBytes {
+public:
+    explicit GatheredBytes(std::string& out) : out_(out) {}
+    ~GatheredBytes() { flush(); }
+    GatheredBytes(const GatheredBytes&) = delete;
+    GatheredBytes& operator=(const GatheredBytes&) = delete;
+
+    static constexpr size_t capacity = 4096;
+    // Where `count` bytes (at most capacity) can be written; wrote() says they were.
+    char* room(size_t count) {
+        if (count > capacity - used_)
+            flush();
+        return buffer_ + used_;
+    }
+    void wrote(size_t count) { used_ += count; }
+    void put(std::string_view bytes) {
+        std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+        wrote(bytes.size());
+    }
+    void flush() {
+        out_.append(buffer_, used_);
+        used_ = 0;
+    }
+
+private:
+    std::string& out_;
+    char buffer_[capacity];
+    size_t used_ = 0;
+};
+
 void encode_into(std::string& out, std::u16string_view text, Mode mode) {
+    GatheredBytes gathered(out);
+    std::string character; // the bytes of one character past ASCII
     const size_t n = text.size();
     for (size_t i = 0; i < n; ++i) {
-        char32_t c = text[i];
-        if (c < 0x80 && !(mode == Mode::editor && c == u'\n')) {
-            out += static_cast<char>(c);
+        if (const size_t run = literal_unit_run(text, i, mode)) {
+            const size_t step = std::min(run, GatheredBytes::capacity);
+            narrow(gathered.room(step), text.substr(i, step));
+            gathered.wrote(step);
+            i += step - 1;
             continue;
         }
+        // What the run stopped at: a character past ASCII, or LF in the editor.
+        char32_t c = text[i];
         if (mode == Mode::editor) {
             if (c == u'\n' || c == paragraph_separator || c == line_separator) {
-                out += "\r\n";
+                gathered.put("\r\n");
                 continue;
             }
             if (c == cr_picture || c == lf_picture || c == nul_picture) {
-                out += c == cr_picture ? '\r' : c == lf_picture ? '\n' : '\0';
+                gathered.put(c == cr_picture   ? "\r"
+                             : c == lf_picture ? "\n"
+                                               : std::string_view("\0", 1));
                 continue;
             }
         }
@@ -179,10 +264,12 @@ void encode_into(std::string& out, std::u16string_view text, Mode mode) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         }
+        character.clear();
         if (mode == Mode::characters && is_stand_in(c))
-            append_gb18030(out, c);
+            append_gb18030(character, c);
         else
-            append_encoded(out, c);
+            append_encoded(character, c);
+        gathered.put(character);
     }
 }
 
