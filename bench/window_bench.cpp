@@ -35,8 +35,11 @@ class Steps {
 public:
     void run(const std::string& what, const std::function<void()>& step) {
         reset_peak();
-        const double took = seconds(step);
-        QApplication::processEvents();
+        // What the step left queued (the layout's colouring) is part of the wait.
+        const double took = seconds([&] {
+            step();
+            QApplication::processEvents();
+        });
         const double peak = peak_megabytes();
         run_peak_ = std::max(run_peak_, peak);
         std::printf("%-34s %6.2f s  peak %6.0f MB  after %6.0f MB  run peak %6.0f MB\n",
