@@ -58,11 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
                    gbk("小")}),
     case_name);
 
-TEST(DictionaryIndex, keeps_the_first_record_of_each_term_as_it_grows) {
-    DictionaryIndex index;
+namespace {
+
+// "term 0" to "term 4999" twice, the 中文 saying which round: "0:17", then "1:17".
+std::vector<DictionaryEntry> terms_twice() {
+    std::vector<DictionaryEntry> records;
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < 5000; ++i)
-            index.add("term " + std::to_string(i), std::to_string(round) + ":" + std::to_string(i));
+            records.push_back(
+                {"term " + std::to_string(i), std::to_string(round) + ":" + std::to_string(i)});
+    return records;
+}
+
+void expect_first_round_found(const DictionaryIndex& index) {
     EXPECT_EQ(index.size(), 5000u);
     for (int i = 0; i < 5000; ++i) {
         const std::string* chinese = index.find("term " + std::to_string(i));
@@ -71,25 +79,24 @@ TEST(DictionaryIndex, keeps_the_first_record_of_each_term_as_it_grows) {
     }
     EXPECT_EQ(index.find("term 5000"), nullptr);
     EXPECT_EQ(index.find(""), nullptr);
+}
+
+} // namespace
+
+TEST(DictionaryIndex, keeps_the_first_record_of_each_term_as_it_grows) {
+    DictionaryIndex index;
+    for (const DictionaryEntry& record : terms_twice())
+        index.add(record.english, record.chinese);
+    ASSERT_NO_FATAL_FAILURE(expect_first_round_found(index));
     EXPECT_EQ(DictionaryIndex().find("term 1"), nullptr);
 }
 
 // A table read whole finds the first record of each term, as adding them one by one does.
 TEST(DictionaryIndex, a_whole_table_finds_the_first_record_of_each_term) {
-    std::vector<DictionaryEntry> records;
-    for (int round = 0; round < 2; ++round)
-        for (int i = 0; i < 5000; ++i)
-            records.push_back(
-                {"term " + std::to_string(i), std::to_string(round) + ":" + std::to_string(i)});
     DictionaryIndex index;
     index.add("stale", "old");
-    index.assign(records);
-    EXPECT_EQ(index.size(), 5000u);
-    for (int i = 0; i < 5000; ++i) {
-        const std::string* chinese = index.find("term " + std::to_string(i));
-        ASSERT_NE(chinese, nullptr) << i;
-        EXPECT_EQ(*chinese, "0:" + std::to_string(i));
-    }
+    index.assign(terms_twice());
+    ASSERT_NO_FATAL_FAILURE(expect_first_round_found(index));
     EXPECT_EQ(index.find("stale"), nullptr);
 }
 
