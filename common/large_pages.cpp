@@ -1,6 +1,7 @@
 #include "large_pages.h"
 
 #include <cstdlib>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +20,11 @@ std::optional<std::string> tunables_with_large_pages(const char* present) {
 
 void restart_with_large_pages(char** argv) {
 #if defined(__GLIBC__)
+    // Started through the dynamic loader by name ("ld.so ./lochelper"), the program
+    // is the loader itself, which would not know the arguments: no interpreter base
+    // tells that case apart.
+    if (::getauxval(AT_BASE) == 0)
+        return;
     const char* const present = std::getenv(tunables_variable);
     const std::optional<std::string> before =
         present ? std::optional<std::string>(present) : std::nullopt;

@@ -5,6 +5,8 @@
 #include "process_runner.h"
 #include "scratch_directory.h"
 
+#include <cstring>
+#include <elf.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +26,25 @@ protected:
     ScratchDirectory scratch;
     const std::string dir = scratch.path();
 };
+
+// The dynamic loader a program names (its PT_INTERP), or empty.
+std::string interpreter_of(const std::string& program) {
+    const std::string image = read_text_file(program);
+    Elf64_Ehdr header;
+    if (image.size() < sizeof header)
+        return {};
+    std::memcpy(&header, image.data(), sizeof header);
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        const size_t at = header.e_phoff + static_cast<size_t>(i) * header.e_phentsize;
+        if (at + sizeof segment > image.size())
+            return {};
+        std::memcpy(&segment, image.data() + at, sizeof segment);
+        if (segment.p_type == PT_INTERP)
+            return std::string(image.c_str() + segment.p_offset);
+    }
+    return {};
+}
 
 } // namespace
 
@@ -87,9 +108,24 @@ TEST_F(ReuseCommand, a_large_previous_release_carries_over_as_a_small_one_does) 
     }
     ASSERT_TRUE(write_file(dir + "/old_en.lng", source));
     ASSERT_TRUE(write_file(dir + "/old_chs.lng", translation));
-    const ProcessResult result = run({"--old-source", dir + "/old_en.lng", "--old-translation",
-                                      dir + "/old_chs.lng", "accel", "three", "reuse"},
-                                     read_text_file(data + "/photobox5_en.lng"));
+    const std::vector<std::string> arguments = {"--old-source",
+                                                dir + "/old_en.lng",
+                                                "--old-translation",
+                                                dir + "/old_chs.lng",
+                                                "accel",
+                                                "three",
+                                                "reuse"};
+    const std::string input = read_text_file(data + "/photobox5_en.lng");
+    const ProcessResult result = run(arguments, input);
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.out, read_text_file(data + "/photobox5_reused.txt"));
+    // Started through the dynamic loader by name, the program is the loader: it runs
+    // on as it is instead of starting the loader again without the program.
+    const std::string loader = interpreter_of(cli);
+    ASSERT_FALSE(loader.empty());
+    std::vector<std::string> through_loader = {cli};
+    through_loader.insert(through_loader.end(), arguments.begin(), arguments.end());
+    const ProcessResult loaded = run_process(loader, through_loader, input, dir);
+    EXPECT_EQ(loaded.exit_code, 0) << loaded.err;
+    EXPECT_EQ(loaded.out, result.out);
 }
