@@ -31,7 +31,15 @@ void restart_with_large_pages(char** argv) {
     const std::optional<std::string> tunables = tunables_with_large_pages(present);
     if (!tunables || ::setenv(tunables_variable, tunables->c_str(), 1) != 0)
         return;
-    ::execv("/proc/self/exe", argv);
+    // The program's own path rather than the /proc/self/exe link: a tool that runs
+    // the program under itself (valgrind) reads the link as the program, but
+    // executing it would start the tool.
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0) {
+        path[length] = '\0';
+        ::execv(path, argv);
+    }
     // Not started again: run on as before.
     if (before)
         ::setenv(tunables_variable, before->c_str(), 1);

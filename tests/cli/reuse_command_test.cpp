@@ -97,7 +97,10 @@ TEST_F(ReuseCommand, chain_with_fill_and_single_gives_one_entry_a_line) {
 }
 
 // A previous release of many megabytes makes the tool start itself again on huge
-// pages before it reads anything: the arguments and standard input arrive whole.
+// pages before it reads anything: the arguments and standard input arrive whole,
+// however the tool was started. Through the dynamic loader by name the program is
+// the loader, so it runs on as it is; under valgrind it starts its own file again,
+// not the tool's.
 TEST_F(ReuseCommand, a_large_previous_release_carries_over_as_a_small_one_does) {
     std::string source = read_text_file(data + "/photobox4_en.lng") + "[Filler]\r\n";
     std::string translation = read_text_file(data + "/photobox4_chs.lng") + "[Filler]\r\n";
@@ -116,16 +119,21 @@ TEST_F(ReuseCommand, a_large_previous_release_carries_over_as_a_small_one_does) 
                                                 "three",
                                                 "reuse"};
     const std::string input = read_text_file(data + "/photobox5_en.lng");
+    const std::string expected = read_text_file(data + "/photobox5_reused.txt");
     const ProcessResult result = run(arguments, input);
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(result.out, read_text_file(data + "/photobox5_reused.txt"));
-    // Started through the dynamic loader by name, the program is the loader: it runs
-    // on as it is instead of starting the loader again without the program.
-    const std::string loader = interpreter_of(cli);
-    ASSERT_FALSE(loader.empty());
-    std::vector<std::string> through_loader = {cli};
-    through_loader.insert(through_loader.end(), arguments.begin(), arguments.end());
-    const ProcessResult loaded = run_process(loader, through_loader, input, dir);
-    EXPECT_EQ(loaded.exit_code, 0) << loaded.err;
-    EXPECT_EQ(loaded.out, result.out);
+    EXPECT_EQ(result.out, expected);
+
+    std::vector<std::vector<std::string>> launchers = {{interpreter_of(cli)}};
+    ASSERT_FALSE(launchers.front().front().empty());
+    if (file_exists("/usr/bin/valgrind"))
+        launchers.push_back({"/usr/bin/valgrind", "-q"});
+    for (const std::vector<std::string>& launcher : launchers) {
+        std::vector<std::string> rest(launcher.begin() + 1, launcher.end());
+        rest.push_back(cli);
+        rest.insert(rest.end(), arguments.begin(), arguments.end());
+        const ProcessResult launched = run_process(launcher.front(), rest, input, dir);
+        EXPECT_EQ(launched.exit_code, 0) << launcher.front() << ": " << launched.err;
+        EXPECT_EQ(launched.out, expected) << launcher.front();
+    }
 }
