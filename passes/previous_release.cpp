@@ -90,8 +90,9 @@ void PreviousRelease::count_votes() {
         const OldEntry* first;
         bool untranslated;
     };
+    // Neither map is sized ahead: by_length_ takes their order, which settles ties
+    // between equally similar English, and sizing them would change it.
     std::unordered_map<std::string, std::vector<Vote>> votes;
-    votes.reserve(entries_.size());
     for (const OldEntry& entry : entries_) {
         const std::string english_words = split_caption(entry.english).words;
         std::string english = matching_form(english_words);
@@ -107,7 +108,6 @@ void PreviousRelease::count_votes() {
         else
             list.push_back({std::move(words), 1, &entry, untranslated});
     }
-    by_english_.reserve(votes.size());
     while (!votes.empty()) {
         auto tally = votes.extract(votes.begin());
         std::vector<Vote>& list = tally.mapped();
