@@ -61,23 +61,23 @@ void PreviousRelease::index_entries(const std::string& source, const std::string
     const size_t lines =
         static_cast<size_t>(std::count(translation.begin(), translation.end(), '\n')) + 1;
     translated_.reserve(lines);
+    entries_.reserve(lines);
     // The first value of each section and key in the translation.
-    std::vector<std::string_view> values;
-    values.reserve(lines);
     for_each_entry(translation, [&](const FileLine& line) {
-        if (translated_.add({line.section, line.key}) == values.size())
-            values.push_back(line.value);
+        if (translated_.add({line.section, line.key}) == entries_.size())
+            entries_.push_back({{}, line.value});
     });
-    entry_of_.assign(values.size(), SectionKeyIndex::none);
-    entries_.reserve(values.size());
-    // The first source entry of each of those.
+    in_source_.assign(entries_.size(), false);
+    source_order_.reserve(entries_.size());
+    // The English of the first source entry of each of those.
     size_t guess = 0;
     for_each_entry(source, [&](const FileLine& line) {
         const size_t found = translated_.find({line.section, line.key}, guess);
         guess = found + 1;
-        if (found != SectionKeyIndex::none && entry_of_[found] == SectionKeyIndex::none) {
-            entry_of_[found] = entries_.size();
-            entries_.push_back({line.value, values[found]});
+        if (found != SectionKeyIndex::none && !in_source_[found]) {
+            in_source_[found] = true;
+            entries_[found].english = line.value;
+            source_order_.push_back(static_cast<uint32_t>(found));
         }
     });
 }
@@ -93,7 +93,8 @@ void PreviousRelease::count_votes() {
     // Neither map is sized ahead: by_length_ takes their order, which settles ties
     // between equally similar English, and sizing them would change it.
     std::unordered_map<std::string, std::vector<Vote>> votes;
-    for (const OldEntry& entry : entries_) {
+    for (const uint32_t number : source_order_) {
+        const OldEntry& entry = entries_[number];
         const std::string english_words = split_caption(entry.english).words;
         std::string english = matching_form(english_words);
         if (english.empty())
@@ -136,9 +137,9 @@ void PreviousRelease::count_votes() {
 const OldEntry* PreviousRelease::by_key(std::string_view section, std::string_view key) const {
     const size_t found = translated_.find(SectionKey{section, key}, next_guess_);
     next_guess_ = found + 1;
-    if (found == SectionKeyIndex::none || entry_of_[found] == SectionKeyIndex::none)
+    if (found == SectionKeyIndex::none || !in_source_[found])
         return nullptr;
-    return &entries_[entry_of_[found]];
+    return &entries_[found];
 }
 
 EnglishMatch PreviousRelease::by_english(std::string_view english) const {

@@ -9,6 +9,7 @@
 
 #include "section_key_index.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,12 +50,13 @@ private:
 
     std::string source_;
     std::string translation_;
-    std::vector<OldEntry> entries_; // in the source's order
     // The translation's sections and keys, numbered in its order, and the entry of
-    // each number (none when the source lacks it): one table serves both files,
-    // since the source is looked up in it instead of indexed again.
+    // each number: one table serves both files, since the source is looked up in it
+    // instead of indexed again.
     SectionKeyIndex translated_;
-    std::vector<size_t> entry_of_;
+    std::vector<OldEntry> entries_;
+    std::vector<bool> in_source_;        // whether the source holds the entry's key
+    std::vector<uint32_t> source_order_; // the numbers the source holds, in its order
     // Where by_key looks first: after the number it found last (a cache of the
     // lookup, hence mutable; one pass asks at a time).
     mutable size_t next_guess_ = 0;
