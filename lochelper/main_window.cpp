@@ -37,6 +37,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <future>
 #include <optional>
 
 namespace {
@@ -515,16 +516,23 @@ void MainWindow::translate_from_dictionary() {
         return;
     DictionaryIndex index;
     Failure error;
+    std::string content;
     {
         BusyCursor busy;
-        if (load_dictionary_index(path, index, error) != DictionaryLoad::loaded) {
+        // The dictionary loads while the content is read out of the editor: for a
+        // large file and a large dictionary each is a good part of the wait. Without
+        // a thread to spare, the load runs here, after the reading.
+        auto load = std::async(std::launch::async | std::launch::deferred,
+                               [&] { return load_dictionary_index(path, index, error); });
+        content = editor_content_bytes(*editor_);
+        if (load.get() != DictionaryLoad::loaded) {
             prompts_.warn(this, QStringLiteral("无法使用词典，编辑框中的内容没有改变。\n") +
                                     QString::fromUtf8(error.message()));
             return;
         }
     }
-    run_pass([&index](const std::string& content, PassProgress& progress) {
-        return auto_translate(content, index, progress);
+    run_pass_on(std::move(content), [&index](const std::string& text, PassProgress& progress) {
+        return auto_translate(text, index, progress);
     });
 }
 
