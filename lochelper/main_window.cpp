@@ -725,7 +725,7 @@ std::optional<std::string> MainWindow::three_line_content() {
     std::string content = editor_content_bytes(*editor_);
     if (content.empty())
         return std::nullopt;
-    if (!is_three_line_layout(split_language_file(content))) {
+    if (!is_three_line_layout(std::string_view(content))) {
         prompts_.inform(this, QStringLiteral("请先转成三行"));
         return std::nullopt;
     }
@@ -750,7 +750,9 @@ std::optional<std::string> MainWindow::read_chosen_file(FileDialogSettings& dial
 }
 
 void MainWindow::reuse_previous_release() {
-    if (!three_line_content())
+    // Read once: the file dialogs are modal, so the content stays as it is.
+    std::optional<std::string> content = three_line_content();
+    if (!content)
         return;
     std::optional<std::string> source =
         read_chosen_file(old_source_dialog_, QStringLiteral("选择上一版的英文原文"));
@@ -764,8 +766,8 @@ void MainWindow::reuse_previous_release() {
     {
         BusyCursor busy;
         const PreviousRelease previous(std::move(*source), std::move(*translation));
-        run_pass([&](const std::string& content, PassProgress& progress) {
-            return reuse_translations(content, previous, report, progress);
+        run_pass_on(std::move(*content), [&](const std::string& text, PassProgress& progress) {
+            return reuse_translations(text, previous, report, progress);
         });
     }
     if (!review_dialog_) {
@@ -806,8 +808,8 @@ void MainWindow::take_suggestion(long line, const std::string& value) {
 }
 
 void MainWindow::fill_repeated_lines() {
-    if (three_line_content())
-        run_pass(::fill_repeated_lines);
+    if (std::optional<std::string> content = three_line_content())
+        run_pass_on(std::move(*content), ::fill_repeated_lines);
 }
 
 void MainWindow::tidy_accelerator_markers() {
