@@ -1,7 +1,8 @@
 // The helper window on a generated 1,000,000-line language file: open, save, the
 // five passes 快捷键处理, 转成三行, 转成单行, 转成三行, 转成单行, then more passes up to
-// twenty, a reopen, and 自动翻译 against a dictionary of 1,000 entries, then of as
-// many entries as lines (its load included). For each step: the time, the step's own peak resident
+// twenty, a reopen, 自动翻译 against a dictionary of 1,000 entries, then of as many
+// entries as lines (its load included), 同文填充, 整理快捷键 and 沿用旧译 (reading and
+// indexing the old pair included). For each step: the time, the step's own peak resident
 // memory, the resident memory after it, and the peak of the whole run so far.
 
 #include "console_prompts.h"
@@ -113,6 +114,11 @@ int main(int argc, char** argv) {
     std::printf("dictionary for 自动翻译: %.2f s to write %ld entries\n",
                 seconds([&] { write_bench_dictionary(dir + "/default.edb", lines); }), lines);
     steps.run("自动翻译 (with the load)", [&] { window.translate_from_dictionary(); });
+    steps.run("同文填充", [&] { window.fill_repeated_lines(); });
+    steps.run("整理快捷键", [&] { window.tidy_accelerator_markers(); });
+    // The previous release: the file itself as both its English and its translation.
+    prompts.next_file = QString::fromStdString(input);
+    steps.run("沿用旧译 (with the old pair)", [&] { window.reuse_previous_release(); });
     std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }
