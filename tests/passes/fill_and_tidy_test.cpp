@@ -18,6 +18,15 @@ std::string fill_holding_input(const std::string& content, size_t block) {
     return out.take();
 }
 
+// Both ways of running the pass give the expected bytes: shown the input ahead, as
+// the window and a named file are, and holding it, as a chain is.
+void expect_filled(const std::string& content, const std::string& expected) {
+    NoProgress progress;
+    EXPECT_EQ(fill_repeated_lines(content, progress), expected) << "shown the input ahead";
+    EXPECT_EQ(fill_holding_input(content, 3), expected) << "holding it, in small blocks";
+    EXPECT_EQ(fill_holding_input(content, 1 << 20), expected) << "holding it, in one block";
+}
+
 } // namespace
 
 TEST(FillPass, a_repeated_english_takes_the_first_translation_in_file_order) {
@@ -33,9 +42,7 @@ TEST(FillPass, a_repeated_english_takes_the_first_translation_in_file_order) {
                                      "D=Cancel\r\nD=取消\r\n\r\n"
                                      "E=cancel\r\nE=cancel\r\n\r\n"
                                      "F=OK\r\nF=OK\r\n\r\n");
-    NoProgress progress;
-    EXPECT_EQ(fill_repeated_lines(content, progress), expected);
-    EXPECT_EQ(fill_holding_input(content, 5), expected);
+    expect_filled(content, expected);
 }
 
 TEST(FillPass, key_part_stays_its_own_and_the_value_must_match_exactly) {
@@ -46,9 +53,7 @@ TEST(FillPass, key_part_stays_its_own_and_the_value_must_match_exactly) {
     const std::string expected = gbk("[A]\r\n[A]\r\n\r\nX=Open\r\nX=打开\r\n\r\n"
                                      "Long Key = Open\r\nLong Key = Open\r\n\r\n"
                                      "Other Key =Open\r\nOther Key =打开\r\n\r\n\r\n");
-    NoProgress progress;
-    EXPECT_EQ(fill_repeated_lines(content, progress), expected);
-    EXPECT_EQ(fill_holding_input(content, 3), expected);
+    expect_filled(content, expected);
 }
 
 // Holding its input, the pass keeps it in blocks of several megabytes: lines read
