@@ -156,8 +156,7 @@ size_t ascii_trailing_decoration_length(std::string_view words) {
 } // namespace
 
 size_t trailing_decoration_length(std::string_view words) {
-    if (std::none_of(words.begin(), words.end(),
-                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    if (is_ascii(words))
         return ascii_trailing_decoration_length(words);
     // The ending made only of characters that can decorate: the decoration lies in
     // it, and in it every byte from 0x80 up belongs to a two-byte "：" or "…".
