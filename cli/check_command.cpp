@@ -46,12 +46,12 @@ int run_check_command(const CommandLine& command_line) {
     std::string content;
     std::string source;
     Failure error;
-    if (!read_input(file, content, error))
+    if (!read_language_input(file, content, error))
         return report_failure(error, exit_usage);
-    if (command_line.source && !read_input(*command_line.source, source, error))
+    if (command_line.source && !read_language_input(*command_line.source, source, error))
         return report_failure(error, exit_usage);
     std::string kept;
-    if (command_line.keep && !read_input(*command_line.keep, kept, error))
+    if (command_line.keep && !read_language_input(*command_line.keep, kept, error))
         return report_failure(error, exit_usage);
 
     const Findings findings = check_translation(

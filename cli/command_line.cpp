@@ -3,6 +3,7 @@
 #include "check_command.h"
 #include "export_command.h"
 #include "file_arguments.h"
+#include "file_encoding.h"
 #include "harvest_command.h"
 #include "import_command.h"
 #include "pass_registry.h"
@@ -51,6 +52,14 @@ bool take_value_option(const std::string& name, const std::string& value, Comman
         }
         return set_once(command_line.keep, name, value, error);
     }
+    if (name == "--encoding") {
+        FileEncoding encoding;
+        if (!encoding_from_name(value, encoding)) {
+            error = "unknown encoding " + value + " (gbk, utf-8, utf-8-bom, utf-16le, utf-16be)";
+            return false;
+        }
+        return set_once(command_line.encoding, name, value, error);
+    }
     if (name == "--old-source")
         return set_once(command_line.old_source, name, value, error);
     if (name == "--old-translation")
@@ -81,8 +90,10 @@ std::string command_error(const CommandLine& command_line) {
         return "--keep applies to check only";
     if (command_line.old_source || command_line.old_translation)
         return "--old-source and --old-translation apply to the reuse pass only";
-    if (command_line.crlf)
-        return "--crlf applies to the passes only";
+    if (command_line.crlf || command_line.lf)
+        return "--crlf and --lf apply to the passes only";
+    if (command_line.encoding)
+        return "--encoding applies to the passes only";
     if (command == "import" && files == 0)
         return "import needs at least one FILE";
     if (command == "export" && files != 1)
@@ -112,6 +123,8 @@ std::string pass_options_error(const CommandLine& command_line) {
         (!command_line.input || is_standard_stream(*command_line.input)) +
         reads_standard_input(command_line.old_source) +
         reads_standard_input(command_line.old_translation);
+    if (command_line.crlf && command_line.lf)
+        return "--crlf and --lf exclude each other";
     if (reuse && from_standard_input > 1)
         return "only one of the input, --old-source and --old-translation can be standard input";
     return {};
@@ -193,14 +206,16 @@ bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& 
     SplitArguments split;
     if (!split_arguments(arguments,
                          {"--dict", "--input", "--output", "--source", "--keep", "--old-source",
-                          "--old-translation"},
-                         {"--help", "-h", "--version", "--crlf"}, split, error))
+                          "--old-translation", "--encoding"},
+                         {"--help", "-h", "--version", "--crlf", "--lf"}, split, error))
         return false;
     for (const std::string& flag : split.flags) {
         if (flag == "--version")
             command_line.version = true;
         else if (flag == "--crlf")
             command_line.crlf = true;
+        else if (flag == "--lf")
+            command_line.lf = true;
         else
             command_line.help = true;
     }

@@ -43,6 +43,8 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool crlf = false; // --crlf: bare LF line ends become CR LF before the passes
+    bool lf = false;   // --lf: the input's lines end in LF, and so do the output's
+    std::optional<std::string> encoding; // --encoding: the output's encoding by name
     std::optional<std::string> dictionary;
     std::optional<std::string> input;
     std::optional<std::string> output;

@@ -15,6 +15,17 @@ bool read_input(const std::optional<std::string>& name, std::string& bytes, Fail
     return read_all(STDIN_FILENO, bytes) || fail_with_errno(&failure, "<stdin>", errno);
 }
 
+bool read_language_input(const std::optional<std::string>& name, std::string& bytes,
+                         Failure& failure, FileEncoding* encoding) {
+    std::string file;
+    if (!read_input(name, file, failure))
+        return false;
+    std::string reason;
+    if (!language_text_for_reading(std::move(file), bytes, reason, encoding))
+        return fail(&failure, name && !is_standard_stream(*name) ? *name : "<stdin>", reason);
+    return true;
+}
+
 bool write_output(const std::optional<std::string>& name, const std::string& bytes,
                   Failure& failure) {
     if (name && !is_standard_stream(*name))

@@ -4,6 +4,7 @@
 // every command fits into a pipe.
 
 #include "failure.h"
+#include "file_encoding.h"
 
 #include <optional>
 #include <string>
@@ -12,6 +13,10 @@ bool is_standard_stream(const std::string& name);
 
 // The whole input. False with the reason, standard input named "<stdin>".
 bool read_input(const std::optional<std::string>& name, std::string& bytes, Failure& failure);
+// A language file that is only read: whole, in its own encoding, LF and CR LF line
+// ends alike (language_text_for_reading). `encoding`, when given, is what was found.
+bool read_language_input(const std::optional<std::string>& name, std::string& bytes,
+                         Failure& failure, FileEncoding* encoding = nullptr);
 // A named file is written atomically (file_operations.h); standard output as it
 // comes. False with the reason, standard output named "<stdout>".
 bool write_output(const std::optional<std::string>& name, const std::string& bytes,

@@ -14,7 +14,8 @@ int run_harvest_command(const CommandLine& command_line) {
     std::string source;
     std::string translated;
     Failure error;
-    if (!read_input(source_path, source, error) || !read_input(translated_path, translated, error))
+    if (!read_language_input(source_path, source, error) ||
+        !read_language_input(translated_path, translated, error))
         return report_failure(error);
 
     MergeSummary summary;

@@ -3,10 +3,12 @@
 #include "command_report.h"
 #include "dictionary_location.h"
 #include "file_arguments.h"
+#include "file_encoding.h"
 #include "file_locations.h"
 #include "file_operations.h"
 #include "language_file.h"
 #include "line_ends.h"
+#include "line_origins.h"
 #include "pass_registry.h"
 #include "previous_release.h"
 #include "reuse_pass.h"
@@ -17,6 +19,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,9 +107,21 @@ class PassChain {
 public:
     PassChain(const std::vector<std::string>& names, const PassResources& resources,
               OutputSink& out) {
+        // The input's lines are the translator's until a pass lays them out anew; each
+        // stretch of passes between layouts shares whose each line is.
+        std::vector<size_t> stretch_of(names.size());
+        origins_.push_back(std::make_unique<LineOrigins>(LineOrigin::translator));
+        for (size_t i = 0; i < names.size(); ++i) {
+            stretch_of[i] = origins_.size() - 1;
+            if (find_line_pass(names[i])->new_layout)
+                origins_.push_back(std::make_unique<LineOrigins>(LineOrigin::passes));
+        }
         OutputSink* sink = &out;
-        for (auto name = names.rbegin(); name != names.rend(); ++name) {
-            std::unique_ptr<LinePass> pass = find_line_pass(*name)->make(resources);
+        for (size_t i = names.size(); i-- > 0;) {
+            const std::string* name = &names[i];
+            PassResources own = resources;
+            own.origins = origins_[stretch_of[i]].get();
+            std::unique_ptr<LinePass> pass = find_line_pass(*name)->make(own);
             if (*name == "single")
                 pass = std::make_unique<LayoutWatchingPass>(std::move(pass), single_input_);
             passes_.push_back(std::move(pass));
@@ -131,6 +146,7 @@ public:
 private:
     NoProgress progress_;
     LayoutWatch single_input_;
+    std::vector<std::unique_ptr<LineOrigins>> origins_;
     std::vector<std::unique_ptr<LinePass>> passes_;
     std::vector<std::unique_ptr<LineFeed>> feeds_;
     std::vector<std::unique_ptr<FeedSink>> sinks_;
@@ -146,7 +162,7 @@ void warn_about_the_input(const std::string& input, const PassChain& chain) {
     if (chain.first_bare_lf_line() != 0)
         std::cerr << "lochelper-cli: " << input << ": 第 " << chain.first_bare_lf_line()
                   << " 行用 LF 换行，而语言文件应当用 CR LF; "
-                     "use --crlf to convert\n";
+                     "use --lf (or --crlf) to read its lines\n";
     if (chain.broken_layout_line() != 0)
         std::cerr << "lochelper-cli: " << input << ": 第 " << chain.broken_layout_line()
                   << " 行起三行结构被打乱，转成单行会丢掉译文\n";
@@ -225,13 +241,117 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
     return true;
 }
 
-// The previous release that reuse carries over, read whole. False with the reason.
+// How the input is written, as far as the passes care.
+struct InputForm {
+    FileEncoding encoding = FileEncoding::gbk;
+    bool plain_ascii = false;
+};
+
+// The encoding of a regular file, found without holding it: a BOM, else a scan that
+// stops at the first byte that is not UTF-8 (at once, in a GBK file with Chinese).
+// False when the input is no regular file, or cannot be read where it stands.
+bool scan_regular_file(int fd, InputForm& form) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    if (start < 0)
+        return false;
+    std::string block(input_block, '\0');
+    std::string carried; // the start of a sequence cut by the end of a block
+    off_t at = start;
+    bool any_non_ascii = false;
+    for (;;) {
+        const ssize_t n = ::pread(fd, block.data(), block.size(), at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            break;
+        std::string_view read(block.data(), static_cast<size_t>(n));
+        if (at == start) {
+            form.encoding = detect_file_encoding(read.substr(0, 3));
+            if (form.encoding != FileEncoding::gbk)
+                return true;
+        }
+        at += n;
+        if (carried.empty() && is_plain_ascii(read))
+            continue;
+        any_non_ascii = true;
+        carried.append(read);
+        const size_t valid = valid_utf8_prefix(carried);
+        if (carried.size() - valid > 3) {
+            form.encoding = FileEncoding::gbk;
+            return true;
+        }
+        carried.erase(0, valid);
+    }
+    form.plain_ascii = !any_non_ascii;
+    form.encoding = any_non_ascii && carried.empty() ? FileEncoding::utf8 : FileEncoding::gbk;
+    return true;
+}
+
+// The encoding the output is written in: as asked, else the input's; a plain-ASCII
+// input takes the old translation's, when reuse has one.
+FileEncoding output_encoding(const CommandLine& command_line, const InputForm& input,
+                             const std::optional<FileEncoding>& old_translation) {
+    FileEncoding chosen = input.encoding;
+    if (command_line.encoding)
+        encoding_from_name(*command_line.encoding, chosen);
+    else if (input.plain_ascii && old_translation)
+        chosen = *old_translation;
+    return chosen;
+}
+
+// The passes over a whole content in memory, for input or output that needs
+// converting: the program's bytes in, the output converted and written out.
+bool run_passes_on_content(std::string content, const Stream& output,
+                           const CommandLine& command_line, const PassResources& resources,
+                           FileEncoding encoding, const std::string& input_name, Failure& error) {
+    if (command_line.lf || command_line.crlf)
+        content = with_crlf_line_ends(content);
+    TextSink collected(content.size() + content.size() / 4);
+    PassChain chain(command_line.passes, resources, collected);
+    if (chain.first_pass().reads_ahead()) {
+        LookAheadFeed feed(chain.first_pass());
+        feed.feed(content);
+        feed.finish();
+    }
+    chain.feed(content);
+    chain.finish();
+    warn_about_the_input(input_name, chain);
+    std::string bytes = collected.take();
+    if (command_line.lf)
+        bytes = with_lf_line_ends(bytes);
+    if (!write_all(output.fd, file_bytes_from_program(bytes, encoding)))
+        return fail_with_errno(&error, output.name, errno);
+    return true;
+}
+
+// The whole input in the program's bytes. False with the reason.
+bool read_whole_input(const Stream& input, FileEncoding encoding, std::string& content,
+                      Failure& error) {
+    std::string bytes;
+    if (!read_all(input.fd, bytes))
+        return fail_with_errno(&error, input.name, errno);
+    std::string reason;
+    if (!program_bytes_from_file(bytes, encoding, content, reason))
+        return fail(&error, input.name, reason);
+    return true;
+}
+
+// The previous release that reuse carries over, read whole, each file in its own
+// encoding. False with the reason.
 bool load_previous_release(const CommandLine& command_line,
-                           std::unique_ptr<PreviousRelease>& previous, Failure& error) {
+                           std::unique_ptr<PreviousRelease>& previous,
+                           FileEncoding& translation_encoding, Failure& error) {
     std::string source;
     std::string translation;
-    if (!read_input(command_line.old_source, source, error) ||
-        !read_input(command_line.old_translation, translation, error))
+    if (!read_language_input(command_line.old_source, source, error) ||
+        !read_language_input(command_line.old_translation, translation, error,
+                             &translation_encoding))
         return false;
     previous = std::make_unique<PreviousRelease>(std::move(source), std::move(translation));
     return true;
@@ -285,10 +405,13 @@ int run_pass_command(const CommandLine& command_line) {
         resources.dictionary = &dictionary;
     }
     std::unique_ptr<PreviousRelease> previous;
+    std::optional<FileEncoding> old_encoding;
     ReuseReport reuse_report;
     if (wants(command_line, PassInfo::Needs::previous_release)) {
-        if (!load_previous_release(command_line, previous, error))
+        FileEncoding found = FileEncoding::gbk;
+        if (!load_previous_release(command_line, previous, found, error))
             return report_failure(error);
+        old_encoding = found;
         resources.previous_release = previous.get();
         resources.reuse_report = &reuse_report;
     }
@@ -301,17 +424,50 @@ int run_pass_command(const CommandLine& command_line) {
         if (input.fd < 0)
             return report_failure(error);
     }
+    // A file is scanned where it lies; a pipe is read whole, since it can be read once.
+    InputForm form;
+    std::string held;
+    const bool scanned = scan_regular_file(input.fd, form);
+    bool whole = !scanned;
+    if (!scanned) {
+        if (!read_all(input.fd, held)) {
+            ::close(input.fd);
+            return report_failure((fail_with_errno(&error, input.name, errno), error));
+        }
+        form.encoding = detect_file_encoding(held);
+        form.plain_ascii = is_plain_ascii(held);
+    }
+    const FileEncoding encoding = output_encoding(command_line, form, old_encoding);
+    whole = whole || form.encoding != FileEncoding::gbk || encoding != FileEncoding::gbk ||
+            command_line.lf;
+    std::string content;
+    if (whole) {
+        std::string reason;
+        const bool converted =
+            scanned ? read_whole_input(input, form.encoding, content, error)
+                    : program_bytes_from_file(held, form.encoding, content, reason) ||
+                          fail(&error, input.name, reason);
+        if (!converted) {
+            if (named_input)
+                ::close(input.fd);
+            return report_failure(error);
+        }
+    }
+    const auto produce = [&](const Stream& output) {
+        return whole ? run_passes_on_content(std::move(content), output, command_line, resources,
+                                             encoding, input.name, error)
+                     : run_passes(input, output, command_line, resources, error);
+    };
     bool done = false;
     if (named_output) {
         done = write_file_from(
             *command_line.output,
             [&](int fd) {
-                return run_passes(input, {fd, *command_line.output}, command_line, resources,
-                                  error);
+                return produce({fd, *command_line.output});
             },
             &error);
     } else {
-        done = run_passes(input, {STDOUT_FILENO, "<stdout>"}, command_line, resources, error);
+        done = produce({STDOUT_FILENO, "<stdout>"});
     }
     if (named_input)
         ::close(input.fd);

@@ -201,8 +201,54 @@ bool is_plain_ascii(std::string_view caption) {
 
 } // namespace
 
+namespace {
+
+// The length of a marker group ("(&X)", "[&X]", "（&X）") that starts the text, or 0.
+size_t marker_group_length(std::string_view text) {
+    if (text.empty())
+        return 0;
+    const std::string_view close = closing_for(text, 0);
+    const size_t open_length = character_length(text, 0);
+    if (close.empty() || open_length + 1 >= text.size() || text[open_length] != '&')
+        return 0;
+    const std::string_view character = character_at(text, open_length + 1);
+    const size_t end = open_length + 1 + character.size();
+    if (!is_marked_character(character) || text.substr(end, close.size()) != close)
+        return 0;
+    return end + close.size();
+}
+
+// The inside of a quoted value, with the group of a marker put after the closing
+// quote moved in; false for a value that is not quoted.
+bool split_quotes(std::string_view caption, CaptionParts& parts, std::string& inside) {
+    const size_t open = caption.find_first_not_of(' ');
+    // A quote byte is never part of a GBK character.
+    const size_t close = caption.rfind('"');
+    if (open == std::string_view::npos || caption[open] != '"' || close == open)
+        return false;
+    std::string_view tail = caption.substr(close + 1);
+    const size_t group = marker_group_length(tail);
+    if (tail.substr(group).find_first_not_of(' ') != std::string_view::npos)
+        return false;
+    parts.opening = caption.substr(0, open + 1);
+    parts.closing = '"';
+    parts.closing += tail.substr(group);
+    inside = caption.substr(open + 1, close - open - 1);
+    inside += tail.substr(0, group);
+    return true;
+}
+
+} // namespace
+
 CaptionParts split_caption(std::string_view caption) {
     CaptionParts parts;
+    std::string inside;
+    if (caption.find('"') != std::string_view::npos && split_quotes(caption, parts, inside)) {
+        CaptionParts inner = split_caption(inside);
+        inner.opening = std::move(parts.opening);
+        inner.closing = std::move(parts.closing);
+        return inner;
+    }
     if (is_plain_ascii(caption)) {
         const size_t end = caption.size() - ascii_trailing_decoration_length(caption);
         parts.words = caption.substr(0, end);
@@ -248,8 +294,10 @@ std::string without_bare_marker(const std::string& words, std::string_view lette
 }
 
 std::string dress_caption(const std::string& words, std::string_view marker,
-                          std::string_view trailing, std::string_view shortcut) {
-    std::string out = words;
+                          std::string_view trailing, std::string_view shortcut,
+                          std::string_view opening, std::string_view closing) {
+    std::string out(opening);
+    out += words;
     if (!marker.empty()) {
         out += "(&";
         out += marker;
@@ -257,5 +305,6 @@ std::string dress_caption(const std::string& words, std::string_view marker,
     }
     out += trailing;
     out += shortcut;
+    out += closing;
     return out;
 }

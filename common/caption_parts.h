@@ -17,6 +17,11 @@ struct CaptionParts {
     std::string marker;   // the marked character (one ASCII byte or a GBK character)
     std::string trailing; // the "...", "…", ":", "：" and spaces that end the words
     std::string shortcut; // from the Tab (real or "\t") to the end, markers removed
+    // A value in double quotes ("KEY = \"value\""): the spaces and the quote before
+    // it, and the quote and spaces after it; the rest lies inside. A marker group
+    // that stands after the closing quote counts as inside.
+    std::string opening;
+    std::string closing;
 };
 
 CaptionParts split_caption(std::string_view caption);
@@ -37,6 +42,8 @@ std::string without_caption_markers(std::string_view caption);
 // (ASCII case ignored).
 std::string without_bare_marker(const std::string& words, std::string_view letter);
 
-// words, then "(&X)" when marker is not empty, then trailing and shortcut.
+// opening, words, then "(&X)" when marker is not empty, then trailing, shortcut
+// and closing.
 std::string dress_caption(const std::string& words, std::string_view marker,
-                          std::string_view trailing, std::string_view shortcut);
+                          std::string_view trailing, std::string_view shortcut,
+                          std::string_view opening = {}, std::string_view closing = {});

@@ -45,8 +45,12 @@ bool holds_chinese(std::string_view text) {
 }
 
 std::string quoted(std::string_view text) {
+    return quoted(text, quote_limit);
+}
+
+std::string quoted(std::string_view text, size_t limit) {
     size_t end = 0;
-    while (end < text.size() && end < quote_limit)
+    while (end < text.size() && end < limit)
         end += character_length(text, end);
     // Control bytes (a Tab, a lone CR or LF) are spelled out so the message stays
     // on one line and shows where they are.

@@ -19,3 +19,5 @@ bool is_chinese_character(std::string_view text, size_t at);
 bool holds_chinese(std::string_view text);
 // The text in double quotes, as UTF-8 for a message, shortened when long.
 std::string quoted(std::string_view text);
+// The same, cut after `limit` bytes: SIZE_MAX for the whole text.
+std::string quoted(std::string_view text, size_t limit);

@@ -1,5 +1,6 @@
 #include "language_file.h"
 
+#include "gbk_characters.h"
 #include "text_operations.h"
 
 #include <algorithm>
@@ -11,6 +12,22 @@ bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// The "]" of a section header, "[name]" alone or followed by a comment ("[name] ;
+// note", "[name] # note"), or 0 when the line is none.
+size_t section_header_end(std::string_view bare) {
+    if (bare.front() != '[')
+        return 0;
+    if (bare.back() == ']' && bare.size() >= 2)
+        return bare.size() - 1;
+    size_t close = 1; // whole characters: a GBK character's second byte may be "]"
+    while (close < bare.size() && bare[close] != ']')
+        close += character_length(bare, close);
+    if (close >= bare.size())
+        return 0;
+    const std::string_view rest = trimmed(bare.substr(close + 1));
+    return !rest.empty() && (rest[0] == ';' || rest[0] == '#') ? close : 0;
+}
+
 } // namespace
 
 void classify_language_line(FileLine& line, std::string_view& section) {
@@ -20,9 +37,9 @@ void classify_language_line(FileLine& line, std::string_view& section) {
         line.kind = LineKind::blank;
     } else if (bare[0] == ';' || bare[0] == '#' || starts_with(bare, "//")) {
         line.kind = LineKind::comment;
-    } else if (bare.front() == '[' && bare.back() == ']' && bare.size() >= 2) {
+    } else if (const size_t close = section_header_end(bare); close != 0) {
         line.kind = LineKind::section;
-        section = trimmed(bare.substr(1, bare.size() - 2));
+        section = trimmed(bare.substr(1, close - 1));
     } else {
         line.kind = LineKind::entry;
         const size_t equals = line.text.find('=');

@@ -1,6 +1,7 @@
 #pragma once
 // A language file as the check sees it: GBK lines separated by CR LF (a lone CR or
-// LF stays inside its line), "[name]" section headers, comments, and entries of the
+// LF stays inside its line), "[name]" section headers (a comment after one, "[name]
+// ; note" or "[name] # note", belongs to it), comments, and entries of the
 // form key=value or plain text. Every view points into the content the caller keeps.
 
 #include <cstring>

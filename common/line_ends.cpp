@@ -65,3 +65,38 @@ std::string with_crlf_line_ends(std::string_view content) {
     LineEndWatch watch(true);
     return std::string(watch.feed(content));
 }
+
+bool lines_end_in_lf(std::string_view content) {
+    size_t bare = 0;
+    size_t crlf = 0;
+    for (size_t lf = content.find('\n'); lf != std::string_view::npos;
+         lf = content.find('\n', lf + 1)) {
+        if (lf > 0 && content[lf - 1] == '\r')
+            ++crlf;
+        else
+            ++bare;
+    }
+    return bare > crlf;
+}
+
+std::string with_lf_line_ends(std::string_view content) {
+    std::string out;
+    out.reserve(content.size());
+    size_t from = 0;
+    for (size_t cr = content.find("\r\n"); cr != std::string_view::npos;
+         cr = content.find("\r\n", from)) {
+        out.append(content, from, cr - from);
+        out += '\n';
+        from = cr + 2;
+    }
+    out.append(content, from, std::string_view::npos);
+    return out;
+}
+
+std::string crlf_lines_for_reading(std::string content) {
+    if (lines_end_in_lf(content))
+        content = with_crlf_line_ends(content);
+    if (!content.empty() && content.back() == '\r')
+        content += '\n';
+    return content;
+}

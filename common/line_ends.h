@@ -29,3 +29,14 @@ private:
 long first_bare_lf_line(std::string_view content);
 // The content with every bare LF made CR LF.
 std::string with_crlf_line_ends(std::string_view content);
+
+// Whether the lines of a content end in LF: its bare LFs outnumber its CR LFs. A CR LF
+// file with a stray LF inside a value is not such a file.
+bool lines_end_in_lf(std::string_view content);
+// The content with every CR LF made a bare LF: the way back for a file that came
+// with LF line ends.
+std::string with_lf_line_ends(std::string_view content);
+// A file that is only read (an old pair, a source to compare with) as the passes'
+// lines: LF line ends become CR LF, and a stray CR that ends the last line is a line
+// end too, so no value carries a CR with it.
+std::string crlf_lines_for_reading(std::string content);

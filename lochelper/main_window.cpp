@@ -356,6 +356,7 @@ void MainWindow::read_into_editor(const QString& path, ContentMarks before) {
 void MainWindow::open_bytes(std::string bytes, ContentMarks before) {
     const bool bare_line_feeds = first_bare_lf_line(bytes) != 0;
     kept_ = digest_of(bytes);
+    written_.forget();
     replace_content(editor_content_bytes(*editor_), before, bytes);
     // A file from a Unix editor is one long line to every pass; converting it is a
     // step of its own, so Ctrl+Z shows the file as it is.
@@ -476,12 +477,17 @@ void MainWindow::run_pass(const Pass& pass) {
     run_pass_on(editor_content_bytes(*editor_), pass);
 }
 
-void MainWindow::run_pass_on(std::string content, const Pass& pass) {
+void MainWindow::run_pass_on(std::string content, const Pass& pass, bool new_layout) {
     if (content.empty())
         return;
     BusyCursor busy;
     ProgressBarProgress progress(*progress_bar_);
+    // Whose each line is now: what the passes wrote last, less what was typed since.
+    origins_ = written_.origins_of(content);
     const std::string result = pass(content, progress);
+    if (new_layout)
+        origins_.reset(LineOrigin::passes);
+    written_.remember(result, origins_);
     replace_content(std::move(content), present_marks(), result);
 }
 
@@ -489,7 +495,7 @@ void MainWindow::convert_accelerators() {
     run_pass(accelerator_pass);
 }
 void MainWindow::convert_to_three_lines() {
-    run_pass(three_line_pass);
+    run_pass_on(editor_content_bytes(*editor_), three_line_pass, true);
 }
 void MainWindow::convert_to_single_lines() {
     // A line deleted by hand shifts every group after it: the pass would keep source
@@ -503,7 +509,7 @@ void MainWindow::convert_to_single_lines() {
                 .arg(broken),
             QStringLiteral("继续"), QStringLiteral("取消"), true))
         return;
-    run_pass_on(std::move(content), single_line_pass);
+    run_pass_on(std::move(content), single_line_pass, true);
 }
 
 void MainWindow::translate_from_dictionary() {
@@ -531,9 +537,10 @@ void MainWindow::translate_from_dictionary() {
             return;
         }
     }
-    run_pass_on(std::move(content), [&index](const std::string& text, PassProgress& progress) {
-        return auto_translate(text, index, progress);
-    });
+    run_pass_on(std::move(content),
+                [this, &index](const std::string& text, PassProgress& progress) {
+                    return auto_translate(text, index, progress, &origins_);
+                });
 }
 
 void MainWindow::show_editor_menu(const QPoint& position) {
@@ -767,7 +774,7 @@ void MainWindow::reuse_previous_release() {
         BusyCursor busy;
         const PreviousRelease previous(std::move(*source), std::move(*translation));
         run_pass_on(std::move(*content), [&](const std::string& text, PassProgress& progress) {
-            return reuse_translations(text, previous, report, progress);
+            return reuse_translations(text, previous, report, progress, &origins_);
         });
     }
     if (!review_dialog_) {
@@ -809,7 +816,9 @@ void MainWindow::take_suggestion(long line, const std::string& value) {
 
 void MainWindow::fill_repeated_lines() {
     if (std::optional<std::string> content = three_line_content())
-        run_pass_on(std::move(*content), ::fill_repeated_lines);
+        run_pass_on(std::move(*content), [this](const std::string& text, PassProgress& progress) {
+            return ::fill_repeated_lines(text, progress, &origins_);
+        });
 }
 
 void MainWindow::tidy_accelerator_markers() {

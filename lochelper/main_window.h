@@ -10,6 +10,7 @@
 #include "file_locations.h"
 #include "glossary_hints.h"
 #include "kept_names.h"
+#include "line_origins.h"
 #include "line_pass.h"
 #include "prompts.h"
 
@@ -94,7 +95,8 @@ protected:
 private:
     using Pass = std::function<std::string(const std::string&, PassProgress&)>;
     void run_pass(const Pass& pass);
-    void run_pass_on(std::string content, const Pass& pass);
+    // A pass with `new_layout` lays the content out anew: every line becomes the passes'.
+    void run_pass_on(std::string content, const Pass& pass, bool new_layout = false);
     void set_help_view(bool on);
     // Replaces the whole content by a command's result as one step that Ctrl+Z takes
     // back; `before` is the present content and its marks.
@@ -167,6 +169,9 @@ private:
     bool exit_confirmed_ = false;
     ContentDigest kept_; // of what was last opened or saved
     ContentHistory history_;
+    // What the passes wrote last, and whose each line is for the pass that runs.
+    WrittenLines written_;
+    LineOrigins origins_;
     QPlainTextEdit* editor_;
     QLabel* progress_label_;
     QProgressBar* progress_bar_;

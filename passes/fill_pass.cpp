@@ -45,10 +45,11 @@ void FillPass::learn(long n, std::string_view text, bool lasting) {
 
 void FillPass::write(long n, std::string_view text, OutputSink& out) {
     std::string_view english;
-    const auto found =
-        n % 3 == 2 && !translations_.empty() && text == above_ && split_value(text, english)
-            ? translations_.find(english)
-            : translations_.end();
+    const auto found = n % 3 == 2 && !translations_.empty() && text == above_ &&
+                               (!carried_ || carried_->at(n) != LineOrigin::carried) &&
+                               split_value(text, english)
+                           ? translations_.find(english)
+                           : translations_.end();
     if (found != translations_.end()) {
         out.append(text.substr(0, text.size() - english.size()));
         out.append(found->second);
@@ -110,7 +111,8 @@ void FillPass::end(long, OutputSink& out, PassProgress& progress) {
     }
 }
 
-std::string fill_repeated_lines(const std::string& content, PassProgress& progress) {
-    FillPass pass;
+std::string fill_repeated_lines(const std::string& content, PassProgress& progress,
+                                const LineOrigins* carried) {
+    FillPass pass(carried);
     return run_line_pass(content, pass, progress);
 }

@@ -10,6 +10,7 @@
 // every translation first and then writes its lines as they come; otherwise it
 // holds its whole input and writes when the last line has arrived.
 
+#include "line_origins.h"
 #include "line_pass.h"
 
 #include <string>
@@ -18,6 +19,8 @@
 
 class FillPass : public LinePass {
 public:
+    // A line that `carried` says reuse carried over is left as it is.
+    explicit FillPass(const LineOrigins* carried = nullptr) : carried_(carried) {}
     void line(long n, std::string_view text, OutputSink& out, PassProgress& progress) override;
     void end(long count, OutputSink& out, PassProgress& progress) override;
     bool reads_ahead() const override { return true; }
@@ -34,6 +37,7 @@ private:
     // A copy of the text that stays where it is for the pass's life.
     std::string_view kept(std::string_view text);
 
+    const LineOrigins* carried_;
     bool looked_ahead_ = false;
     // The first translation of every English value, from the groups learnt so far.
     std::unordered_map<std::string_view, std::string_view> translations_;
@@ -47,4 +51,5 @@ private:
     std::vector<size_t> lengths_;
 };
 
-std::string fill_repeated_lines(const std::string& content, PassProgress& progress);
+std::string fill_repeated_lines(const std::string& content, PassProgress& progress,
+                                const LineOrigins* carried = nullptr);

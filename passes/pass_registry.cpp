@@ -14,11 +14,16 @@ template <typename Pass> std::unique_ptr<LinePass> make_plain(const PassResource
 }
 
 std::unique_ptr<LinePass> make_translation(const PassResources& resources) {
-    return std::make_unique<TranslationPass>(*resources.dictionary);
+    return std::make_unique<TranslationPass>(*resources.dictionary, resources.origins);
 }
 
 std::unique_ptr<LinePass> make_reuse(const PassResources& resources) {
-    return std::make_unique<ReusePass>(*resources.previous_release, *resources.reuse_report);
+    return std::make_unique<ReusePass>(*resources.previous_release, *resources.reuse_report,
+                                       resources.origins);
+}
+
+std::unique_ptr<LinePass> make_fill(const PassResources& resources) {
+    return std::make_unique<FillPass>(resources.origins);
 }
 
 } // namespace
@@ -29,7 +34,7 @@ const std::vector<PassInfo>& line_passes() {
         {"accel", "快捷键处理", "move accelerator markers, \"&Open...\" -> \"Open(&O)...\"",
          Needs::nothing, make_plain<AcceleratorPass>},
         {"three", "转成三行", "source line, translation line, empty line", Needs::nothing,
-         make_plain<ThreeLinePass>},
+         make_plain<ThreeLinePass>, true},
         {"reuse", "沿用旧译",
          "carry the previous release's translation over (needs --old-source and "
          "--old-translation)",
@@ -39,12 +44,12 @@ const std::vector<PassInfo>& line_passes() {
         {"fill", "同文填充",
          "a translation line left as its source takes the translation of the same English "
          "elsewhere",
-         Needs::nothing, make_plain<FillPass>},
+         Needs::nothing, make_fill},
         {"tidy", "整理快捷键",
          "move a marker out of a Tab shortcut or closing brackets, letter upper-cased",
          Needs::nothing, make_plain<TidyPass>},
         {"single", "转成单行", "keep only the translation lines", Needs::nothing,
-         make_plain<SingleLinePass>},
+         make_plain<SingleLinePass>, true},
     };
     return passes;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class DictionaryIndex;
+class LineOrigins;
 class PreviousRelease;
 struct ReuseReport;
 
@@ -18,6 +19,8 @@ struct PassResources {
     const DictionaryIndex* dictionary = nullptr;
     const PreviousRelease* previous_release = nullptr;
     ReuseReport* reuse_report = nullptr;
+    // Who wrote each line of the content the pass is given; null for no such care.
+    LineOrigins* origins = nullptr;
 };
 
 struct PassInfo {
@@ -27,6 +30,8 @@ struct PassInfo {
     std::string_view help;    // one line, English
     Needs needs;
     std::unique_ptr<LinePass> (*make)(const PassResources& resources);
+    // Lays the content out anew: every line it writes is the passes' own.
+    bool new_layout = false;
 };
 
 const std::vector<PassInfo>& line_passes();

@@ -62,22 +62,42 @@ void PreviousRelease::index_entries(const std::string& source, const std::string
         static_cast<size_t>(std::count(translation.begin(), translation.end(), '\n')) + 1;
     translated_.reserve(lines);
     entries_.reserve(lines);
-    // The first value of each section and key in the translation.
+    // The first value of each section and key in the translation; the values of a
+    // section and key that repeats wait for the source's repeats of it, in order.
+    std::unordered_map<uint32_t, std::vector<std::string_view>> repeated;
     for_each_entry(translation, [&](const FileLine& line) {
-        if (translated_.add({line.section, line.key}) == entries_.size())
+        const size_t number = translated_.add({line.section, line.key});
+        if (number == entries_.size())
             entries_.push_back({{}, line.value});
+        else
+            repeated[static_cast<uint32_t>(number)].push_back(line.value);
     });
-    in_source_.assign(entries_.size(), false);
-    source_order_.reserve(entries_.size());
-    // The English of the first source entry of each of those.
+    const size_t firsts = entries_.size();
+    in_source_.assign(firsts, false);
+    source_order_.reserve(firsts);
+    // The English of the first source entry of each of those; a repeat pairs with
+    // the translation's repeat of the same rank, for the same-English match only.
+    std::unordered_map<uint32_t, size_t> repeats_seen;
     size_t guess = 0;
     for_each_entry(source, [&](const FileLine& line) {
         const size_t found = translated_.find({line.section, line.key}, guess);
         guess = found + 1;
-        if (found != SectionKeyIndex::none && !in_source_[found]) {
+        if (found == SectionKeyIndex::none)
+            return;
+        const auto number = static_cast<uint32_t>(found);
+        if (!in_source_[found]) {
             in_source_[found] = true;
             entries_[found].english = line.value;
-            source_order_.push_back(static_cast<uint32_t>(found));
+            source_order_.push_back(number);
+            return;
+        }
+        const auto values = repeated.find(number);
+        if (values == repeated.end())
+            return;
+        const size_t rank = repeats_seen[number]++;
+        if (rank < values->second.size() && entries_.size() < entries_.capacity()) {
+            entries_.push_back({line.value, values->second[rank]});
+            source_order_.push_back(static_cast<uint32_t>(entries_.size() - 1));
         }
     });
 }

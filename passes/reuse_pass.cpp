@@ -1,5 +1,6 @@
 #include "reuse_pass.h"
 
+#include "accelerator.h"
 #include "byte_classes.h"
 #include "caption_parts.h"
 #include "gbk_characters.h"
@@ -8,6 +9,7 @@
 #include "text_operations.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -87,9 +89,21 @@ std::string dressed(const CaptionParts& old_english, CaptionParts old_translatio
         old_translation.words = without_bare_marker(old_translation.words, letter);
     }
     const bool same_ending = trimmed(old_english.trailing) == trimmed(new_english.trailing);
+    const bool quoted_english = !new_english.opening.empty();
     return dress_caption(old_translation.words, marker_for(new_english, old_translation),
                          same_ending ? old_translation.trailing : new_english.trailing,
-                         new_english.shortcut);
+                         new_english.shortcut,
+                         quoted_english ? new_english.opening : old_translation.opening,
+                         quoted_english ? new_english.closing : old_translation.closing);
+}
+
+// The same English but for its markers, in whichever form they stand: also the old
+// English as 快捷键处理 rewrites it, which takes an escaped "&&" apart.
+bool same_english(std::string_view old_english, std::string_view new_english) {
+    return old_english == new_english ||
+           without_caption_markers(old_english) == without_caption_markers(new_english) ||
+           (old_english.find('&') != std::string_view::npos &&
+            rewrite_accelerator(std::string(old_english)) == new_english);
 }
 
 std::string with_thousands(long number) {
@@ -97,6 +111,11 @@ std::string with_thousands(long number) {
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
         digits.insert(static_cast<size_t>(at), ",");
     return digits;
+}
+
+// Review messages show every text whole: a suggestion is taken from them.
+std::string whole(std::string_view text) {
+    return quoted(text, SIZE_MAX);
 }
 
 } // namespace
@@ -117,7 +136,11 @@ std::string reuse_summary(const ReuseReport& report) {
     return "沿用 " + with_thousands(report.by_key + report.by_english) + " 行（按键 " +
            with_thousands(report.by_key) + "，按原文 " + with_thousands(report.by_english) +
            "）；原文改变 " + with_thousands(report.changed) + " 行，新增 " +
-           with_thousands(report.added) + " 行，需核对 " + with_thousands(report.to_review) + " 行";
+           with_thousands(report.added) + " 行，需核对 " + with_thousands(report.to_review) +
+           " 行" +
+           (report.kept_as_changed == 0
+                ? std::string()
+                : "；译者改过的 " + with_thousands(report.kept_as_changed) + " 行保持不变");
 }
 
 std::string carried_value(std::string_view old_english, std::string_view old_translation,
@@ -165,6 +188,11 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
         out.append(text);
         return;
     }
+    if (origins_ && text != source_ && origins_->at(n) == LineOrigin::translator) {
+        ++report_.kept_as_changed;
+        out.append(text);
+        return;
+    }
     const std::string_view key_part = text.substr(0, text.size() - line.value.size());
     const auto review = [&](ReviewLine::Kind kind, std::string message, std::string suggestion) {
         report_.lines.push_back({n, kind, std::move(message), std::move(suggestion)});
@@ -174,20 +202,24 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
         if (sorted_placeholders(value) != sorted_placeholders(english)) {
             ++report_.to_review;
             review(ReviewLine::Kind::conflict,
-                   "占位符与原文不同，没有沿用：旧原文 " + quoted(entry.english) + "，新原文 " +
-                       quoted(english) + "，旧译 " + quoted(entry.translation),
+                   "占位符与原文不同，没有沿用：旧原文 " + whole(entry.english) + "，新原文 " +
+                       whole(english) + "，旧译 " + whole(entry.translation),
                    value);
             return false;
         }
+        value.erase(std::remove_if(value.begin(), value.end(),
+                                   [](char byte) { return byte == '\r' || byte == '\n'; }),
+                    value.end());
         out.append(key_part);
         out.append(value);
+        if (origins_)
+            origins_->set(n, LineOrigin::carried);
         return true;
     };
 
     const OldEntry* old = previous_.by_key(line.section, line.key);
     // The same bytes are the same English, and most lines of a next release are so.
-    if (old && (old->english == english ||
-                without_caption_markers(old->english) == without_caption_markers(english))) {
+    if (old && same_english(old->english, english)) {
         if (carry(*old))
             ++report_.by_key;
         else
@@ -205,11 +237,11 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
             ++report_.to_review;
             std::string others;
             for (const std::string_view other : match.others)
-                others += (others.empty() ? "" : "、") + quoted(other);
+                others += (others.empty() ? "" : "、") + whole(other);
             review(ReviewLine::Kind::conflict,
-                   "旧译不一：原文 " + quoted(english) + " 有 " +
+                   "旧译不一：原文 " + whole(english) + " 有 " +
                        std::to_string(match.others.size() + 1) + " 种译法，已采用 " +
-                       quoted(match.entry->translation) + "，另有 " + others,
+                       whole(match.entry->translation) + "，另有 " + others,
                    carried_value(match.entry->english, match.entry->translation, english));
         }
         return;
@@ -224,8 +256,8 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
             with_english_changes(old_translation.words, old_english.words, new_english.words);
         std::string suggestion = dressed(old_english, old_translation, new_english);
         review(ReviewLine::Kind::changed,
-               "原文已改：旧原文 " + quoted(old->english) + "，新原文 " + quoted(english) +
-                   "，建议 " + quoted(suggestion),
+               "原文已改：旧原文 " + whole(old->english) + "，新原文 " + whole(english) +
+                   "，建议 " + whole(suggestion),
                suggestion);
         return;
     }
@@ -234,17 +266,17 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
     if (const OldEntry* similar = previous_.most_similar(english, &similarity)) {
         std::string suggestion = carried_value(similar->english, similar->translation, english);
         review(ReviewLine::Kind::added,
-               "新增：原文 " + quoted(english) + "，建议 " + quoted(suggestion) +
-                   "（相似的旧原文 " + quoted(similar->english) + "，相似度 " +
+               "新增：原文 " + whole(english) + "，建议 " + whole(suggestion) + "（相似的旧原文 " +
+                   whole(similar->english) + "，相似度 " +
                    std::to_string(static_cast<int>(similarity * 100 + 0.5)) + "%）",
                suggestion);
         return;
     }
-    review(ReviewLine::Kind::added, "新增：原文 " + quoted(english) + "，没有相似的旧原文", {});
+    review(ReviewLine::Kind::added, "新增：原文 " + whole(english) + "，没有相似的旧原文", {});
 }
 
 std::string reuse_translations(const std::string& content, const PreviousRelease& previous,
-                               ReuseReport& report, PassProgress& progress) {
-    ReusePass pass(previous, report);
+                               ReuseReport& report, PassProgress& progress, LineOrigins* origins) {
+    ReusePass pass(previous, report, origins);
     return run_line_pass(content, pass, progress);
 }

@@ -16,8 +16,10 @@
 //    that the old translation holds verbatim changed in it too);
 // 5. a key the old release lacks: listed, with the translation of the most similar
 //    old English as its suggestion when there is one.
-// Every other line passes through byte for byte.
+// Every other line passes through byte for byte. A carried value never brings a CR
+// or LF byte with it.
 
+#include "line_origins.h"
 #include "line_pass.h"
 #include "previous_release.h"
 
@@ -40,7 +42,8 @@ struct ReuseReport {
     long by_english = 0;
     long changed = 0;
     long added = 0;
-    long to_review = 0; // conflicts: several old translations, or placeholders unlike
+    long to_review = 0;       // conflicts: several old translations, or placeholders unlike
+    long kept_as_changed = 0; // translation lines the translator changed, left alone
     std::vector<ReviewLine> lines;
 };
 
@@ -49,8 +52,11 @@ std::string reuse_summary(const ReuseReport& report);
 
 class ReusePass : public LinePass {
 public:
-    ReusePass(const PreviousRelease& previous, ReuseReport& report)
-        : previous_(previous), report_(report) {}
+    // With `origins`, a translation line the translator changed (unlike its source
+    // line and not as a pass wrote it) is left alone, and the lines carried over are
+    // marked as such.
+    ReusePass(const PreviousRelease& previous, ReuseReport& report, LineOrigins* origins = nullptr)
+        : previous_(previous), report_(report), origins_(origins) {}
     void line(long n, std::string_view text, OutputSink& out, PassProgress& progress) override;
 
 private:
@@ -58,13 +64,15 @@ private:
 
     const PreviousRelease& previous_;
     ReuseReport& report_;
+    LineOrigins* origins_;
     std::string source_;  // the source line above the translation line
     std::string section_; // of the source lines so far
 };
 
 // The pass over a whole content; the report lists the lines to review.
 std::string reuse_translations(const std::string& content, const PreviousRelease& previous,
-                               ReuseReport& report, PassProgress& progress);
+                               ReuseReport& report, PassProgress& progress,
+                               LineOrigins* origins = nullptr);
 
 // The value an old translation takes in front of a new English value: dressed as
 // the new English is (rule 3). Exposed for the tests of the dressing rules.

@@ -33,7 +33,7 @@ size_t find_folded(std::string_view text, std::string_view key, size_t from) {
 
 void TranslationPass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
     const size_t equals = divisible_by_three(n + 1) ? find_byte(text, '=') : std::string_view::npos;
-    if (equals != std::string_view::npos)
+    if (equals != std::string_view::npos && (!carried_ || carried_->at(n) != LineOrigin::carried))
         append_translated(text, equals, out);
     else
         out.append(text);
@@ -65,7 +65,7 @@ void TranslationPass::append_translated(std::string_view line, size_t equals, Ou
 }
 
 std::string auto_translate(const std::string& content, const DictionaryIndex& index,
-                           PassProgress& progress) {
-    TranslationPass pass(index);
+                           PassProgress& progress, const LineOrigins* carried) {
+    TranslationPass pass(index, carried);
     return run_line_pass(content, pass, progress);
 }

@@ -3,6 +3,7 @@
 // dictionary. Content is GBK bytes with CR LF lines (line_pass.h).
 
 #include "dictionary_lookup.h"
+#include "line_origins.h"
 #include "line_pass.h"
 
 #include <string>
@@ -14,17 +15,20 @@
 // output line ends in CR LF.
 class TranslationPass : public LinePass {
 public:
-    explicit TranslationPass(const DictionaryIndex& index) : index_(index) {}
+    // A line that `carried` says reuse carried over is copied as it is.
+    explicit TranslationPass(const DictionaryIndex& index, const LineOrigins* carried = nullptr)
+        : index_(index), carried_(carried) {}
     void line(long n, std::string_view text, OutputSink& out, PassProgress& progress) override;
 
 private:
     void append_translated(std::string_view line, size_t equals, OutputSink& out);
 
     const DictionaryIndex& index_;
+    const LineOrigins* carried_;
     std::string key_; // the term in lower case, reused from line to line
 };
 
 // The pass over the whole content. An empty content gives the empty text and
 // leaves progress untouched.
 std::string auto_translate(const std::string& content, const DictionaryIndex& index,
-                           PassProgress& progress);
+                           PassProgress& progress, const LineOrigins* carried = nullptr);

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--old-source and --old-translation apply to the reuse pass only"},
         UsageCase{"crlf_with_a_command",
                   {"--crlf", "import", "a.tsv"},
-                  "--crlf applies to the passes only"},
+                  "--crlf and --lf apply to the passes only"},
         UsageCase{"option_after_double_dash_is_an_operand",
                   {"three", "--", "--input"},
                   "unknown pass --input"}),
@@ -298,7 +298,7 @@ TEST_F(CliTest, bare_lf_input_is_warned_about_and_passed_on_unless_crlf_converts
     EXPECT_EQ(as_is.exit_code, 0);
     EXPECT_EQ(as_is.out, "a=1\r\na=1\r\n\r\nb=2\nc=3\r\nb=2\nc=3\r\n\r\n\r\n\r\n\r\n");
     EXPECT_EQ(as_is.err, "lochelper-cli: <stdin>: 第 2 行用 LF 换行，而语言文件应当用 CR LF; use "
-                         "--crlf to convert\n");
+                         "--lf (or --crlf) to read its lines\n");
     const ProcessResult converted = run({"--crlf", "three"}, "a=1\r\nb=2\nc=3\r\n");
     EXPECT_EQ(converted.exit_code, 0);
     EXPECT_EQ(converted.out, run({"three"}, "a=1\r\nb=2\r\nc=3\r\n").out);

@@ -1,0 +1,130 @@
+#include "line_origins.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// How far a line inserted or deleted by hand is looked past to find the lines
+// after it again.
+constexpr size_t resync_window = 64;
+
+// Eight bytes at a time: a pass over a million-line layout hashes it twice.
+uint32_t line_hash(std::string_view line) {
+    uint64_t hash = 0x9E3779B97F4A7C15ULL ^ line.size();
+    size_t at = 0;
+    for (; at + 8 <= line.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, line.data() + at, 8);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+        hash ^= hash >> 32;
+    }
+    uint64_t rest = 0;
+    std::memcpy(&rest, line.data() + at, line.size() - at);
+    hash = (hash ^ rest) * 0xC4CEB9FE1A85EC53ULL;
+    return static_cast<uint32_t>(hash ^ (hash >> 29));
+}
+
+// A lone LF stays inside its line, as everywhere.
+std::vector<uint32_t> line_hashes(std::string_view content) {
+    std::vector<uint32_t> hashes;
+    if (content.empty())
+        return hashes;
+    size_t start = 0;
+    size_t from = 0;
+    for (;;) {
+        const void* found = std::memchr(content.data() + from, '\n', content.size() - from);
+        if (!found) {
+            hashes.push_back(line_hash(content.substr(start)));
+            return hashes;
+        }
+        const size_t lf = static_cast<size_t>(static_cast<const char*>(found) - content.data());
+        from = lf + 1;
+        if (lf == start || content[lf - 1] != '\r')
+            continue;
+        hashes.push_back(line_hash(content.substr(start, lf - 1 - start)));
+        start = lf + 1;
+    }
+}
+
+// Where `hash` stands in hashes[from, from + window), or npos.
+size_t find_near(const std::vector<uint32_t>& hashes, size_t from, uint32_t hash) {
+    const size_t end = std::min(hashes.size(), from + resync_window);
+    for (size_t i = from; i < end; ++i)
+        if (hashes[i] == hash)
+            return i;
+    return std::string::npos;
+}
+
+} // namespace
+
+LineOrigin LineOrigins::at(long n) const {
+    const auto index = static_cast<size_t>(n - 1);
+    return n >= 1 && index < lines_.size() ? lines_[index] : fallback_;
+}
+
+void LineOrigins::set(long n, LineOrigin origin) {
+    if (n < 1)
+        return;
+    const auto index = static_cast<size_t>(n - 1);
+    if (index >= lines_.size()) {
+        if (origin == fallback_)
+            return;
+        lines_.resize(index + 1, fallback_);
+    }
+    lines_[index] = origin;
+}
+
+void LineOrigins::reset(LineOrigin fallback) {
+    fallback_ = fallback;
+    lines_.clear();
+}
+
+bool LineOrigins::any_carried() const {
+    return fallback_ == LineOrigin::carried ||
+           std::find(lines_.begin(), lines_.end(), LineOrigin::carried) != lines_.end();
+}
+
+void WrittenLines::remember(std::string_view content, const LineOrigins& origins) {
+    hashes_ = line_hashes(content);
+    origins_.resize(hashes_.size());
+    for (size_t i = 0; i < hashes_.size(); ++i)
+        origins_[i] = origins.at(static_cast<long>(i + 1));
+}
+
+void WrittenLines::forget() {
+    std::vector<uint32_t>().swap(hashes_);
+    std::vector<LineOrigin>().swap(origins_);
+}
+
+LineOrigins WrittenLines::origins_of(std::string_view content) const {
+    LineOrigins origins;
+    if (hashes_.empty())
+        return origins;
+    const std::vector<uint32_t> now = line_hashes(content);
+    size_t then = 0;
+    for (size_t i = 0; i < now.size();) {
+        if (then < hashes_.size() && hashes_[then] == now[i]) {
+            origins.set(static_cast<long>(i + 1), origins_[then]);
+            ++i;
+            ++then;
+            continue;
+        }
+        // Lines deleted by hand: the passes' lines after them come again.
+        const size_t found =
+            then < hashes_.size() ? find_near(hashes_, then + 1, now[i]) : std::string::npos;
+        if (found != std::string::npos) {
+            then = found;
+            continue;
+        }
+        // A line inserted by hand stands before the passes' line; a changed one in
+        // its place.
+        const bool inserted =
+            then < hashes_.size() && find_near(now, i + 1, hashes_[then]) != std::string::npos;
+        ++i;
+        if (!inserted)
+            ++then;
+    }
+    return origins;
+}
