@@ -83,6 +83,16 @@ std::optional<size_t> empty_marker(std::string_view value) {
     return std::nullopt;
 }
 
+// The closing quote of a quoted value ("KEY = \"value\""), or npos. A quote byte is
+// never part of a GBK character.
+size_t closing_quote_of(std::string_view value) {
+    const size_t open = value.find_first_not_of(' ');
+    const size_t close = value.rfind('"');
+    if (open == std::string_view::npos || value[open] != '"' || close == open)
+        return std::string_view::npos;
+    return close;
+}
+
 } // namespace
 
 void check_marker_placement(std::string_view value, long line, Findings& findings) {
@@ -94,11 +104,19 @@ void check_marker_placement(std::string_view value, long line, Findings& finding
         return;
     }
     const size_t tab = tab_shortcut_start(value);
+    const size_t closing_quote = closing_quote_of(value);
     for (const AcceleratorMarker& marker : markers) {
         if (tab != std::string_view::npos && marker.position > tab) {
+            const size_t from = tab + tab_separator_length(value, tab);
             add(findings, line,
                 "快捷键标记 " + shown(marker) + " 落在 Tab 后的快捷键里：" +
-                    quoted(value.substr(tab + tab_separator_length(value, tab))));
+                    quoted(value.substr(from, std::min(closing_quote, value.size()) - from)));
+            return;
+        }
+        if (closing_quote != std::string_view::npos && marker.position > closing_quote) {
+            add(findings, line,
+                "快捷键标记 " + shown(marker) + " 落在引号外：" +
+                    quoted(value.substr(value.find('"'))));
             return;
         }
     }

@@ -267,6 +267,14 @@ CaptionParts split_caption(std::string_view caption) {
     return parts;
 }
 
+std::string unquoted_value(std::string_view value) {
+    CaptionParts parts;
+    std::string inside;
+    if (value.find('"') != std::string_view::npos && split_quotes(value, parts, inside))
+        return inside;
+    return std::string(value);
+}
+
 std::string without_caption_markers(std::string_view caption) {
     std::string marker;
     return strip_markers(caption, marker);

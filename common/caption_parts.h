@@ -26,6 +26,10 @@ struct CaptionParts {
 
 CaptionParts split_caption(std::string_view caption);
 
+// What lies inside a quoted value (split_caption), with a marker group after the
+// closing quote moved in; the value itself when it is not quoted.
+std::string unquoted_value(std::string_view value);
+
 // How many bytes of "...", "…", ":", "：" and spaces end the words.
 size_t trailing_decoration_length(std::string_view words);
 

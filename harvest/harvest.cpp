@@ -199,7 +199,8 @@ std::variant<DictionaryEntry, SkipReason> harvest_line(std::string_view source_l
     const size_t equals = rewritten.find('=');
     if (term.empty() || equals == std::string::npos)
         return SkipReason::empty_term;
-    const std::string english_value = rewritten.substr(equals + 1);
+    // Quotes around the value are its decoration, as a trailing "..." is.
+    const std::string english_value = unquoted_value(rewritten.substr(equals + 1));
     const size_t at = english_value.find(term);
     if (at == std::string::npos)
         return SkipReason::empty_term;

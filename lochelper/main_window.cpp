@@ -7,6 +7,7 @@
 #include "editor_cursor.h"
 #include "editor_search.h"
 #include "editor_text.h"
+#include "file_encoding.h"
 #include "file_operations.h"
 #include "fill_pass.h"
 #include "find_dialog.h"
@@ -337,13 +338,25 @@ void MainWindow::open_path(const QString& path) {
 }
 
 void MainWindow::read_into_editor(const QString& path, ContentMarks before) {
-    std::string bytes;
+    std::string file;
     Failure error;
-    if (!read_file(local_path(path), bytes, &error)) {
+    if (!read_file(local_path(path), file, &error)) {
         prompts_.warn(this, QStringLiteral("无法打开文件，编辑框中的内容没有改变。\n") +
                                 QString::fromUtf8(error.message()));
         return;
     }
+    // The editor holds the program's bytes; a UTF-8 or UTF-16 file is shown as its
+    // characters and saved back in its own encoding.
+    const FileEncoding encoding = detect_file_encoding(file);
+    std::string bytes;
+    std::string reason;
+    if (!program_bytes_from_file(file, encoding, bytes, reason)) {
+        prompts_.warn(this, QStringLiteral("无法打开文件，编辑框中的内容没有改变。\n") +
+                                path + QStringLiteral(": ") + QString::fromStdString(reason));
+        return;
+    }
+    const bool plain_ascii = encoding == FileEncoding::gbk && is_plain_ascii(file);
+    std::string().swap(file);
     // A program or an image is no language file; showing one costs long and helps no one.
     if (bytes.find('\0') != std::string::npos &&
         !prompts_.ask_ok_cancel(
@@ -351,10 +364,14 @@ void MainWindow::read_into_editor(const QString& path, ContentMarks before) {
             QMessageBox::NoIcon, true))
         return;
     open_bytes(std::move(bytes), before);
+    file_encoding_ = encoding;
+    plain_ascii_file_ = plain_ascii;
 }
 
 void MainWindow::open_bytes(std::string bytes, ContentMarks before) {
-    const bool bare_line_feeds = first_bare_lf_line(bytes) != 0;
+    // A CR LF file with a stray LF inside a value is no LF file.
+    const bool bare_line_feeds = lines_end_in_lf(bytes);
+    lf_line_ends_ = false;
     kept_ = digest_of(bytes);
     written_.forget();
     replace_content(editor_content_bytes(*editor_), before, bytes);
@@ -366,6 +383,7 @@ void MainWindow::open_bytes(std::string bytes, ContentMarks before) {
             QStringLiteral("转换"), QStringLiteral("保持原样"), false)) {
         const std::string converted = with_crlf_line_ends(bytes);
         replace_content(std::move(bytes), present_marks(), converted);
+        lf_line_ends_ = true;
     }
 }
 
@@ -389,8 +407,10 @@ void MainWindow::save_file() {
                                      QStringLiteral("是"), QStringLiteral("否"), true))
             break;
     }
+    const std::string written =
+        file_bytes_from_program(lf_line_ends_ ? with_lf_line_ends(content) : content, file_encoding_);
     Failure error;
-    if (!write_file(local_path(path), content, &error)) {
+    if (!write_file(local_path(path), written, &error)) {
         prompts_.warn(this, QStringLiteral("保存失败，文件没有写入。\n") +
                                 QString::fromUtf8(error.message()));
         return;
@@ -560,6 +580,7 @@ void MainWindow::show_editor_menu(const QPoint& position) {
     add(QStringLiteral("统计…"), QStringLiteral("统计"), &MainWindow::show_progress);
     add(QStringLiteral("整理快捷键"), QStringLiteral("整理快捷键"),
         &MainWindow::tidy_accelerator_markers);
+    add_encoding_menu(*menu);
     menu->exec(editor_->viewport()->mapToGlobal(position));
     delete menu;
 }
@@ -582,7 +603,7 @@ void MainWindow::run_check() {
     if (check_source_) {
         std::string bytes;
         Failure error;
-        if (!read_file(local_path(*check_source_), bytes, &error)) {
+        if (!read_language_file(*check_source_, bytes, error)) {
             prompts_.warn(this, QStringLiteral("无法读取原文文件，没有检查。\n") +
                                     QString::fromUtf8(error.message()));
             return;
@@ -740,7 +761,8 @@ std::optional<std::string> MainWindow::three_line_content() {
 }
 
 std::optional<std::string> MainWindow::read_chosen_file(FileDialogSettings& dialog,
-                                                        const QString& title) {
+                                                        const QString& title,
+                                                        FileEncoding* encoding) {
     dialog.type = FileDialogSettings::Type::open;
     dialog.filter = open_filter;
     dialog.title = title;
@@ -748,12 +770,45 @@ std::optional<std::string> MainWindow::read_chosen_file(FileDialogSettings& dial
         return std::nullopt;
     std::string bytes;
     Failure error;
-    if (!read_file(local_path(dialog.file_name), bytes, &error)) {
+    if (!read_language_file(dialog.file_name, bytes, error, encoding)) {
         prompts_.warn(this, QStringLiteral("无法读取文件，编辑框中的内容没有改变。\n") +
                                 QString::fromUtf8(error.message()));
         return std::nullopt;
     }
     return bytes;
+}
+
+bool MainWindow::read_language_file(const QString& path, std::string& bytes, Failure& error,
+                                    FileEncoding* encoding) {
+    std::string file;
+    std::string reason;
+    if (!read_file(local_path(path), file, &error))
+        return false;
+    return language_text_for_reading(std::move(file), bytes, reason, encoding) ||
+           fail(&error, local_path(path), reason);
+}
+
+void MainWindow::add_encoding_menu(QMenu& menu) {
+    QMenu* encodings = menu.addMenu(QStringLiteral("编码：") +
+                                    QString::fromUtf8(encoding_label(file_encoding_).data(),
+                                                      encoding_label(file_encoding_).size()));
+    encodings->setObjectName(QStringLiteral("编码"));
+    for (const FileEncodingName& name : file_encodings()) {
+        QAction* action = encodings->addAction(
+            QString::fromUtf8(name.label.data(), static_cast<int>(name.label.size())));
+        action->setObjectName(QStringLiteral("编码_") +
+                              QString::fromUtf8(name.name.data(), static_cast<int>(name.name.size())));
+        action->setCheckable(true);
+        action->setChecked(name.encoding == file_encoding_);
+        const FileEncoding encoding = name.encoding;
+        connect(action, &QAction::triggered, this, [this, encoding] { file_encoding_ = encoding; });
+    }
+    encodings->addSeparator();
+    QAction* lf = encodings->addAction(QStringLiteral("保存时用 LF 换行"));
+    lf->setObjectName(QStringLiteral("LF换行"));
+    lf->setCheckable(true);
+    lf->setChecked(lf_line_ends_);
+    connect(lf, &QAction::toggled, this, [this](bool on) { lf_line_ends_ = on; });
 }
 
 void MainWindow::reuse_previous_release() {
@@ -765,10 +820,14 @@ void MainWindow::reuse_previous_release() {
         read_chosen_file(old_source_dialog_, QStringLiteral("选择上一版的英文原文"));
     if (!source)
         return;
-    std::optional<std::string> translation =
-        read_chosen_file(old_translation_dialog_, QStringLiteral("选择上一版的中文译文"));
+    FileEncoding old_encoding = FileEncoding::gbk;
+    std::optional<std::string> translation = read_chosen_file(
+        old_translation_dialog_, QStringLiteral("选择上一版的中文译文"), &old_encoding);
     if (!translation)
         return;
+    // An English file in plain ASCII is saved as the old translation was.
+    if (plain_ascii_file_)
+        file_encoding_ = old_encoding;
     ReuseReport report;
     {
         BusyCursor busy;

@@ -7,6 +7,8 @@
 #include "content_digest.h"
 #include "content_history.h"
 #include "dictionary_snapshot.h"
+#include "failure.h"
+#include "file_encoding.h"
 #include "file_locations.h"
 #include "glossary_hints.h"
 #include "kept_names.h"
@@ -26,6 +28,7 @@ class HintsDialog;
 class LayoutHighlighter;
 class ReviewDialog;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -132,7 +135,15 @@ private:
     // The content, when it is in the three-line layout; else says so and gives nothing.
     std::optional<std::string> three_line_content();
     // Reads a file chosen in a dialog; warns with the path and the reason on failure.
-    std::optional<std::string> read_chosen_file(FileDialogSettings& dialog, const QString& title);
+    // The file read in its own encoding, LF or CR LF lines alike; `encoding`, when
+    // given, is what was found. Nothing when the dialog is cancelled or the file
+    // cannot be read (the user is told).
+    std::optional<std::string> read_chosen_file(FileDialogSettings& dialog, const QString& title,
+                                                FileEncoding* encoding = nullptr);
+    bool read_language_file(const QString& path, std::string& bytes, Failure& error,
+                            FileEncoding* encoding = nullptr);
+    // 编码: the encoding and line ends 保存文件 writes, shown and chosen.
+    void add_encoding_menu(QMenu& menu);
     // 采用建议: the line (from 1) keeps its key part and takes the value.
     void take_suggestion(long line, const std::string& value);
     void show_line(long line);
@@ -169,6 +180,10 @@ private:
     bool exit_confirmed_ = false;
     ContentDigest kept_; // of what was last opened or saved
     ContentHistory history_;
+    // How the file opened last was written, and so how 保存文件 writes.
+    FileEncoding file_encoding_ = FileEncoding::gbk;
+    bool lf_line_ends_ = false;
+    bool plain_ascii_file_ = false;
     // What the passes wrote last, and whose each line is for the pass that runs.
     WrittenLines written_;
     LineOrigins origins_;

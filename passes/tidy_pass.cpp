@@ -32,6 +32,14 @@ bool is_closers_then_decoration(std::string_view after) {
     return closers > 0 && decoration_start(after.substr(closers)) == 0;
 }
 
+// A marker behind the closing quote of a quoted value ("确定"(&O)), nothing but
+// spaces after it: it belongs inside.
+bool is_after_closing_quote(std::string_view line, size_t at) {
+    if (at == 0 || line[at - 1] != '"' || line.find('"') >= at - 1)
+        return false;
+    return line.find_first_not_of(' ', at + 4) == std::string_view::npos;
+}
+
 } // namespace
 
 std::string tidy_accelerator(std::string_view line) {
@@ -43,13 +51,14 @@ std::string tidy_accelerator(std::string_view line) {
     const bool in_shortcut = at > tab;
     const bool inside_brackets =
         !in_shortcut && is_closers_then_decoration(line.substr(at + 4, tab - at - 4));
+    const bool after_quote = !in_shortcut && is_after_closing_quote(line, at);
     std::string out(line);
-    if (!in_shortcut && !inside_brackets) {
+    if (!in_shortcut && !inside_brackets && !after_quote) {
         out[at + 2] = letter;
         return out;
     }
     out.erase(at, 4);
-    const size_t words_end = std::min(tab, out.size());
+    const size_t words_end = std::min(after_quote ? at - 1 : tab, std::min(tab, out.size()));
     const size_t insert_at = decoration_start(std::string_view(out).substr(0, words_end));
     out.insert(insert_at, std::string("(&") + letter + ')');
     return out;

@@ -5,6 +5,8 @@
 //   moves in front of the Tab: "Exit\tAlt+F(&x)4" -> "Exit(&X)\tAlt+F4";
 // - that stands inside closing brackets at the end moves behind them:
 //   "Sync interval (minutes(&i)):" -> "Sync interval (minutes)(&I):";
+// - that stands behind the closing quote of a quoted value moves inside it:
+//   "OK = \"确定\"(&o)" -> "OK = \"确定(&O)\"";
 // and goes in front of a trailing "...", "…", ":", "：" or spaces. Its ASCII letter
 // is upper-cased, as Chinese menus show it. A line whose marker is already right,
 // or that has none, is not changed.

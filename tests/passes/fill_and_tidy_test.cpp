@@ -112,5 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
         TidyCase{"right_line_untouched", "K=打开(&O)...\tCtrl+O", "K=打开(&O)...\tCtrl+O"},
         TidyCase{"letter_upper_cased_in_place", "K=Exit(&x)", "K=Exit(&X)"},
         TidyCase{"no_marker", "K=Tom & Jerry", "K=Tom & Jerry"},
-        TidyCase{"marker_followed_by_words_stays", "Zoom(&1)&100%", "Zoom(&1)&100%"}),
+        TidyCase{"marker_followed_by_words_stays", "Zoom(&1)&100%", "Zoom(&1)&100%"},
+        TidyCase{"marker_behind_a_closing_quote", "OK_BUT = \"确定\"(&o)  ",
+                 "OK_BUT = \"确定(&O)\"  "},
+        TidyCase{"marker_behind_a_quoted_shortcut", "New=\"新建\tCtrl+N\"(&N)",
+                 "New=\"新建(&N)\tCtrl+N\""},
+        TidyCase{"marker_inside_quotes_stays", "K=\"确定(&O)\"", "K=\"确定(&O)\""}),
     case_name);

@@ -1,8 +1,11 @@
 #include "case_name.h"
 #include "dictionary_files.h"
+#include "fill_pass.h"
 #include "glossary_hints.h"
+#include "line_origins.h"
 #include "previous_release.h"
 #include "reuse_pass.h"
+#include "translation_pass.h"
 
 namespace {
 
@@ -53,7 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
         DressCase{"marker_out_of_the_shortcut_accel_made", "E&xit\tAlt+F4", "退出(&X)\tAlt+F4",
                   "Exit\tAlt+F(&x)4", "退出(&X)\tAlt+F4"},
         DressCase{"literal_ampersands_stay", "Tom && Jerry", "汤姆&&杰瑞", "Tom && Jerry",
-                  "汤姆&&杰瑞"}),
+                  "汤姆&&杰瑞"},
+        DressCase{"marker_inside_the_quotes", " \"&OK\"", " \"确定\"", " \"OK(&O)\"",
+                  " \"确定(&O)\""},
+        DressCase{"marker_outside_the_quotes_moves_in", "\"&OK\"", "\"确定\"(&O)", "\"OK(&O)\"",
+                  "\"确定(&O)\""},
+        DressCase{"quotes_of_the_new_english", "&OK", "确定", " \"OK(&O)\"", " \"确定(&O)\""},
+        DressCase{"shortcut_inside_the_quotes", "\"&New\tCtrl+N\"", "\"新建\tCtrl+N\"",
+                  "\"New(&N)\tCtrl+N\"", "\"新建(&N)\tCtrl+N\""}),
     case_name);
 
 namespace {
@@ -182,6 +192,134 @@ TEST(ReusePass, everything_but_translation_lines_passes_through) {
     ReuseReport report;
     NoProgress progress;
     EXPECT_EQ(reuse_translations(content, previous, report, progress), content + "\r\n");
+}
+
+TEST(ReusePass, an_escaped_ampersand_that_accel_took_apart_is_the_same_english) {
+    const PreviousRelease previous("[M]\r\nRun=C&ompile && Run\r\n",
+                                   gbk("[M]\r\nRun=编译 && 运行(&O)\r\n"));
+    ReuseReport report;
+    NoProgress progress;
+    const std::string out = reuse_translations(three_lines("[M]\r\nRun=Compile  Run(&o)\r\n"),
+                                               previous, report, progress);
+    EXPECT_EQ(report.by_key, 1);
+    EXPECT_TRUE(report.lines.empty());
+    EXPECT_NE(utf8_from_gbk(out).find("Run=编译 && 运行(&O)\r\n"), std::string::npos);
+}
+
+TEST(ReusePass, commented_section_headers_keep_repeated_keys_apart) {
+    const PreviousRelease previous(
+        "[V7] ;Updated 6.6\r\n0A=Alpha\r\n[V8] # note\r\n0A=Beta\r\n",
+        gbk("[V7] ;Updated 6.6\r\n0A=阿尔法\r\n[V8] # note\r\n0A=贝塔\r\n"));
+    ReuseReport report;
+    NoProgress progress;
+    const std::string out =
+        reuse_translations(three_lines("[V7] ;Updated 6.7\r\n0A=Alpha\r\n[V8]\r\n0A=Beta\r\n"),
+                           previous, report, progress);
+    EXPECT_EQ(report.by_key, 2);
+    EXPECT_NE(utf8_from_gbk(out).find("0A=贝塔"), std::string::npos);
+}
+
+TEST(ReusePass, a_repeated_section_and_key_still_counts_for_the_same_english) {
+    // The second "A" of [S] is the only old translation of "Rare".
+    const PreviousRelease previous("[S]\r\nA=One\r\nA=Rare\r\n", gbk("[S]\r\nA=一\r\nA=少见\r\n"));
+    ReuseReport report;
+    NoProgress progress;
+    const std::string out =
+        reuse_translations(three_lines("[T]\r\nB=Rare\r\n"), previous, report, progress);
+    EXPECT_EQ(report.by_english, 1);
+    EXPECT_NE(utf8_from_gbk(out).find("B=少见"), std::string::npos);
+}
+
+TEST(ReusePass, a_carried_value_brings_no_cr_with_it) {
+    const PreviousRelease previous("[M]\r\nAbout=About %s\r\n", gbk("[M]\r\nAbout=由 %s 支持\r"));
+    ReuseReport report;
+    NoProgress progress;
+    const std::string out =
+        reuse_translations(three_lines("[M]\r\nAbout=About %s\r\n"), previous, report, progress);
+    EXPECT_NE(utf8_from_gbk(out).find("About=由 %s 支持\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(out.find("\r\r"), std::string::npos);
+}
+
+TEST(ReusePass, review_messages_show_long_texts_whole) {
+    const std::string english(120, 'x');
+    const PreviousRelease previous("[M]\r\nK=" + english + "\r\n", "[M]\r\nK=y\r\n");
+    ReuseReport report;
+    NoProgress progress;
+    reuse_translations(three_lines("[M]\r\nK=" + english + " z\r\n"), previous, report, progress);
+    ASSERT_EQ(report.lines.size(), 1u);
+    EXPECT_NE(report.lines[0].message.find(english + " z\""), std::string::npos);
+}
+
+namespace {
+
+// One group whose translation line the translator changed, one left as its source,
+// one a pass wrote.
+const char* const worked_on = "[Menu]\r\n[Menu]\r\n\r\n"
+                              "IDS_FILE=&File\r\nIDS_FILE=档案\r\n\r\n"
+                              "IDS_OPEN=&Open...\tCtrl+O\r\nIDS_OPEN=&Open...\tCtrl+O\r\n\r\n"
+                              "Close=Close\r\nClose=Schließen\r\n\r\n";
+
+} // namespace
+
+TEST(ReusePass, leaves_a_translation_line_the_translator_changed) {
+    const PreviousRelease previous(old_source, gbk(old_translation));
+    LineOrigins origins(LineOrigin::translator);
+    origins.set(11, LineOrigin::passes);
+    ReuseReport report;
+    NoProgress progress;
+    const std::string out =
+        utf8_from_gbk(reuse_translations(gbk(worked_on), previous, report, progress, &origins));
+    EXPECT_NE(out.find("IDS_FILE=档案\r\n"), std::string::npos);
+    EXPECT_NE(out.find("IDS_OPEN=打开(&O)...\tCtrl+O\r\n"), std::string::npos);
+    EXPECT_NE(out.find("Close=关闭\r\n"), std::string::npos);
+    EXPECT_EQ(report.kept_as_changed, 1);
+    EXPECT_EQ(origins.at(5), LineOrigin::translator);
+    EXPECT_EQ(origins.at(8), LineOrigin::carried);
+    EXPECT_EQ(origins.at(11), LineOrigin::carried);
+    EXPECT_NE(reuse_summary(report).find("译者改过的 1 行保持不变"), std::string::npos);
+}
+
+TEST(CarriedLines, translate_and_fill_leave_what_reuse_carried) {
+    // Line 2 was carried and holds the English on purpose; line 5 was not.
+    const std::string content = "A=Tab\r\nA=Tab\r\n\r\nB=Tab\r\nB=Tab\r\n\r\nC=Tab\r\nC=表\r\n\r\n";
+    LineOrigins origins(LineOrigin::passes);
+    origins.set(2, LineOrigin::carried);
+    NoProgress progress;
+    const std::string filled = utf8_from_gbk(fill_repeated_lines(gbk(content.c_str()), progress, &origins));
+    EXPECT_NE(filled.find("A=Tab\r\nA=Tab\r\n"), std::string::npos);
+    EXPECT_NE(filled.find("B=Tab\r\nB=表\r\n"), std::string::npos);
+
+    DictionaryIndex index;
+    index.add("tab", gbk("标签页"));
+    const std::string translated =
+        utf8_from_gbk(auto_translate(gbk(content.c_str()), index, progress, &origins));
+    EXPECT_NE(translated.find("A=Tab\r\nA=Tab\r\n"), std::string::npos);
+    EXPECT_NE(translated.find("B=Tab\r\nB=标签页\r\n"), std::string::npos);
+}
+
+TEST(WrittenLines,
+     lines_as_the_passes_left_them_keep_their_origin_and_the_rest_are_the_translators) {
+    const std::string written = "a\r\nb\r\nc\r\nd\r\ne";
+    LineOrigins origins(LineOrigin::passes);
+    origins.set(4, LineOrigin::carried);
+    WrittenLines lines;
+    EXPECT_EQ(lines.origins_of(written).at(1), LineOrigin::translator);
+    lines.remember(written, origins);
+
+    const LineOrigins same = lines.origins_of(written);
+    EXPECT_EQ(same.at(1), LineOrigin::passes);
+    EXPECT_EQ(same.at(4), LineOrigin::carried);
+
+    // b typed over, a line inserted before d, c deleted.
+    const LineOrigins edited = lines.origins_of("a\r\nB\r\nnew\r\nd\r\ne");
+    EXPECT_EQ(edited.at(1), LineOrigin::passes);
+    EXPECT_EQ(edited.at(2), LineOrigin::translator);
+    EXPECT_EQ(edited.at(3), LineOrigin::translator);
+    EXPECT_EQ(edited.at(4), LineOrigin::carried);
+    EXPECT_EQ(edited.at(5), LineOrigin::passes);
+
+    lines.forget();
+    EXPECT_EQ(lines.origins_of(written).at(4), LineOrigin::translator);
 }
 
 TEST(ReusePass, summary_counts_with_thousands_separators) {

@@ -1,0 +1,216 @@
+// The release road on language files as real programs ship them: GBK, UTF-8 with
+// and without BOM, UTF-16 LE and BE, CR LF and LF lines. An invented program's two
+// releases, harvested and carried over through lochelper-cli, give in every shape
+// the same text as in GBK with CR LF, written back in the old translation's
+// encoding and the new English's line ends.
+
+#include "file_encoding.h"
+#include "file_operations.h"
+#include "gbk_codec.h"
+#include "process_runner.h"
+#include "scratch_directory.h"
+
+#include "case_name.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string cli = LOCHELPER_CLI;
+
+// NoteTaker 1.0 in English and Chinese, and 1.1 in English: a commented section
+// header, keys repeated across sections, quoted values with spaces around "=", an
+// escaped "&&", and an old translation whose last line ends in a stray CR.
+const std::string old_english = "; NoteTaker 1.0\r\n"
+                                "[Main] ;Updated 1.0\r\n"
+                                "Title=\"NoteTaker\"\r\n"
+                                "OK_BUT = \"&OK\"\r\n"
+                                "Cancel=\"&Cancel\"\r\n"
+                                "Build=C&ompile && Run\r\n"
+                                "Wrap=&Wrap lines\r\n"
+                                "[Vendor7] # hex keys\r\n"
+                                "0A=Alpha\r\n"
+                                "0B=Beta\r\n"
+                                "[Vendor8]\r\n"
+                                "0A=Gamma\r\n"
+                                "0B=Delta\r\n"
+                                "[About]\r\n"
+                                "About=About %s\r\n";
+const std::string old_chinese = "; NoteTaker 1.0\r\n"
+                                "[Main] ;Updated 1.0\r\n"
+                                "Title=\"NoteTaker\"\r\n"
+                                "OK_BUT = \"确定\"\r\n"
+                                "Cancel=\"取消(&C)\"\r\n"
+                                "Build=编译 && 运行(&O)\r\n"
+                                "Wrap=自动换行(&W)\r\n"
+                                "[Vendor7] # hex keys\r\n"
+                                "0A=阿尔法\r\n"
+                                "0B=贝塔\r\n"
+                                "[Vendor8]\r\n"
+                                "0A=伽马\r\n"
+                                "0B=德尔塔\r\n"
+                                "[About]\r\n"
+                                "About=由 %s 支持\r";
+const std::string new_english = "; NoteTaker 1.1\r\n"
+                                "[Main] ;Updated 1.1\r\n"
+                                "Title=\"NoteTaker\"\r\n"
+                                "OK_BUT = \"&OK\"\r\n"
+                                "Cancel=\"&Cancel\"\r\n"
+                                "Build=C&ompile && Run\r\n"
+                                "Wrap=&Wrap lines\r\n"
+                                "Lines=Wrap\r\n"
+                                "[Vendor7] # hex keys\r\n"
+                                "0A=Alpha\r\n"
+                                "0B=Beta\r\n"
+                                "[Vendor8]\r\n"
+                                "0A=Gamma\r\n"
+                                "0B=Delta\r\n"
+                                "[About]\r\n"
+                                "About=About %s\r\n";
+
+struct Shape {
+    std::string name;
+    FileEncoding encoding;
+    bool lf;
+};
+
+// The text (UTF-8, CR LF) as a file of that shape.
+std::string file_of(const std::string& text, const Shape& shape) {
+    std::string bytes = gbk_from_utf8(text);
+    if (shape.lf) {
+        std::string lf;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+                lf += bytes[i];
+        bytes = lf;
+    }
+    return file_bytes_from_program(bytes, shape.encoding);
+}
+
+class ReleaseRoad : public ::testing::TestWithParam<Shape> {
+protected:
+    // The road's output for files of that shape.
+    ProcessResult road(const Shape& shape, std::string& output) {
+        write_file(dir + "/old_en.lng", file_of(old_english, shape));
+        write_file(dir + "/old_zh.lng", file_of(old_chinese, shape));
+        write_file(dir + "/new_en.lng", file_of(new_english, shape));
+        const ProcessResult harvested = run_process(
+            cli, {"--dict", dir + "/road.edb", "harvest", dir + "/old_en.lng", dir + "/old_zh.lng"},
+            "", dir);
+        EXPECT_EQ(harvested.exit_code, 0) << harvested.err;
+        std::vector<std::string> arguments = {"--dict",
+                                              dir + "/road.edb",
+                                              "--old-source",
+                                              dir + "/old_en.lng",
+                                              "--old-translation",
+                                              dir + "/old_zh.lng",
+                                              "--input",
+                                              dir + "/new_en.lng",
+                                              "--output",
+                                              dir + "/out.txt",
+                                              "accel",
+                                              "three",
+                                              "reuse",
+                                              "translate"};
+        if (shape.lf)
+            arguments.insert(arguments.begin(), "--lf");
+        const ProcessResult result = run_process(cli, arguments, "", dir);
+        output = read_text_file(dir + "/out.txt");
+        return result;
+    }
+    ScratchDirectory scratch;
+    const std::string dir = scratch.path();
+};
+
+const Shape gbk_crlf{"gbk_crlf", FileEncoding::gbk, false};
+
+TEST_P(ReleaseRoad, gives_the_text_of_gbk_in_the_files_own_shape) {
+    const Shape& shape = GetParam();
+    std::string expected;
+    ASSERT_EQ(road(gbk_crlf, expected).exit_code, 0);
+    std::string output;
+    const ProcessResult result = road(shape, output);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(output, file_of(utf8_from_gbk(expected), shape));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ReleaseRoad,
+                         ::testing::Values(Shape{"utf8_lf", FileEncoding::utf8, true},
+                                           Shape{"utf8_bom_crlf", FileEncoding::utf8_bom, false},
+                                           Shape{"utf16le_crlf", FileEncoding::utf16le, false},
+                                           Shape{"utf16be_lf", FileEncoding::utf16be, true},
+                                           Shape{"gbk_lf", FileEncoding::gbk, true}),
+                         case_name);
+
+TEST_F(ReleaseRoad, carries_every_line_as_the_old_release_wrote_it) {
+    std::string output;
+    const ProcessResult result = road(gbk_crlf, output);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::string text = utf8_from_gbk(output);
+    for (const char* line :
+         {"Title=\"NoteTaker\"\r\n\r\n", "OK_BUT = \"确定(&O)\"\r\n\r\n",
+          "Cancel=\"取消(&C)\"\r\n\r\n", "Build=编译 && 运行(&O)\r\n\r\n", "0A=阿尔法\r\n\r\n",
+          "0A=伽马\r\n\r\n", "0B=德尔塔\r\n\r\n", "About=由 %s 支持\r\n\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    // The new line is left to the translator: the old release never had "Wrap" alone.
+    EXPECT_NE(text.find("Lines=Wrap\r\nLines=Wrap\r\n"), std::string::npos) << text;
+    EXPECT_NE(result.err.find("沿用 10 行"), std::string::npos) << result.err;
+}
+
+TEST_F(ReleaseRoad, plain_ascii_english_takes_the_old_translations_encoding) {
+    const Shape utf8{"utf8", FileEncoding::utf8, false};
+    write_file(dir + "/old_en.lng", file_of(old_english, gbk_crlf));
+    write_file(dir + "/old_zh.lng", file_of(old_chinese, utf8));
+    write_file(dir + "/new_en.lng", file_of(new_english, gbk_crlf));
+    const ProcessResult result =
+        run_process(cli,
+                    {"--old-source", dir + "/old_en.lng", "--old-translation", dir + "/old_zh.lng",
+                     "--input", dir + "/new_en.lng", "accel", "three", "reuse"},
+                    "", dir);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("0A=伽马\r\n"), std::string::npos);
+    const ProcessResult chosen = run_process(
+        cli,
+        {"--encoding", "utf-16le", "--old-source", dir + "/old_en.lng", "--old-translation",
+         dir + "/old_zh.lng", "--input", dir + "/new_en.lng", "accel", "three", "reuse"},
+        "", dir);
+    EXPECT_EQ(chosen.out,
+              file_bytes_from_program(gbk_from_utf8(result.out), FileEncoding::utf16le));
+}
+
+TEST_F(ReleaseRoad, reuse_again_keeps_what_the_translator_corrected) {
+    std::string output;
+    ASSERT_EQ(road(gbk_crlf, output).exit_code, 0);
+    // The translator corrects a carried line and runs reuse over the work again.
+    const std::string corrected = gbk_from_utf8("0A=阿尔法版");
+    const size_t at = output.find(gbk_from_utf8("0A=阿尔法"), output.find("0A=Alpha"));
+    output.replace(at, gbk_from_utf8("0A=阿尔法").size(), corrected);
+    write_file(dir + "/work.txt", output);
+    const ProcessResult again = run_process(
+        cli,
+        {"--dict", dir + "/road.edb", "--old-source", dir + "/old_en.lng", "--old-translation",
+         dir + "/old_zh.lng", "--input", dir + "/work.txt", "reuse", "translate", "fill"},
+        "", dir);
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_NE(again.out.find(corrected + "\r\n"), std::string::npos);
+    EXPECT_NE(again.err.find("译者改过的"), std::string::npos) << again.err;
+}
+
+TEST_F(ReleaseRoad, a_file_its_encoding_cannot_hold_is_refused_and_nothing_written) {
+    write_file(dir + "/bad.lng", "\xEF\xBB\xBF"
+                                 "A=\xFF\r\n");
+    const ProcessResult result = run_process(
+        cli, {"--input", dir + "/bad.lng", "--output", dir + "/out.txt", "accel"}, "", dir);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("bad.lng: 不是有效的 UTF-8"), std::string::npos) << result.err;
+    EXPECT_FALSE(file_exists(dir + "/out.txt"));
+}
+
+TEST_F(ReleaseRoad, standard_input_in_utf16_is_read_and_written_back) {
+    const Shape utf16{"utf16", FileEncoding::utf16le, false};
+    const ProcessResult result =
+        run_process(cli, {"accel"}, file_of("A=&Open 文件\r\n", utf16), dir);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, file_of("A=Open(&O) 文件\r\n\r\n", utf16));
+}
+
+} // namespace
