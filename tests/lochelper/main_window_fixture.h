@@ -3,6 +3,7 @@
 // through scripted prompts and its files in a scratch folder.
 
 #include "file_operations.h"
+#include "file_encoding.h"
 #include "line_ends.h"
 #include "main_window.h"
 #include "scratch_directory.h"
@@ -30,14 +31,18 @@ protected:
     }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     long line_count() { return window->editor()->toPlainText().count(u'\n') + 1; }
-    // Opens the bytes as they are: a NUL byte's question is answered OK, a bare LF's
-    // 保持原样.
+    // Opens the bytes as they are: a NUL byte's question is answered OK, the LF
+    // question 保持原样. A file in UTF-16 holds no NUL once decoded.
     void open_bytes(const std::string& bytes) {
         ASSERT_TRUE(write_file(dir + "/in.lng", bytes));
         prompts.choose_next(QString::fromStdString(dir + "/in.lng"));
-        if (bytes.find('\0') != std::string::npos)
+        std::string shown;
+        std::string reason;
+        if (!program_bytes_from_file(bytes, detect_file_encoding(bytes), shown, reason))
+            shown = bytes;
+        if (shown.find('\0') != std::string::npos)
             prompts.answer_next(true);
-        if (first_bare_lf_line(bytes) != 0)
+        if (lines_end_in_lf(shown))
             prompts.answer_next(false);
         click("打开文件");
     }

@@ -71,6 +71,9 @@ TEST_F(MainWindowTest, any_bytes_survive_open_and_save) {
         for (int n = rng() % 30 + 1; n > 0; --n)
             bytes += rng() % 6 == 0 ? std::string(1, static_cast<char>(rng() % 256))
                                     : pieces[rng() % pieces.size()];
+        // A byte-order mark would make the file UTF-8 or UTF-16; here GBK is meant.
+        if (detect_file_encoding(bytes.substr(0, 3)) != FileEncoding::gbk)
+            bytes.insert(0, "a");
         open_bytes(bytes);
         ASSERT_EQ(save_and_read_back(), bytes) << "round " << round;
     }
