@@ -567,6 +567,9 @@ void MainWindow::show_editor_menu(const QPoint& position) {
     QMenu* menu = editor_->createStandardContextMenu(position);
     menu->setObjectName(QStringLiteral("编辑框菜单"));
     menu->addSeparator();
+    // Above the commands, so the keys that reach them from the menu's end stay as they were.
+    add_encoding_menu(*menu);
+    menu->addSeparator();
     const auto add = [&](const QString& text, const QString& name, void (MainWindow::*command)()) {
         QAction* action = menu->addAction(text, this, [this, command] { run_guarded(command); });
         action->setObjectName(name);
@@ -580,7 +583,6 @@ void MainWindow::show_editor_menu(const QPoint& position) {
     add(QStringLiteral("统计…"), QStringLiteral("统计"), &MainWindow::show_progress);
     add(QStringLiteral("整理快捷键"), QStringLiteral("整理快捷键"),
         &MainWindow::tidy_accelerator_markers);
-    add_encoding_menu(*menu);
     menu->exec(editor_->viewport()->mapToGlobal(position));
     delete menu;
 }

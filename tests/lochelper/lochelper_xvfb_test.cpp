@@ -22,6 +22,9 @@ using std::chrono::seconds;
 
 // Client-area centres of the buttons.
 const char* const open_button = "572 28";
+const char* const accel_button = "572 60";
+const char* const three_button = "572 92";
+const char* const translate_button = "572 124";
 const char* const save_button = "572 340";
 const char* const exit_button = "572 404";
 
@@ -303,7 +306,7 @@ TEST_F(LochelperWindow, save_over_an_existing_txt_asks_and_no_goes_back_to_the_d
     EXPECT_EQ(read_text_file((directory / "menu.lng.txt").string()), "yesterday");
 }
 
-TEST_F(LochelperWindow, a_file_with_lf_line_ends_is_converted_on_return) {
+TEST_F(LochelperWindow, a_file_with_lf_line_ends_is_converted_on_return_and_saved_with_lf) {
     const std::string source = (directory / "unix.lng").string();
     ASSERT_TRUE(write_file(source, "a=&Open\nb=&Save\n"));
     ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
@@ -317,7 +320,33 @@ TEST_F(LochelperWindow, a_file_with_lf_line_ends_is_converted_on_return) {
     choose_path((directory / "crlf").string());
     ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
     key("Return");
-    EXPECT_EQ(read_text_file((directory / "crlf.txt").string()), "a=&Open\r\nb=&Save\r\n");
+    EXPECT_EQ(read_text_file((directory / "crlf.txt").string()), "a=&Open\nb=&Save\n");
+}
+
+TEST_F(LochelperWindow, a_utf16_file_goes_the_road_and_is_saved_in_utf16_with_its_bom) {
+    const std::string source = (directory / "utf16.lng").string();
+    // "[菜单]\r\nOpen=&Open\r\n" in UTF-16 LE with its BOM.
+    ASSERT_TRUE(write_file(source, std::string("\xFF\xFE[\0\xDC\x83\x55\x53]\0\r\0\n\0"
+                                               "O\0p\0e\0n\0=\0&\0O\0p\0e\0n\0\r\0\n\0",
+                                               38)));
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
+    choose_path(source);
+    expect_main_window_active();
+    // The clicks wait in the window's queue while a pass runs, as a user's do.
+    for (const char* button : {accel_button, three_button, translate_button})
+        click(button);
+    key("ctrl+s");
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    choose_path((directory / "done").string());
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    key("Return");
+    expect_main_window_active();
+    const std::string saved = read_text_file((directory / "done.txt").string());
+    ASSERT_EQ(saved.substr(0, 2), "\xFF\xFE") << "no UTF-16 LE BOM";
+    // "Open=打开(&O)\r\n", the translation line, in UTF-16 LE.
+    const std::string translated("O\0p\0e\0n\0=\0\x53\x62\x00\x5F(\0&\0O\0)\0\r\0\n\0", 26);
+    EXPECT_NE(saved.find(translated), std::string::npos);
+    EXPECT_EQ(saved.size() % 2, 0u);
 }
 
 // Large blocks on huge pages: the program started itself again with glibc asked for
