@@ -351,8 +351,8 @@ void MainWindow::read_into_editor(const QString& path, ContentMarks before) {
     std::string bytes;
     std::string reason;
     if (!program_bytes_from_file(file, encoding, bytes, reason)) {
-        prompts_.warn(this, QStringLiteral("无法打开文件，编辑框中的内容没有改变。\n") +
-                                path + QStringLiteral(": ") + QString::fromStdString(reason));
+        prompts_.warn(this, QStringLiteral("无法打开文件，编辑框中的内容没有改变。\n") + path +
+                                QStringLiteral(": ") + QString::fromStdString(reason));
         return;
     }
     const bool plain_ascii = encoding == FileEncoding::gbk && is_plain_ascii(file);
@@ -407,8 +407,8 @@ void MainWindow::save_file() {
                                      QStringLiteral("是"), QStringLiteral("否"), true))
             break;
     }
-    const std::string written =
-        file_bytes_from_program(lf_line_ends_ ? with_lf_line_ends(content) : content, file_encoding_);
+    const std::string written = file_bytes_from_program(
+        lf_line_ends_ ? with_lf_line_ends(content) : content, file_encoding_);
     Failure error;
     if (!write_file(local_path(path), written, &error)) {
         prompts_.warn(this, QStringLiteral("保存失败，文件没有写入。\n") +
@@ -798,8 +798,9 @@ void MainWindow::add_encoding_menu(QMenu& menu) {
     for (const FileEncodingName& name : file_encodings()) {
         QAction* action = encodings->addAction(
             QString::fromUtf8(name.label.data(), static_cast<int>(name.label.size())));
-        action->setObjectName(QStringLiteral("编码_") +
-                              QString::fromUtf8(name.name.data(), static_cast<int>(name.name.size())));
+        action->setObjectName(
+            QStringLiteral("编码_") +
+            QString::fromUtf8(name.name.data(), static_cast<int>(name.name.size())));
         action->setCheckable(true);
         action->setChecked(name.encoding == file_encoding_);
         const FileEncoding encoding = name.encoding;

@@ -2,8 +2,8 @@
 // The lochelper window on real widgets, with every question it asks answered
 // through scripted prompts and its files in a scratch folder.
 
-#include "file_operations.h"
 #include "file_encoding.h"
+#include "file_operations.h"
 #include "line_ends.h"
 #include "main_window.h"
 #include "scratch_directory.h"

@@ -285,7 +285,8 @@ TEST(CarriedLines, translate_and_fill_leave_what_reuse_carried) {
     LineOrigins origins(LineOrigin::passes);
     origins.set(2, LineOrigin::carried);
     NoProgress progress;
-    const std::string filled = utf8_from_gbk(fill_repeated_lines(gbk(content.c_str()), progress, &origins));
+    const std::string filled =
+        utf8_from_gbk(fill_repeated_lines(gbk(content.c_str()), progress, &origins));
     EXPECT_NE(filled.find("A=Tab\r\nA=Tab\r\n"), std::string::npos);
     EXPECT_NE(filled.find("B=Tab\r\nB=表\r\n"), std::string::npos);
 
