@@ -2,10 +2,12 @@
 
 #include "command_report.h"
 #include "dictionary_location.h"
+#include "encoding_stream.h"
 #include "file_arguments.h"
 #include "file_encoding.h"
 #include "file_locations.h"
 #include "file_operations.h"
+#include "input_reader.h"
 #include "language_file.h"
 #include "line_ends.h"
 #include "line_origins.h"
@@ -27,7 +29,6 @@ namespace {
 
 // Large enough that a read or write costs little per byte, small enough to stay
 // in the cache between the passes of a chain.
-constexpr size_t input_block = 1 << 17;
 constexpr size_t output_block = 1 << 17;
 constexpr size_t chain_block = 1 << 16;
 
@@ -55,6 +56,22 @@ public:
     }
     // 0, or the errno of the first write that failed.
     int failure() const { return failure_; }
+    // Writes from now on in `encoding`, with LF line ends when asked; GBK with CR LF
+    // goes out as it is.
+    void set_encoding(FileEncoding encoding, bool lf) {
+        if (encoder_)
+            encoder_->change_encoding(encoding);
+        else if (encoding != FileEncoding::gbk || lf)
+            encoder_.emplace(encoding, lf);
+    }
+    // After the last flush: what the encoder kept back.
+    void finish() {
+        if (encoder_) {
+            const std::string_view rest = encoder_->finish();
+            if (failure_ == 0 && !write_all(fd_, rest))
+                failure_ = errno;
+        }
+    }
 
 protected:
     void overflow(std::string_view bytes) override {
@@ -72,11 +89,12 @@ private:
         end_ = next_ + buffer_.size();
     }
     void write_out(std::string_view bytes) {
-        if (failure_ == 0 && !write_all(fd_, bytes))
+        if (failure_ == 0 && !write_all(fd_, encoder_ ? encoder_->encode(bytes) : bytes))
             failure_ = errno;
     }
 
     int fd_;
+    std::optional<FileBytesEncoder> encoder_;
     std::string buffer_;
     int failure_ = 0;
 };
@@ -168,134 +186,36 @@ void warn_about_the_input(const std::string& input, const PassChain& chain) {
                   << " 行起三行结构被打乱，转成单行会丢掉译文\n";
 }
 
-// Reads the input block by block to its end, handing each block to `take`, which
-// says whether to go on. False with the reason when a read fails.
-template <typename Take>
-bool read_blocks(const Stream& input, std::string& block, Take take, Failure& error) {
-    for (;;) {
-        const ssize_t n = ::read(input.fd, block.data(), block.size());
-        if (n == 0)
-            return true;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail_with_errno(&error, input.name, errno);
-        }
-        if (!take(std::string_view(block.data(), static_cast<size_t>(n))))
-            return true;
-    }
-}
-
 // Shows the first pass its whole input ahead when it asks and the input can be
 // read twice (a regular file, read again from where it started), so the pass need
 // not hold it. False with the reason when a read fails.
-bool look_ahead(const Stream& input, bool crlf, LinePass& pass, std::string& block,
-                Failure& error) {
-    struct stat info {};
-    if (!pass.reads_ahead() || ::fstat(input.fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return true;
-    const off_t start = ::lseek(input.fd, 0, SEEK_CUR);
-    if (start < 0)
+bool look_ahead(InputReader& input, bool to_crlf, LinePass& pass, Failure& error) {
+    if (!pass.reads_ahead() || !input.rewind())
         return true;
     LookAheadFeed feed(pass);
     LineEndWatch line_ends(true);
-    if (!read_blocks(
-            input, block,
+    if (!input.read(
             [&](std::string_view read) {
-                feed.feed(crlf ? line_ends.feed(read) : read);
+                feed.feed(to_crlf ? line_ends.feed(read) : read);
                 return true;
             },
             error))
         return false;
     feed.finish();
-    if (::lseek(input.fd, start, SEEK_SET) < 0)
-        return fail_with_errno(&error, input.name, errno);
+    input.rewind();
     return true;
 }
 
-// Reads the input block by block through the passes into the output. False with
-// the reason, naming the file that failed.
-bool run_passes(const Stream& input, const Stream& output, const CommandLine& command_line,
-                const PassResources& resources, Failure& error) {
-    DescriptorSink out(output.fd);
-    PassChain chain(command_line.passes, resources, out);
-    std::string block(input_block, '\0');
-    if (!look_ahead(input, command_line.crlf, chain.first_pass(), block, error))
-        return false;
-    // With --crlf the passes never see a bare LF; without, the first pass notes one.
-    LineEndWatch line_ends(true);
-    if (!read_blocks(
-            input, block,
-            [&](std::string_view read) {
-                chain.feed(command_line.crlf ? line_ends.feed(read) : read);
-                return out.failure() == 0;
-            },
-            error))
-        return false;
-    if (out.failure() == 0)
-        chain.finish();
-    warn_about_the_input(input.name, chain);
-    if (out.failure() != 0) {
-        return fail_with_errno(&error, output.name, out.failure());
-    }
-    return true;
-}
-
-// How the input is written, as far as the passes care.
-struct InputForm {
-    FileEncoding encoding = FileEncoding::gbk;
-    bool plain_ascii = false;
-};
-
-// The encoding of a regular file, found without holding it: a BOM, else a scan that
-// stops at the first byte that is not UTF-8 (at once, in a GBK file with Chinese).
-// False when the input is no regular file, or cannot be read where it stands.
-bool scan_regular_file(int fd, InputForm& form) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    const off_t start = ::lseek(fd, 0, SEEK_CUR);
-    if (start < 0)
-        return false;
-    std::string block(input_block, '\0');
-    std::string carried; // the start of a sequence cut by the end of a block
-    off_t at = start;
-    bool any_non_ascii = false;
-    for (;;) {
-        const ssize_t n = ::pread(fd, block.data(), block.size(), at);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            break;
-        std::string_view read(block.data(), static_cast<size_t>(n));
-        if (at == start) {
-            form.encoding = detect_file_encoding(read.substr(0, 3));
-            if (form.encoding != FileEncoding::gbk)
-                return true;
-        }
-        at += n;
-        if (carried.empty() && is_plain_ascii(read))
-            continue;
-        any_non_ascii = true;
-        carried.append(read);
-        const size_t valid = valid_utf8_prefix(carried);
-        if (carried.size() - valid > 3) {
-            form.encoding = FileEncoding::gbk;
-            return true;
-        }
-        carried.erase(0, valid);
-    }
-    form.plain_ascii = !any_non_ascii;
-    form.encoding = any_non_ascii && carried.empty() ? FileEncoding::utf8 : FileEncoding::gbk;
-    return true;
+// Whether a pass brings text from outside the input (the dictionary's, the old
+// translation's): then the output's encoding must be known before the first line.
+bool brings_outside_text(const CommandLine& command_line) {
+    return wants(command_line, PassInfo::Needs::dictionary) ||
+           wants(command_line, PassInfo::Needs::previous_release);
 }
 
 // The encoding the output is written in: as asked, else the input's; a plain-ASCII
 // input takes the old translation's, when reuse has one.
-FileEncoding output_encoding(const CommandLine& command_line, const InputForm& input,
+FileEncoding output_encoding(const CommandLine& command_line, const InputReader::Decision& input,
                              const std::optional<FileEncoding>& old_translation) {
     FileEncoding chosen = input.encoding;
     if (command_line.encoding)
@@ -305,40 +225,42 @@ FileEncoding output_encoding(const CommandLine& command_line, const InputForm& i
     return chosen;
 }
 
-// The passes over a whole content in memory, for input or output that needs
-// converting: the program's bytes in, the output converted and written out.
-bool run_passes_on_content(std::string content, const Stream& output,
-                           const CommandLine& command_line, const PassResources& resources,
-                           FileEncoding encoding, const std::string& input_name, Failure& error) {
-    if (command_line.lf || command_line.crlf)
-        content = with_crlf_line_ends(content);
-    TextSink collected(content.size() + content.size() / 4);
-    PassChain chain(command_line.passes, resources, collected);
-    if (chain.first_pass().reads_ahead()) {
-        LookAheadFeed feed(chain.first_pass());
-        feed.feed(content);
-        feed.finish();
+// Reads the input block by block, in its own encoding, through the passes into the
+// output. False with the reason, naming the file that failed.
+bool run_passes(const Stream& input, const Stream& output, const CommandLine& command_line,
+                const PassResources& resources, const std::optional<FileEncoding>& old_encoding,
+                Failure& error) {
+    DescriptorSink out(output.fd);
+    FileEncoding asked = FileEncoding::gbk;
+    if (command_line.encoding && encoding_from_name(*command_line.encoding, asked))
+        out.set_encoding(asked, command_line.lf);
+    else if (command_line.lf)
+        out.set_encoding(FileEncoding::gbk, true);
+    InputReader reader(input.fd, input.name, [&](const InputReader::Decision& decision) {
+        out.set_encoding(output_encoding(command_line, decision, old_encoding), command_line.lf);
+    });
+    if (brings_outside_text(command_line) && !command_line.encoding && !reader.decide(error))
+        return false;
+    PassChain chain(command_line.passes, resources, out);
+    const bool to_crlf = command_line.crlf || command_line.lf;
+    if (!look_ahead(reader, to_crlf, chain.first_pass(), error))
+        return false;
+    // With --crlf or --lf the passes never see a bare LF; without, the first pass notes one.
+    LineEndWatch line_ends(true);
+    if (!reader.read(
+            [&](std::string_view read) {
+                chain.feed(to_crlf ? line_ends.feed(read) : read);
+                return out.failure() == 0;
+            },
+            error))
+        return false;
+    if (out.failure() == 0) {
+        chain.finish();
+        out.finish();
     }
-    chain.feed(content);
-    chain.finish();
-    warn_about_the_input(input_name, chain);
-    std::string bytes = collected.take();
-    if (command_line.lf)
-        bytes = with_lf_line_ends(bytes);
-    if (!write_all(output.fd, file_bytes_from_program(bytes, encoding)))
-        return fail_with_errno(&error, output.name, errno);
-    return true;
-}
-
-// The whole input in the program's bytes. False with the reason.
-bool read_whole_input(const Stream& input, FileEncoding encoding, std::string& content,
-                      Failure& error) {
-    std::string bytes;
-    if (!read_all(input.fd, bytes))
-        return fail_with_errno(&error, input.name, errno);
-    std::string reason;
-    if (!program_bytes_from_file(bytes, encoding, content, reason))
-        return fail(&error, input.name, reason);
+    warn_about_the_input(input.name, chain);
+    if (out.failure() != 0)
+        return fail_with_errno(&error, output.name, out.failure());
     return true;
 }
 
@@ -424,39 +346,8 @@ int run_pass_command(const CommandLine& command_line) {
         if (input.fd < 0)
             return report_failure(error);
     }
-    // A file is scanned where it lies; a pipe is read whole, since it can be read once.
-    InputForm form;
-    std::string held;
-    const bool scanned = scan_regular_file(input.fd, form);
-    bool whole = !scanned;
-    if (!scanned) {
-        if (!read_all(input.fd, held)) {
-            ::close(input.fd);
-            return report_failure((fail_with_errno(&error, input.name, errno), error));
-        }
-        form.encoding = detect_file_encoding(held);
-        form.plain_ascii = is_plain_ascii(held);
-    }
-    const FileEncoding encoding = output_encoding(command_line, form, old_encoding);
-    whole = whole || form.encoding != FileEncoding::gbk || encoding != FileEncoding::gbk ||
-            command_line.lf;
-    std::string content;
-    if (whole) {
-        std::string reason;
-        const bool converted =
-            scanned ? read_whole_input(input, form.encoding, content, error)
-                    : program_bytes_from_file(held, form.encoding, content, reason) ||
-                          fail(&error, input.name, reason);
-        if (!converted) {
-            if (named_input)
-                ::close(input.fd);
-            return report_failure(error);
-        }
-    }
     const auto produce = [&](const Stream& output) {
-        return whole ? run_passes_on_content(std::move(content), output, command_line, resources,
-                                             encoding, input.name, error)
-                     : run_passes(input, output, command_line, resources, error);
+        return run_passes(input, output, command_line, resources, old_encoding, error);
     };
     bool done = false;
     if (named_output) {

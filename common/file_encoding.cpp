@@ -252,7 +252,24 @@ size_t valid_utf8_prefix(std::string_view bytes) {
 }
 
 bool is_plain_ascii(std::string_view bytes) {
-    return first_non_ascii(bytes) == bytes.size();
+    // Without a branch a word, so the compiler can take many words a step; a stretch
+    // at a time, so a GBK file stops early.
+    constexpr size_t stretch = 4096;
+    for (size_t at = 0; at < bytes.size(); at += stretch) {
+        const size_t end = std::min(bytes.size(), at + stretch);
+        uint64_t any = 0;
+        size_t i = at;
+        for (; i + 8 <= end; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            any |= word;
+        }
+        for (; i < end; ++i)
+            any |= static_cast<unsigned char>(bytes[i]);
+        if (any & 0x8080808080808080ULL)
+            return false;
+    }
+    return true;
 }
 
 FileEncoding detect_file_encoding(std::string_view bytes) {

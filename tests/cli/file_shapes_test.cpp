@@ -214,3 +214,105 @@ TEST_F(ReleaseRoad, standard_input_in_utf16_is_read_and_written_back) {
 }
 
 } // namespace
+
+namespace {
+
+struct LargeCase {
+    std::string name;
+    FileEncoding encoding;
+    bool lf;
+    bool from_pipe;
+    size_t ascii_lines; // English lines before the first Chinese one
+};
+
+class LargeFile : public ::testing::TestWithParam<LargeCase> {
+protected:
+    ScratchDirectory scratch;
+    const std::string dir = scratch.path();
+};
+
+// Many blocks of lines, characters of two, three and four bytes cut by the ends of
+// the blocks the passes read and write in.
+std::string large_text(size_t ascii_lines) {
+    std::string text;
+    for (size_t i = 0; i < ascii_lines; ++i)
+        text += "Key" + std::to_string(i) + "=&Open file number " + std::to_string(i) + "\r\n";
+    for (size_t i = 0; i < 12000; ++i)
+        text += "Zh" + std::to_string(i) + "=&打开第 " + std::to_string(i) + " 个文件 é 𠀀\r\n";
+    return text;
+}
+
+} // namespace
+
+TEST_P(LargeFile, streams_in_its_encoding_across_every_block) {
+    const LargeCase& c = GetParam();
+    const std::string text = large_text(c.ascii_lines);
+    const Shape shape{c.name, c.encoding, c.lf};
+    const std::string gbk_file = dir + "/gbk.lng";
+    write_file(gbk_file, gbk_from_utf8(text));
+    const ProcessResult expected =
+        run_process(cli, {"--input", gbk_file, "accel", "three", "tidy"}, "", dir);
+    ASSERT_EQ(expected.exit_code, 0);
+
+    std::vector<std::string> arguments = {"accel", "three", "tidy"};
+    if (c.lf)
+        arguments.insert(arguments.begin(), "--lf");
+    std::string input;
+    if (c.from_pipe) {
+        input = file_of(text, shape);
+    } else {
+        write_file(dir + "/in.lng", file_of(text, shape));
+        arguments.insert(arguments.begin(), {"--input", dir + "/in.lng"});
+    }
+    const ProcessResult result = run_process(cli, arguments, input, dir);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(result.out == file_of(utf8_from_gbk(expected.out), shape))
+        << "output differs from the GBK run's, " << result.out.size() << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, LargeFile,
+    ::testing::Values(
+        LargeCase{"utf8_file", FileEncoding::utf8, false, false, 0},
+        LargeCase{"utf8_after_many_english_lines", FileEncoding::utf8, false, false, 20000},
+        LargeCase{"utf8_from_a_pipe_after_english_lines", FileEncoding::utf8, true, true, 20000},
+        LargeCase{"utf8_bom_lf", FileEncoding::utf8_bom, true, false, 100},
+        LargeCase{"utf16le_from_a_pipe", FileEncoding::utf16le, false, true, 100},
+        LargeCase{"utf16be_file", FileEncoding::utf16be, false, false, 0},
+        LargeCase{"gbk_lf", FileEncoding::gbk, true, false, 100}),
+    case_name);
+
+TEST(EncodingOfTheOutput, a_translation_of_english_that_turns_utf8_late_is_written_in_utf8) {
+    ScratchDirectory scratch;
+    const std::string dir = scratch.path();
+    ASSERT_TRUE(write_file(dir + "/d.tsv", "open\t打开\n"));
+    ASSERT_EQ(
+        run_process(cli, {"--dict", dir + "/d.edb", "import", dir + "/d.tsv"}, "", dir).exit_code,
+        0);
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "Key" + std::to_string(i) + "=Open\r\n";
+    text += "Last=打开 é 𠀀\r\n";
+    write_file(dir + "/gbk.lng", gbk_from_utf8(text));
+    const ProcessResult expected = run_process(
+        cli, {"--dict", dir + "/d.edb", "--input", dir + "/gbk.lng", "three", "translate"}, "",
+        dir);
+    ASSERT_NE(utf8_from_gbk(expected.out).find("Key0=打开\r\n"), std::string::npos);
+    write_file(dir + "/in.lng", text);
+    for (const bool pipe : {false, true}) {
+        std::vector<std::string> arguments = {"--dict", dir + "/d.edb", "three", "translate"};
+        if (!pipe)
+            arguments.insert(arguments.begin(), {"--input", dir + "/in.lng"});
+        const ProcessResult result = run_process(cli, arguments, pipe ? text : "", dir);
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_TRUE(result.out == utf8_from_gbk(expected.out)) << (pipe ? "pipe" : "file");
+    }
+}
+
+TEST_F(ReleaseRoad, fill_reads_a_utf8_layout_ahead_in_its_encoding) {
+    const std::string layout = "A=Open\r\nA=打开\r\n\r\nB=Open\r\nB=Open\r\n\r\n";
+    write_file(dir + "/work.txt", layout);
+    const ProcessResult result = run_process(cli, {"--input", dir + "/work.txt", "fill"}, "", dir);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, "A=Open\r\nA=打开\r\n\r\nB=Open\r\nB=打开\r\n\r\n\r\n");
+}

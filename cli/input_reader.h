@@ -1,0 +1,60 @@
+#pragma once
+// The passes' input, read block by block in its own encoding. A BOM decides at the
+// first block. Without one the blocks go on as they are while they hold only ASCII,
+// which GBK and UTF-8 read alike; at the first other byte, or when asked earlier,
+// the rest of the input is looked at once to decide between UTF-8 and GBK: a
+// regular file where it lies (a GBK file with Chinese decides at its first
+// character), anything else by reading it whole into memory.
+
+#include "encoding_stream.h"
+#include "failure.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+class InputReader {
+public:
+    // The encoding decided, and whether the input holds only ASCII bytes.
+    struct Decision {
+        FileEncoding encoding = FileEncoding::gbk;
+        bool plain_ascii = false;
+    };
+
+    // `name` is for messages; `on_decided` is told the encoding once it is known.
+    InputReader(int fd, std::string name, std::function<void(const Decision&)> on_decided);
+    // Decides now, reading ahead what it must. False with the reason.
+    bool decide(Failure& error);
+    // Hands every block of the input, in the program's bytes, to `take`, which says
+    // whether to go on. False with the reason when a read fails or the bytes are not
+    // what their encoding holds. A reader reads once, unless rewind() starts it again.
+    bool read(const std::function<bool(std::string_view)>& take, Failure& error);
+    // Back to the start of a regular file, the decision kept; false when the input
+    // cannot be read again.
+    bool rewind();
+    std::optional<Decision> decision() const { return decision_; }
+
+private:
+    bool next_block(std::string_view& block, Failure& error);
+    // Decides with the bytes not yet handed on that `unread_start` begins, and the
+    // rest of the input after them.
+    bool decide_with(std::string_view unread_start, Failure& error);
+    // Reads what is left of an input that can be read once into memory.
+    bool hold_the_rest(Failure& error);
+    void set_decision(const Decision& decision);
+
+    int fd_;
+    std::string name_;
+    std::function<void(const Decision&)> on_decided_;
+    std::optional<Decision> decision_;
+    bool regular_ = false;
+    off_t start_ = 0;
+    off_t offset_ = 0; // of the next read, in a regular file
+    bool first_block_ = true;
+    std::string block_;
+    std::string held_; // the rest of an input that can be read only once, read ahead
+    size_t held_at_ = 0;
+    bool holding_ = false;
+};
