@@ -26,26 +26,37 @@ uint32_t line_hash(std::string_view line) {
     return static_cast<uint32_t>(hash ^ (hash >> 29));
 }
 
-// A lone LF stays inside its line, as everywhere.
-std::vector<uint32_t> line_hashes(std::string_view content) {
+// The hash of every translation line (the second of each group of three); a lone LF
+// stays inside its line, as everywhere.
+std::vector<uint32_t> translation_line_hashes(std::string_view content) {
     std::vector<uint32_t> hashes;
     if (content.empty())
         return hashes;
+    hashes.reserve(content.size() / 64);
     size_t start = 0;
     size_t from = 0;
-    for (;;) {
-        const void* found = std::memchr(content.data() + from, '\n', content.size() - from);
-        if (!found) {
-            hashes.push_back(line_hash(content.substr(start)));
-            return hashes;
+    for (size_t index = 0;; ++index) {
+        size_t end = std::string_view::npos;
+        while (const void* found =
+                   std::memchr(content.data() + from, '\n', content.size() - from)) {
+            const size_t lf = static_cast<size_t>(static_cast<const char*>(found) - content.data());
+            from = lf + 1;
+            if (lf > start && content[lf - 1] == '\r') {
+                end = lf - 1;
+                break;
+            }
         }
-        const size_t lf = static_cast<size_t>(static_cast<const char*>(found) - content.data());
-        from = lf + 1;
-        if (lf == start || content[lf - 1] != '\r')
-            continue;
-        hashes.push_back(line_hash(content.substr(start, lf - 1 - start)));
-        start = lf + 1;
+        if (index % 3 == 1)
+            hashes.push_back(line_hash(content.substr(start, end - start)));
+        if (end == std::string_view::npos)
+            return hashes;
+        start = end + 2;
     }
+}
+
+// Line n (from 1) of the translation line with that number (from 0).
+long translation_line(size_t number) {
+    return static_cast<long>(number * 3 + 2);
 }
 
 // Where `hash` stands in hashes[from, from + window), or npos.
@@ -87,10 +98,10 @@ bool LineOrigins::any_carried() const {
 }
 
 void WrittenLines::remember(std::string_view content, const LineOrigins& origins) {
-    hashes_ = line_hashes(content);
+    hashes_ = translation_line_hashes(content);
     origins_.resize(hashes_.size());
     for (size_t i = 0; i < hashes_.size(); ++i)
-        origins_[i] = origins.at(static_cast<long>(i + 1));
+        origins_[i] = origins.at(translation_line(i));
 }
 
 void WrittenLines::forget() {
@@ -99,29 +110,31 @@ void WrittenLines::forget() {
 }
 
 LineOrigins WrittenLines::origins_of(std::string_view content) const {
-    LineOrigins origins;
     if (hashes_.empty())
-        return origins;
-    const std::vector<uint32_t> now = line_hashes(content);
+        return LineOrigins(LineOrigin::translator);
+    // Most lines are as the passes wrote them: only the others are set one by one.
+    LineOrigins origins(LineOrigin::passes);
+    const std::vector<uint32_t> now = translation_line_hashes(content);
     size_t then = 0;
     for (size_t i = 0; i < now.size();) {
         if (then < hashes_.size() && hashes_[then] == now[i]) {
-            origins.set(static_cast<long>(i + 1), origins_[then]);
+            origins.set(translation_line(i), origins_[then]);
             ++i;
             ++then;
             continue;
         }
-        // Lines deleted by hand: the passes' lines after them come again.
+        // Groups deleted by hand: the passes' lines after them come again.
         const size_t found =
             then < hashes_.size() ? find_near(hashes_, then + 1, now[i]) : std::string::npos;
         if (found != std::string::npos) {
             then = found;
             continue;
         }
-        // A line inserted by hand stands before the passes' line; a changed one in
+        // A group inserted by hand stands before the passes' line; a changed line in
         // its place.
         const bool inserted =
             then < hashes_.size() && find_near(now, i + 1, hashes_[then]) != std::string::npos;
+        origins.set(translation_line(i), LineOrigin::translator);
         ++i;
         if (!inserted)
             ++then;

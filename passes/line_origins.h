@@ -30,16 +30,19 @@ private:
     std::vector<LineOrigin> lines_; // lines set on their own, from line 1; beyond, fallback
 };
 
-// What the passes last wrote into the window, a hash and an origin a line, so the
-// lines the translator changed since (typing, a suggestion taken, a line inserted
-// or deleted, an undo) can be told apart from those the passes left as they were.
+// What the passes last wrote into the window, a hash and an origin for each
+// translation line (the second of each group of three: the only lines reuse,
+// translate and fill write), so the lines the translator changed since (typing, a
+// suggestion taken, a group inserted or deleted, an undo) can be told apart from
+// those the passes left as they were.
 class WrittenLines {
 public:
     void remember(std::string_view content, const LineOrigins& origins);
     // After opening a file: the passes have written nothing.
     void forget();
-    // The origin of every line of the content as it is now: a line as the passes
-    // left it keeps its origin, matched in order; any other is the translator's.
+    // The origin of every translation line of the content as it is now: a line as
+    // the passes left it keeps its origin, matched in order; any other is the
+    // translator's. Other lines are the passes'.
     LineOrigins origins_of(std::string_view content) const;
 
 private:

@@ -300,27 +300,33 @@ TEST(CarriedLines, translate_and_fill_leave_what_reuse_carried) {
 
 TEST(WrittenLines,
      lines_as_the_passes_left_them_keep_their_origin_and_the_rest_are_the_translators) {
-    const std::string written = "a\r\nb\r\nc\r\nd\r\ne";
+    const auto layout = [](std::vector<std::string> translations) {
+        std::string content;
+        for (const std::string& line : translations)
+            content += "K=e\r\n" + line + "\r\n\r\n";
+        return content;
+    };
+    const std::string written = layout({"a", "b", "c", "d", "e"});
     LineOrigins origins(LineOrigin::passes);
-    origins.set(4, LineOrigin::carried);
+    origins.set(11, LineOrigin::carried); // d
     WrittenLines lines;
-    EXPECT_EQ(lines.origins_of(written).at(1), LineOrigin::translator);
+    EXPECT_EQ(lines.origins_of(written).at(2), LineOrigin::translator);
     lines.remember(written, origins);
 
     const LineOrigins same = lines.origins_of(written);
-    EXPECT_EQ(same.at(1), LineOrigin::passes);
-    EXPECT_EQ(same.at(4), LineOrigin::carried);
+    EXPECT_EQ(same.at(2), LineOrigin::passes);
+    EXPECT_EQ(same.at(11), LineOrigin::carried);
 
-    // b typed over, a line inserted before d, c deleted.
-    const LineOrigins edited = lines.origins_of("a\r\nB\r\nnew\r\nd\r\ne");
-    EXPECT_EQ(edited.at(1), LineOrigin::passes);
-    EXPECT_EQ(edited.at(2), LineOrigin::translator);
-    EXPECT_EQ(edited.at(3), LineOrigin::translator);
-    EXPECT_EQ(edited.at(4), LineOrigin::carried);
-    EXPECT_EQ(edited.at(5), LineOrigin::passes);
+    // b typed over, a group inserted before d, c's group deleted.
+    const LineOrigins edited = lines.origins_of(layout({"a", "B", "new", "d", "e"}));
+    EXPECT_EQ(edited.at(2), LineOrigin::passes);
+    EXPECT_EQ(edited.at(5), LineOrigin::translator);
+    EXPECT_EQ(edited.at(8), LineOrigin::translator);
+    EXPECT_EQ(edited.at(11), LineOrigin::carried);
+    EXPECT_EQ(edited.at(14), LineOrigin::passes);
 
     lines.forget();
-    EXPECT_EQ(lines.origins_of(written).at(4), LineOrigin::translator);
+    EXPECT_EQ(lines.origins_of(written).at(11), LineOrigin::translator);
 }
 
 TEST(ReusePass, summary_counts_with_thousands_separators) {
