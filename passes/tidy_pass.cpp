@@ -58,7 +58,9 @@ std::string tidy_accelerator(std::string_view line) {
         return out;
     }
     out.erase(at, 4);
-    const size_t words_end = std::min(after_quote ? at - 1 : tab, std::min(tab, out.size()));
+    // A marker before the shortcut took four bytes off the way to it.
+    const size_t shortcut = in_shortcut ? tab : tab - 4;
+    const size_t words_end = std::min(after_quote ? at - 1 : shortcut, out.size());
     const size_t insert_at = decoration_start(std::string_view(out).substr(0, words_end));
     out.insert(insert_at, std::string("(&") + letter + ')');
     return out;

@@ -98,6 +98,11 @@ TEST_P(TidyLine, mends_the_marker_for_a_chinese_menu) {
     EXPECT_EQ(utf8_from_gbk(tidy_accelerator(gbk(GetParam().line))), GetParam().tidied);
 }
 
+TEST_P(TidyLine, twice_is_once) {
+    const std::string once = tidy_accelerator(gbk(GetParam().line));
+    EXPECT_EQ(tidy_accelerator(once), once);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, TidyLine,
     ::testing::Values(
@@ -117,5 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "OK_BUT = \"确定(&O)\"  "},
         TidyCase{"marker_behind_a_quoted_shortcut", "New=\"新建\tCtrl+N\"(&N)",
                  "New=\"新建(&N)\tCtrl+N\""},
-        TidyCase{"marker_inside_quotes_stays", "K=\"确定(&O)\"", "K=\"确定(&O)\""}),
+        TidyCase{"marker_inside_quotes_stays", "K=\"确定(&O)\"", "K=\"确定(&O)\""},
+        TidyCase{"inside_brackets_before_a_sign_shortcut", "Zoom in (more(&i))\t+",
+                 "Zoom in (more)(&I)\t+"},
+        TidyCase{"inside_brackets_before_a_digit_shortcut", "k=Zoom (more(&i))\\t1",
+                 "k=Zoom (more)(&I)\\t1"},
+        TidyCase{"inside_brackets_before_a_word_shortcut", "k=Options (more(&o))\tDel",
+                 "k=Options (more)(&O)\tDel"},
+        TidyCase{"inside_brackets_before_a_backslash_t_shortcut", "k=Options (more(&o))\\tCtrl+O",
+                 "k=Options (more)(&O)\\tCtrl+O"}),
     case_name);
