@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,7 @@ bool InputReader::next_block(std::string_view& block, Failure& error) {
             return fail_with_errno(&error, name_, errno);
         offset_ += n;
         block = std::string_view(block_.data(), static_cast<size_t>(n));
+        digest_ = digest_ * 1099511628211u ^ std::hash<std::string_view>()(block);
         return true;
     }
 }
@@ -173,6 +175,8 @@ bool InputReader::read(const std::function<bool(std::string_view)>& take, Failur
     }
     if (!decision_)
         set_decision({FileEncoding::gbk, true});
+    if (whole_readings_ < 2)
+        digests_[whole_readings_++] = digest_;
     std::string reason;
     if (decoder && !decoder->finish(reason))
         return fail(&error, name_, reason);
@@ -184,5 +188,6 @@ bool InputReader::rewind() {
         return false;
     offset_ = start_;
     first_block_ = true;
+    digest_ = 0;
     return true;
 }

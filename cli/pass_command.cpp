@@ -254,6 +254,9 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
             },
             error))
         return false;
+    // Read twice, the file must be the same both times, or the output mixes versions.
+    if (!reader.read_as_before())
+        return fail(&error, input.name, "文件在两次读取之间被改动，没有写出结果，请再运行一次");
     if (out.failure() == 0) {
         chain.finish();
         out.finish();
@@ -342,7 +345,7 @@ int run_pass_command(const CommandLine& command_line) {
     const bool named_output = command_line.output && !is_standard_stream(*command_line.output);
     Stream input{STDIN_FILENO, "<stdin>"};
     if (named_input) {
-        input = {open_for_reading(*command_line.input, &error), *command_line.input};
+        input = {open_stream_for_reading(*command_line.input, &error), *command_line.input};
         if (input.fd < 0)
             return report_failure(error);
     }

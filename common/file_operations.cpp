@@ -217,6 +217,25 @@ int open_for_reading(const std::string& path, Failure* failure) {
     return -1;
 }
 
+int open_stream_for_reading(const std::string& path, Failure* failure) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+        // Blocking, as a reader of a pipe waits for what its writer sends.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        struct stat opened {};
+        if (fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISFIFO(opened.st_mode))
+            return fd;
+        const int reason = fd < 0 ? errno : 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (reason != 0) {
+            fail_with_errno(failure, path, reason);
+            return -1;
+        }
+    }
+    return open_for_reading(path, failure);
+}
+
 bool read_file(const std::string& path, std::string& bytes, Failure* failure) {
     bytes.clear();
     const int fd = open_for_reading(path, failure);

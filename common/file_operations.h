@@ -17,6 +17,9 @@ bool read_file(const std::string& path, std::string& bytes, Failure* failure = n
 // Opens a file for reading block by block: a descriptor, or -1 with the reason when
 // it cannot be read (a directory, say). The caller closes it.
 int open_for_reading(const std::string& path, Failure* failure = nullptr);
+// The same, but a pipe by name (a FIFO, /dev/stdin, a process substitution) is
+// opened too, to be read once as a stream; a FIFO waits for its writer.
+int open_stream_for_reading(const std::string& path, Failure* failure = nullptr);
 // Creates or replaces the file with exactly these bytes, as write_target.h decides:
 // a regular file is replaced atomically (the bytes go to an anonymous file beside it,
 // are flushed to disk, then take its name in one step, so the target is always

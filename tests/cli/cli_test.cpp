@@ -9,9 +9,12 @@
 
 #include "case_name.h"
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -320,4 +323,48 @@ TEST_F(CliTest, single_on_a_broken_layout_warns_and_keeps_its_bytes) {
     EXPECT_EQ(result.out, "a=一\r\n\r\n\r\n");
     EXPECT_EQ(result.err, "lochelper-cli: <stdin>: 第 5 行起三行结构被打乱，转成单行会丢掉译文\n");
     EXPECT_EQ(run({"single"}, "a=1\r\na=一\r\n\r\n").err, "");
+}
+
+TEST_F(CliTest, a_pipe_by_name_is_read_as_a_stream) {
+    const ProcessResult from_stdin = run({"--input", "/dev/stdin", "three"}, "a=1");
+    EXPECT_EQ(from_stdin.exit_code, 0) << from_stdin.err;
+    EXPECT_EQ(from_stdin.out, "a=1\r\na=1\r\n\r\n");
+
+    const std::string fifo = dir + "/in.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        write_all(fd, "b=2");
+        ::close(fd);
+    });
+    const ProcessResult from_fifo = run({"--input", fifo, "three"});
+    writer.join();
+    EXPECT_EQ(from_fifo.exit_code, 0) << from_fifo.err;
+    EXPECT_EQ(from_fifo.out, "b=2\r\nb=2\r\n\r\n");
+}
+
+// fill reads a named file twice; cut in between, its output would mix two versions.
+TEST_F(CliTest, fill_stops_when_its_input_changes_between_its_two_readings) {
+    std::string layout;
+    for (int i = 0; layout.size() < (6u << 20); ++i)
+        layout += "K" + std::to_string(i) + "=Open\r\nK" + std::to_string(i) + "=Open\r\n\r\n";
+    const std::string input = dir + "/work.txt";
+    ASSERT_TRUE(write_file(input, layout));
+    const std::string fifo = dir + "/out.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ProcessResult result;
+    std::thread filling([&] { result = run({"--input", input, "--output", fifo, "fill"}); });
+    const int out = ::open(fifo.c_str(), O_RDONLY);
+    ASSERT_GE(out, 0);
+    // The first output comes during the second reading; the full pipe holds it there.
+    char first = 0;
+    ASSERT_EQ(::read(out, &first, 1), 1);
+    ASSERT_EQ(::truncate(input.c_str(), static_cast<off_t>(layout.size() / 10)), 0);
+    std::string rest;
+    read_all(out, rest);
+    ::close(out);
+    filling.join();
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find(input + ": 文件在两次读取之间被改动"), std::string::npos)
+        << result.err;
 }
