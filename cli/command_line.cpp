@@ -127,6 +127,10 @@ std::string pass_options_error(const CommandLine& command_line) {
         return "--crlf and --lf exclude each other";
     if (reuse && from_standard_input > 1)
         return "only one of the input, --old-source and --old-translation can be standard input";
+    // The previous release is kept, never replaced by the new one.
+    if (names_same_file(command_line.output, command_line.old_source) ||
+        names_same_file(command_line.output, command_line.old_translation))
+        return "--output must not name --old-source or --old-translation";
     return {};
 }
 

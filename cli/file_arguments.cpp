@@ -3,10 +3,22 @@
 #include "file_operations.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool is_standard_stream(const std::string& name) {
     return name == "-";
+}
+
+bool names_same_file(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    if (!a || !b || is_standard_stream(*a) || is_standard_stream(*b))
+        return false;
+    if (*a == *b)
+        return true;
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a->c_str(), &first) == 0 && ::stat(b->c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 bool read_input(const std::optional<std::string>& name, std::string& bytes, Failure& failure) {

@@ -10,6 +10,8 @@
 #include <string>
 
 bool is_standard_stream(const std::string& name);
+// Whether two named files are one: the same name, or the same file on disk.
+bool names_same_file(const std::optional<std::string>& a, const std::optional<std::string>& b);
 
 // The whole input. False with the reason, standard input named "<stdin>".
 bool read_input(const std::optional<std::string>& name, std::string& bytes, Failure& failure);

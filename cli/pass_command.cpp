@@ -267,6 +267,21 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
     return true;
 }
 
+// An old file reuse can carry from: text, with at least one key=value entry.
+bool usable_old_file(const std::optional<std::string>& name, const std::string& content,
+                     Failure& error) {
+    const std::string shown = name && !is_standard_stream(*name) ? *name : "<stdin>";
+    if (content.find('\0') != std::string::npos)
+        return fail(&error, shown, "这是二进制文件，不是语言文件");
+    bool any_entry = false;
+    for_each_language_line(content, [&](const FileLine& line) {
+        any_entry = any_entry || (line.kind == LineKind::entry && !line.key.empty());
+    });
+    if (!any_entry)
+        return fail(&error, shown, "文件里没有 key=value 条目，没有可沿用的译文");
+    return true;
+}
+
 // The previous release that reuse carries over, read whole, each file in its own
 // encoding. False with the reason.
 bool load_previous_release(const CommandLine& command_line,
@@ -278,7 +293,17 @@ bool load_previous_release(const CommandLine& command_line,
         !read_language_input(command_line.old_translation, translation, error,
                              &translation_encoding))
         return false;
+    if (!usable_old_file(command_line.old_source, source, error) ||
+        !usable_old_file(command_line.old_translation, translation, error))
+        return false;
+    if (names_same_file(command_line.old_translation, command_line.input))
+        return fail(&error, *command_line.old_translation, "上一版的译文就是要处理的输入文件");
+    if (names_same_file(command_line.old_source, command_line.old_translation))
+        return fail(&error, *command_line.old_translation, "上一版的译文和原文是同一个文件");
     previous = std::make_unique<PreviousRelease>(std::move(source), std::move(translation));
+    if (previous->long_lines_skipped() > 0)
+        std::cerr << "lochelper-cli: 上一版中有 " << previous->long_lines_skipped()
+                  << " 行超过 64 KB，不作沿用\n";
     return true;
 }
 

@@ -8,20 +8,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
 constexpr double similarity_needed = 0.8;
-// Edit distances tried for one line at most, nearest lengths first, so a release
+// Longer lines are no captions; they are left out of the index, so one huge value
+// cannot size its tables.
+constexpr size_t longest_line = 64 * 1024;
+// Tables sized ahead for a release this large at most; a larger one grows them.
+constexpr size_t entries_sized_ahead = size_t{1} << 20;
+// Old English looked at for one line at most, nearest lengths first, so a release
 // full of new lines costs time in proportion to its length.
 constexpr size_t comparisons_per_line = 2000;
+// Beyond this length an edit distance costs more than the time of a short one, so
+// fewer are measured.
+constexpr size_t short_words = 256;
 
-// The first entry of each section and key, in file order.
-template <typename Visit> void for_each_entry(const std::string& content, Visit visit) {
+// Every entry with a key, in file order; `skipped` counts the lines too long to be one.
+template <typename Visit>
+void for_each_entry(const std::string& content, long& skipped, Visit visit) {
     for_each_language_line(content, [&](const FileLine& line) {
-        if (line.kind == LineKind::entry && !line.key.empty())
+        if (line.text.size() > longest_line)
+            ++skipped;
+        else if (line.kind == LineKind::entry && !line.key.empty())
             visit(line);
     });
+}
+
+// Whether byte counts alone show two texts' edit distance above `limit`: an edit
+// changes at most two counts by one, so half their difference is never more.
+bool surely_farther(const ByteCounts& a, const ByteCounts& b, int limit) {
+    int difference = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        difference += std::abs(int{a[i]} - int{b[i]});
+    return difference > 2 * limit;
 }
 
 // Caption words as by_english compares them: lower case, without leading spaces.
@@ -43,6 +64,18 @@ int bounded_distance(std::string_view a, std::string_view b, int limit) {
 
 } // namespace
 
+ByteCounts folded_counts(std::string_view text) {
+    // Bytes folded by their low five bits (letters apart, case alike), each count
+    // capped: both only shrink differences, so the bound above still holds.
+    std::array<uint32_t, 32> counts{};
+    for (const char c : text)
+        ++counts[static_cast<unsigned char>(c) & 31];
+    ByteCounts capped{};
+    for (size_t i = 0; i < counts.size(); ++i)
+        capped[i] = static_cast<uint8_t>(std::min<uint32_t>(counts[i], 255));
+    return capped;
+}
+
 std::string english_for_matching(std::string_view english) {
     return matching_form(split_caption(english).words);
 }
@@ -60,12 +93,12 @@ void PreviousRelease::index_entries(const std::string& source, const std::string
     // Sized for every line at once: growing a table of a million entries copies it.
     const size_t lines =
         static_cast<size_t>(std::count(translation.begin(), translation.end(), '\n')) + 1;
-    translated_.reserve(lines);
-    entries_.reserve(lines);
+    translated_.reserve(std::min(lines, entries_sized_ahead));
+    entries_.reserve(std::min(lines, entries_sized_ahead));
     // The first value of each section and key in the translation; the values of a
     // section and key that repeats wait for the source's repeats of it, in order.
     std::unordered_map<uint32_t, std::vector<std::string_view>> repeated;
-    for_each_entry(translation, [&](const FileLine& line) {
+    for_each_entry(translation, long_lines_skipped_, [&](const FileLine& line) {
         const size_t number = translated_.add({line.section, line.key});
         if (number == entries_.size())
             entries_.push_back({{}, line.value});
@@ -79,7 +112,7 @@ void PreviousRelease::index_entries(const std::string& source, const std::string
     // the translation's repeat of the same rank, for the same-English match only.
     std::unordered_map<uint32_t, size_t> repeats_seen;
     size_t guess = 0;
-    for_each_entry(source, [&](const FileLine& line) {
+    for_each_entry(source, long_lines_skipped_, [&](const FileLine& line) {
         const size_t found = translated_.find({line.section, line.key}, guess);
         guess = found + 1;
         if (found == SectionKeyIndex::none)
@@ -95,7 +128,7 @@ void PreviousRelease::index_entries(const std::string& source, const std::string
         if (values == repeated.end())
             return;
         const size_t rank = repeats_seen[number]++;
-        if (rank < values->second.size() && entries_.size() < entries_.capacity()) {
+        if (rank < values->second.size()) {
             entries_.push_back({line.value, values->second[rank]});
             source_order_.push_back(static_cast<uint32_t>(entries_.size() - 1));
         }
@@ -110,9 +143,11 @@ void PreviousRelease::count_votes() {
         const OldEntry* first;
         bool untranslated;
     };
-    // Neither map is sized ahead: by_length_ takes their order, which settles ties
-    // between equally similar English, and sizing them would change it.
-    std::unordered_map<std::string, std::vector<Vote>> votes;
+    struct Tally {
+        size_t first; // the English's place in the source, which settles every tie
+        std::vector<Vote> list;
+    };
+    std::unordered_map<std::string, Tally> votes;
     for (const uint32_t number : source_order_) {
         const OldEntry& entry = entries_[number];
         const std::string english_words = split_caption(entry.english).words;
@@ -121,7 +156,8 @@ void PreviousRelease::count_votes() {
             continue;
         std::string words = split_caption(entry.translation).words;
         const bool untranslated = same_ignoring_case(words, english_words);
-        std::vector<Vote>& list = votes[std::move(english)];
+        Tally& tally = votes.try_emplace(std::move(english), Tally{votes.size(), {}}).first->second;
+        std::vector<Vote>& list = tally.list;
         const auto same = std::find_if(list.begin(), list.end(),
                                        [&](const Vote& vote) { return vote.words == words; });
         if (same != list.end())
@@ -129,9 +165,15 @@ void PreviousRelease::count_votes() {
         else
             list.push_back({std::move(words), 1, &entry, untranslated});
     }
-    while (!votes.empty()) {
-        auto tally = votes.extract(votes.begin());
-        std::vector<Vote>& list = tally.mapped();
+    std::vector<decltype(votes)::iterator> in_order;
+    in_order.reserve(votes.size());
+    for (auto english = votes.begin(); english != votes.end(); ++english)
+        in_order.push_back(english);
+    std::sort(in_order.begin(), in_order.end(),
+              [](const auto& a, const auto& b) { return a->second.first < b->second.first; });
+    for (const auto& english : in_order) {
+        auto tally = votes.extract(english);
+        std::vector<Vote>& list = tally.mapped().list;
         const bool any_translated = std::any_of(
             list.begin(), list.end(), [](const Vote& vote) { return !vote.untranslated; });
         if (any_translated)
@@ -145,12 +187,11 @@ void PreviousRelease::count_votes() {
         match.entry = list.front().first;
         for (size_t i = 1; i < list.size(); ++i)
             match.others.push_back(list[i].first->translation);
-        by_english_.emplace(std::move(tally.key()), std::move(match));
-    }
-    for (const auto& [english, match] : by_english_) {
-        if (by_length_.size() <= english.size())
-            by_length_.resize(english.size() + 1);
-        by_length_[english.size()].emplace_back(english, match.entry);
+        const auto placed = by_english_.emplace(std::move(tally.key()), std::move(match)).first;
+        const std::string_view words = placed->first;
+        if (by_length_.size() <= words.size())
+            by_length_.resize(words.size() + 1);
+        by_length_[words.size()].push_back({words, placed->second.entry, folded_counts(words)});
     }
 }
 
@@ -177,21 +218,31 @@ const OldEntry* PreviousRelease::most_similar(std::string_view english, double* 
     const OldEntry* best = nullptr;
     double best_similarity = similarity_needed;
     size_t tried = 0;
+    size_t measured = 0;
+    const size_t measures_allowed =
+        length <= short_words ? comparisons_per_line
+                              : std::max<size_t>(8, comparisons_per_line * short_words / length);
+    const ByteCounts counts = folded_counts(words);
     const auto compare_with = [&](size_t candidate_length) {
         if (candidate_length >= by_length_.size())
             return;
-        for (const auto& [old_words, entry] : by_length_[candidate_length]) {
-            if (++tried > comparisons_per_line)
+        for (const LengthEntry& candidate : by_length_[candidate_length]) {
+            if (++tried > comparisons_per_line || measured >= measures_allowed) {
+                tried = comparisons_per_line;
                 return;
+            }
             const size_t longer = std::max(length, candidate_length);
             const int limit = static_cast<int>((1.0 - best_similarity) * longer);
-            const int distance = bounded_distance(words, old_words, limit);
+            if (surely_farther(counts, candidate.counts, limit))
+                continue;
+            ++measured;
+            const int distance = bounded_distance(words, candidate.words, limit);
             if (distance < 0)
                 continue;
             const double score = 1.0 - static_cast<double>(distance) / longer;
             if (score > best_similarity || (!best && score >= best_similarity)) {
                 best_similarity = score;
-                best = entry;
+                best = candidate.entry;
             }
         }
     };

@@ -9,11 +9,16 @@
 
 #include "section_key_index.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// How often each byte value, folded to 32 kinds, stands in a text (at most 255).
+using ByteCounts = std::array<uint8_t, 32>;
+ByteCounts folded_counts(std::string_view text);
 
 struct OldEntry {
     std::string_view english;     // the old English value
@@ -42,7 +47,14 @@ public:
     EnglishMatch by_english(std::string_view english) const;
     // The entry whose English is most like `english` by edit distance over the words
     // without marker (similarity 1 - distance / longer length, at least 0.8), or null.
+    // Old English of the same length is tried first, then one shorter, one longer and
+    // so on, each length in the source's order; the first of equally similar ones
+    // wins. At most 2,000 are looked at a line (fewer measured for long words).
     const OldEntry* most_similar(std::string_view english, double* similarity = nullptr) const;
+    // Lines of either file longer than 64 KB, left out: no caption is that long.
+    long long_lines_skipped() const { return long_lines_skipped_; }
+    // Whether the translation holds any entry at all.
+    bool empty() const { return entries_.empty(); }
 
 private:
     void index_entries(const std::string& source, const std::string& translation);
@@ -61,8 +73,15 @@ private:
     // lookup, hence mutable; one pass asks at a time).
     mutable size_t next_guess_ = 0;
     std::unordered_map<std::string, EnglishMatch> by_english_;
-    // The distinct English words, lower case, by their length in bytes.
-    std::vector<std::vector<std::pair<std::string_view, const OldEntry*>>> by_length_;
+    struct LengthEntry {
+        std::string_view words;
+        const OldEntry* entry;
+        ByteCounts counts; // to rule most out before measuring a distance
+    };
+    // The distinct English words, lower case, by their length in bytes, each length
+    // in the source's order.
+    std::vector<std::vector<LengthEntry>> by_length_;
+    long long_lines_skipped_ = 0;
 };
 
 // The English as by_english compares it.

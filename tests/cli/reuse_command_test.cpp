@@ -1,6 +1,7 @@
 // The next release through lochelper-cli: the invented PhotoBox 4 and 5 files in
 // data/reuse (made by make_releases.py), carried over with accel three reuse.
 
+#include "case_name.h"
 #include "file_operations.h"
 #include "process_runner.h"
 #include "scratch_directory.h"
@@ -136,4 +137,83 @@ TEST_F(ReuseCommand, a_large_previous_release_carries_over_as_a_small_one_does) 
         EXPECT_EQ(launched.exit_code, 0) << launcher.front() << ": " << launched.err;
         EXPECT_EQ(launched.out, expected) << launcher.front();
     }
+}
+
+namespace {
+
+struct UnusableOldCase {
+    const char* name;
+    const char* source; // the old English file's bytes, "" for PhotoBox 4's, BINARY for a program
+    const char* translation; // the old translation's, INPUT or SOURCE for that file itself
+    const char* reason;
+};
+
+class UnusableOldFiles : public ReuseCommand,
+                         public ::testing::WithParamInterface<UnusableOldCase> {};
+
+} // namespace
+
+TEST_P(UnusableOldFiles, are_refused_with_the_reason_and_nothing_is_written) {
+    const UnusableOldCase& shape = GetParam();
+    std::string source = data + "/photobox4_en.lng";
+    if (*shape.source != '\0') {
+        source = dir + "/old_en.lng";
+        const bool binary = std::string(shape.source) == "BINARY";
+        ASSERT_TRUE(write_file(source, binary ? std::string("a=1\r\n\x7f"
+                                                            "ELF\0\0\0",
+                                                            11)
+                                              : std::string(shape.source)));
+    }
+    const std::string input = data + "/photobox5_en.lng";
+    std::string translation = input;
+    if (std::string(shape.translation) == "SOURCE")
+        translation = source;
+    else if (std::string(shape.translation) != "INPUT") {
+        translation = dir + "/old_zh.lng";
+        ASSERT_TRUE(write_file(translation, shape.translation));
+    }
+    const ProcessResult result =
+        run({"--old-source", source, "--old-translation", translation, "--input", input, "--output",
+             dir + "/out.txt", "three", "reuse"});
+    EXPECT_EQ(result.exit_code, 1) << result.err;
+    EXPECT_NE(result.err.find(shape.reason), std::string::npos) << result.err;
+    EXPECT_FALSE(file_exists(dir + "/out.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, UnusableOldFiles,
+    ::testing::Values(
+        UnusableOldCase{"empty_translation", "", "", "没有 key=value 条目"},
+        UnusableOldCase{"translation_without_entries", "", "; only a comment\r\n[Menu]\r\n",
+                        "没有 key=value 条目"},
+        UnusableOldCase{"binary_source", "BINARY", "a=1\r\n", "二进制文件"},
+        UnusableOldCase{"translation_is_the_input", "", "INPUT", "就是要处理的输入文件"},
+        UnusableOldCase{"translation_is_the_source", "a=1\r\n", "SOURCE", "是同一个文件"}),
+    case_name);
+
+TEST_F(ReuseCommand, output_naming_an_old_file_is_a_usage_error) {
+    const std::string translation = dir + "/old_zh.lng";
+    ASSERT_TRUE(write_file(translation, read_text_file(data + "/photobox4_chs.lng")));
+    for (const std::string& output : {translation, dir + "/./old_zh.lng"}) {
+        const ProcessResult result =
+            run({"--old-source", data + "/photobox4_en.lng", "--old-translation", translation,
+                 "--input", data + "/photobox5_en.lng", "--output", output, "three", "reuse"});
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_NE(result.err.find("--output must not name --old-source or --old-translation"),
+                  std::string::npos)
+            << result.err;
+    }
+    EXPECT_EQ(read_text_file(translation), read_text_file(data + "/photobox4_chs.lng"));
+}
+
+TEST_F(ReuseCommand, lines_past_64_kb_in_the_old_files_are_skipped_and_counted) {
+    const std::string huge = "Huge=" + std::string(100000, 'x') + "\r\n";
+    ASSERT_TRUE(write_file(dir + "/old_en.lng", huge + "A=Open\r\n"));
+    ASSERT_TRUE(write_file(dir + "/old_zh.lng", huge + "A=\xB4\xF2\xBF\xAA\r\n"));
+    const ProcessResult result = run({"--old-source", dir + "/old_en.lng", "--old-translation",
+                                      dir + "/old_zh.lng", "three", "reuse"},
+                                     "A=Open");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, "A=Open\r\nA=\xB4\xF2\xBF\xAA\r\n\r\n\r\n");
+    EXPECT_NE(result.err.find("上一版中有 2 行超过 64 KB"), std::string::npos) << result.err;
 }
