@@ -33,5 +33,7 @@ std::string merge_summary_text(const MergeSummary& summary) {
         text += " (" + reasons + ")";
     for (const auto& [file, encoding] : summary.encodings)
         text += "; " + file + " read as " + encoding;
+    for (const auto& [file, line] : summary.invalid_lines)
+        text += "; " + file + ":" + std::to_string(line) + ": bytes that are not UTF-8, skipped";
     return text;
 }

@@ -109,6 +109,9 @@ QString import_report(const MergeSummary& summary) {
         text += QStringLiteral("\n") + QFileInfo(QString::fromStdString(file)).fileName() +
                 QStringLiteral(" 按 ") + QString::fromStdString(encoding) +
                 QStringLiteral(" 编码读取。");
+    for (const auto& [file, line] : summary.invalid_lines)
+        text += QStringLiteral("\n") + QFileInfo(QString::fromStdString(file)).fileName() +
+                QStringLiteral(" 第 %1 行含有不合 UTF-8 编码的字节，已跳过。").arg(line);
     if (!summary.conflicts.empty())
         text += QStringLiteral("\n译文不同而跳过的词条（英文：保留的中文 / 跳过的中文）：");
     for (const MergeConflict& conflict : summary.conflicts)

@@ -45,3 +45,9 @@ void RecordMerge::skip(SkipReason reason) {
 void RecordMerge::note_encoding(const std::string& file, const std::string& encoding) {
     summary_.encodings.emplace_back(file, encoding);
 }
+
+void RecordMerge::skip_invalid_line(const std::string& file, long line) {
+    skip(SkipReason::invalid_bytes);
+    if (summary_.invalid_lines.size() < MergeSummary::invalid_lines_named)
+        summary_.invalid_lines.emplace_back(file, line);
+}

@@ -30,6 +30,9 @@ struct MergeSummary {
     std::vector<MergeConflict> conflicts; // at most conflicts_named
     // Files that named no encoding, with the one they were read in.
     std::vector<std::pair<std::string, std::string>> encodings;
+    // The first lines skipped for bytes their encoding does not hold: file, line.
+    static constexpr size_t invalid_lines_named = 20;
+    std::vector<std::pair<std::string, long>> invalid_lines;
 
     long skipped_total() const;
 };
@@ -49,6 +52,8 @@ public:
     void offer(std::string english, std::string chinese);
     void skip(SkipReason reason);
     void note_encoding(const std::string& file, const std::string& encoding);
+    // A line of a file skipped for bytes its encoding does not hold.
+    void skip_invalid_line(const std::string& file, long line);
 
     const MergeSummary& summary() const { return summary_; }
     // Index in records of the first record this merge added.

@@ -27,6 +27,7 @@ const std::array<ReasonNames, skip_reason_count> reason_names = {{
     {"the term is only part of the English", "词条只是原文的一部分"},
     {"a field longer than 64 KB", "过长"},
     {"a NUL byte inside", "含有 NUL 字节"},
+    {"bytes that are not UTF-8", "含有不合 UTF-8 编码的字节"},
 }};
 
 } // namespace

@@ -25,8 +25,9 @@ enum class SkipReason {
     fragment,            // the term is only a piece of the English value
     too_long,            // a field longer than longest_field
     nul_inside,          // a NUL byte inside a field
+    invalid_bytes,       // a line of a UTF-8 file with bytes that are no UTF-8
 };
-constexpr int skip_reason_count = 13;
+constexpr int skip_reason_count = 14;
 
 // No term or translation is longer; a longer field is skipped, not stored.
 constexpr size_t longest_field = 65536;

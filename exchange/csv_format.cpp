@@ -183,6 +183,8 @@ public:
             rows.feed(block);
         if (!failure.reason.empty())
             return false;
+        for (const long line : text.invalid_lines())
+            sink.invalid_line(line);
         if (!rows.finish()) {
             return fail(&failure, path,
                         std::string("第 ") + std::to_string(rows.row_start_line()) +

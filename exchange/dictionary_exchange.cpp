@@ -36,6 +36,7 @@ public:
         if (name != "UTF-8")
             merge_.note_encoding(path_, name);
     }
+    void invalid_line(long line) override { merge_.skip_invalid_line(path_, line); }
 
 private:
     RecordMerge& merge_;

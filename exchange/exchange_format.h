@@ -26,6 +26,8 @@ public:
     virtual void skip(SkipReason reason) = 0;
     // The encoding a file that names none was read in ("UTF-8", "GB18030", ...).
     virtual void encoding(const std::string&) {}
+    // A line (from 1) left out for bytes the file's encoding does not hold.
+    virtual void invalid_line(long) {}
 };
 
 class ExchangeFormat {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,30 +35,78 @@ size_t utf8_whole_prefix(const std::string& bytes) {
     return bytes.size();
 }
 
-// Whether the bytes are well-formed UTF-8: no stray continuation byte, no
-// sequence cut short, no overlong form or surrogate.
-bool is_valid_utf8(const std::string& bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const size_t length = utf8_length(lead);
-        if (length == 0 || i + length > bytes.size())
-            return false;
-        if (length == 1) {
-            ++i;
-            continue;
-        }
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-            (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
-            return false;
-        for (size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += length;
-    }
-    return true;
+// The length of the well-formed UTF-8 sequence at bytes[i], 0 when it is none (a
+// stray continuation byte, an overlong form, a surrogate) or the bytes end first.
+size_t valid_sequence_at(std::string_view bytes, size_t i) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const size_t length = utf8_length(lead);
+    if (length <= 1 || i + length > bytes.size())
+        return length;
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+        return 0;
+    for (size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+            return 0;
+    return length;
 }
+
+// Follows a file's lines block by block: which hold bytes above 0x7F, and which of
+// those hold bytes that are no UTF-8.
+class Utf8LineScan {
+public:
+    // `bytes` ends where the next block goes on; a sequence it cuts short waits there.
+    void feed(std::string_view bytes) {
+        pending_ += bytes;
+        const std::string_view all = pending_;
+        size_t i = 0;
+        while (i < all.size()) {
+            const char c = all[i];
+            if (c == '\n') {
+                end_line();
+                ++i;
+                continue;
+            }
+            if (static_cast<unsigned char>(c) < 0x80) {
+                ++i;
+                continue;
+            }
+            non_ascii_ = true;
+            const size_t length = valid_sequence_at(all, i);
+            if (length > 1 && i + length > all.size())
+                break;
+            if (length <= 1)
+                invalid_ = true;
+            i += length <= 1 ? 1 : length;
+        }
+        pending_.erase(0, i);
+    }
+    void finish() {
+        if (!pending_.empty())
+            invalid_ = non_ascii_ = true;
+        pending_.clear();
+        end_line();
+    }
+    long non_ascii_lines() const { return non_ascii_lines_; }
+    std::vector<long>& invalid_lines() { return invalid_lines_; }
+
+private:
+    void end_line() {
+        non_ascii_lines_ += non_ascii_;
+        if (invalid_)
+            invalid_lines_.push_back(line_);
+        non_ascii_ = invalid_ = false;
+        ++line_;
+    }
+
+    std::string pending_;
+    long line_ = 1;
+    bool non_ascii_ = false;
+    bool invalid_ = false;
+    long non_ascii_lines_ = 0;
+    std::vector<long> invalid_lines_;
+};
 
 char16_t unit_at(const std::string& bytes, size_t i, bool big_endian) {
     const auto first = static_cast<unsigned char>(bytes[i]);
@@ -111,10 +160,10 @@ bool GlossaryText::open(const std::string& path, Failure& failure) {
         skipped = 2;
     } else {
         failure = {};
-        const bool valid = all_valid_utf8(failure);
+        const bool utf8 = read_as_utf8(failure);
         if (!failure.reason.empty())
             return false;
-        kind_ = valid ? Kind::utf8 : Kind::gb18030;
+        kind_ = utf8 ? Kind::utf8 : Kind::gb18030;
     }
     static const char* const names[] = {"UTF-8", "UTF-16LE", "UTF-16BE", "GB18030"};
     encoding_ = names[static_cast<int>(kind_)];
@@ -123,22 +172,52 @@ bool GlossaryText::open(const std::string& path, Failure& failure) {
     return true;
 }
 
-// False with failure empty when the file is no valid UTF-8; with failure set when
-// it could not be read.
-bool GlossaryText::all_valid_utf8(Failure& failure) {
-    std::string pending;
+bool GlossaryText::read_as_utf8(Failure& failure) {
+    Utf8LineScan scan;
     std::string block;
     for (;;) {
         if (!read_block(block, failure))
             return false;
         if (block.empty())
-            return is_valid_utf8(pending);
-        pending += block;
-        const size_t whole = utf8_whole_prefix(pending);
-        if (!is_valid_utf8(pending.substr(0, whole)))
+            break;
+        scan.feed(block);
+        // Far more invalid lines than a few stray bytes make: not UTF-8 at all.
+        if (scan.invalid_lines().size() > 1000 &&
+            scan.invalid_lines().size() * 100 > static_cast<size_t>(scan.non_ascii_lines()))
             return false;
-        pending.erase(0, whole);
     }
+    scan.finish();
+    if (scan.invalid_lines().size() * 100 > static_cast<size_t>(scan.non_ascii_lines()))
+        return false;
+    invalid_lines_ = std::move(scan.invalid_lines());
+    return true;
+}
+
+// Gives each invalid line as an empty one; `text` holds whole characters from
+// where the last block ended.
+void GlossaryText::drop_invalid_lines(std::string& text) {
+    if (next_invalid_ >= invalid_lines_.size()) {
+        return;
+    }
+    std::string kept;
+    kept.reserve(text.size());
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t lf = text.find('\n', start);
+        const size_t end = lf == std::string::npos ? text.size() : lf + 1;
+        while (next_invalid_ < invalid_lines_.size() && invalid_lines_[next_invalid_] < line_)
+            ++next_invalid_;
+        const bool invalid =
+            next_invalid_ < invalid_lines_.size() && invalid_lines_[next_invalid_] == line_;
+        if (!invalid)
+            kept.append(text, start, end - start);
+        else if (lf != std::string::npos)
+            kept += '\n';
+        if (lf != std::string::npos)
+            ++line_;
+        start = end;
+    }
+    text = std::move(kept);
 }
 
 bool GlossaryText::read_block(std::string& bytes, Failure& failure) {
@@ -216,6 +295,7 @@ bool GlossaryText::next(std::string& text, Failure& failure) {
             return false;
         text = as_utf8(carry_);
         carry_.clear();
+        drop_invalid_lines(text);
         return true;
     }
     std::string bytes = std::move(carry_);
@@ -224,5 +304,6 @@ bool GlossaryText::next(std::string& text, Failure& failure) {
     carry_ = bytes.substr(whole);
     bytes.resize(whole);
     text = as_utf8(bytes);
+    drop_invalid_lines(text);
     return true;
 }

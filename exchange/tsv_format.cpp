@@ -90,6 +90,8 @@ public:
             lines.feed(block);
         if (!failure.reason.empty())
             return false;
+        for (const long line : text.invalid_lines())
+            sink.invalid_line(line);
         lines.finish();
         return true;
     }

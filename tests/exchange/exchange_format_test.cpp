@@ -372,6 +372,31 @@ TEST_F(ImportFile, a_glossary_in_gb18030_or_utf16_is_read_in_its_encoding_and_sa
     }
 }
 
+// One stray Latin-1 byte must not turn a whole UTF-8 glossary into mojibake: its
+// line is left out and named, the rest read as UTF-8, across block boundaries.
+TEST_F(ImportFile, a_utf8_glossary_with_a_few_bad_bytes_skips_those_lines_only) {
+    for (const auto& [name, separator, lines] :
+         std::vector<std::tuple<std::string, std::string, int>>{
+             {"stray.tsv", "\t", 1000}, {"stray.csv", ",", 1000}, {"large.tsv", "\t", 120000}}) {
+        std::string content;
+        for (int i = 1; i <= lines; ++i)
+            content += "term" + std::to_string(i) + separator +
+                       (i == 501 ? std::string("caf\xE9") : "中文" + std::to_string(i)) + "\n";
+        Records records;
+        MergeSummary summary;
+        Failure error;
+        ASSERT_TRUE(import(name, content, records, summary, error)) << error.message();
+        ASSERT_EQ(records.size(), static_cast<size_t>(lines - 1)) << name;
+        EXPECT_EQ(utf8_from_gbk(records[499].chinese), "中文500") << name;
+        EXPECT_EQ(utf8_from_gbk(records[500].chinese), "中文502") << name;
+        EXPECT_EQ(utf8_from_gbk(records.back().chinese), "中文" + std::to_string(lines)) << name;
+        EXPECT_TRUE(summary.encodings.empty()) << name;
+        EXPECT_EQ(summary.skipped[static_cast<size_t>(SkipReason::invalid_bytes)], 1) << name;
+        ASSERT_EQ(summary.invalid_lines.size(), 1u) << name;
+        EXPECT_EQ(summary.invalid_lines[0].second, 501) << name;
+    }
+}
+
 // Glossaries are read a block at a time: characters that a block boundary cuts in
 // two, in every encoding, and quoted fields that span blocks still read whole.
 TEST_F(ImportFile, a_large_glossary_reads_whole_across_blocks_in_every_encoding) {
