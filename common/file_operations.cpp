@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <new>
 #include <random>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +18,10 @@ namespace {
 
 // A short hidden name beside the target that nothing else uses; short, so a
 // target name of the longest length still leaves room for it.
-std::string unused_temporary_name(const std::string& directory) {
+std::string unused_temporary_name() {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static std::random_device random;
-    std::string name = directory + "/.lexiro-";
+    std::string name = ".lexiro-";
     for (int i = 0; i < 8; ++i)
         name += letters[random() % (sizeof letters - 1)];
     return name;
@@ -29,66 +31,77 @@ std::string unused_temporary_name(const std::string& directory) {
 // there, else under a temporary name that is then renamed over the target.
 bool link_into_place(int fd, const WriteTarget& target, int& reason) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const int directory = target.directory;
     if (target.method == WriteMethod::create &&
-        ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        ::linkat(AT_FDCWD, self.c_str(), directory, target.name.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary = unused_temporary_name(directory_part(target.path));
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        const std::string temporary = unused_temporary_name();
+        if (::linkat(AT_FDCWD, self.c_str(), directory, temporary.c_str(), AT_SYMLINK_FOLLOW) !=
+            0) {
             if (errno == EEXIST)
                 continue;
             reason = errno;
             return false;
         }
-        if (::rename(temporary.c_str(), target.path.c_str()) == 0)
+        if (::renameat(directory, temporary.c_str(), directory, target.name.c_str()) == 0)
             return true;
         reason = errno;
-        ::unlink(temporary.c_str());
+        ::unlinkat(directory, temporary.c_str(), 0);
         return false;
     }
     reason = EEXIST;
     return false;
 }
 
-bool rename_into_place(const std::string& temporary, const std::string& path, int& reason) {
-    if (::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    reason = errno;
-    return false;
+// A file of its own beside the target for the new content: anonymous where the file
+// system allows (and /proc can give it a name later), so a write that is killed
+// leaves nothing behind; else a named hidden one, whose name `temporary` then holds.
+int open_temporary(const WriteTarget& target, std::string& temporary) {
+    temporary.clear();
+    if (descriptors_have_paths()) {
+        const int fd = ::openat(target.directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+            return fd;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = unused_temporary_name();
+        const int fd = ::openat(target.directory, temporary.c_str(),
+                                O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
-// A file of its own beside the target for the new content: anonymous where the file
-// system allows, so a write that is killed leaves nothing behind; else a named
-// hidden one, whose name `temporary` then holds.
-int open_temporary(const std::string& directory, std::string& temporary) {
-    temporary.clear();
-    const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
-        return fd;
-    temporary = unused_temporary_name(directory);
-    return ::open(temporary.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC, 0600);
+// Opens the existing target itself, and only if the name still names the file it was
+// resolved to: a link put in its place since, or another file, is not written.
+int open_resolved(const WriteTarget& target, int flags, int& reason) {
+    const int fd = ::openat(target.directory, target.name.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        reason = errno == ELOOP ? ESTALE : errno;
+        return -1;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != target.info.st_dev ||
+        opened.st_ino != target.info.st_ino) {
+        reason = ESTALE;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Copies the finished temporary file into the existing target itself, so its hard
 // links stay one file and its owner stays. The space is reserved first, so a full
 // disk refuses before any byte of the old content is overwritten.
 bool copy_into_place(int from, const WriteTarget& target, int& reason) {
+    const int to = open_resolved(target, O_WRONLY | O_NOFOLLOW, reason);
+    if (to < 0)
+        return false;
     struct stat info {};
-    struct stat opened {};
-    // The name was resolved to this very file: a link put in its place since, or
-    // another file, is not written.
-    const int to = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-    if (to < 0) {
-        reason = errno == ELOOP ? ESTALE : errno;
-        return false;
-    }
-    if (::fstat(from, &info) != 0 || ::fstat(to, &opened) != 0) {
+    if (::fstat(from, &info) != 0) {
         reason = errno;
-        ::close(to);
-        return false;
-    }
-    if (opened.st_dev != target.info.st_dev || opened.st_ino != target.info.st_ino) {
-        reason = ESTALE;
         ::close(to);
         return false;
     }
@@ -113,13 +126,13 @@ bool copy_into_place(int from, const WriteTarget& target, int& reason) {
 bool write_through_temporary(const std::string& path, const WriteTarget& target,
                              const std::function<bool(int fd)>& produce, Failure* failure) {
     std::string temporary;
-    const int fd = open_temporary(directory_part(target.path), temporary);
+    const int fd = open_temporary(target, temporary);
     if (fd < 0)
         return fail_with_errno(failure, path, errno);
     const auto discard = [&] {
         ::close(fd);
         if (!temporary.empty())
-            ::unlink(temporary.c_str());
+            ::unlinkat(target.directory, temporary.c_str(), 0);
     };
     if (!produce(fd)) {
         discard();
@@ -132,7 +145,9 @@ bool write_through_temporary(const std::string& path, const WriteTarget& target,
     } else if (!adopt_identity(fd, target) || ::fsync(fd) != 0) {
         reason = errno;
     } else if (!temporary.empty()) {
-        placed = rename_into_place(temporary, target.path, reason);
+        placed = ::renameat(target.directory, temporary.c_str(), target.directory,
+                            target.name.c_str()) == 0;
+        reason = placed ? 0 : errno;
     } else {
         placed = link_into_place(fd, target, reason);
     }
@@ -142,16 +157,17 @@ bool write_through_temporary(const std::string& path, const WriteTarget& target,
     discard();
     if (!placed)
         return fail_with_errno(failure, path, reason);
-    sync_directory_of(target.path);
+    ::fsync(target.directory);
     return true;
 }
 
 // A FIFO or a device takes the bytes as they come.
 bool write_into_stream(const std::string& path, const WriteTarget& target,
                        const std::function<bool(int fd)>& produce, Failure* failure) {
-    const int fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    int reason = 0;
+    const int fd = open_resolved(target, O_WRONLY, reason);
     if (fd < 0)
-        return fail_with_errno(failure, path, errno);
+        return fail_with_errno(failure, path, reason);
     const bool produced = produce(fd);
     ::close(fd);
     return produced;
@@ -191,9 +207,13 @@ bool read_all(int fd, std::string& bytes) {
 std::string program_directory() {
     char buffer[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return ".";
-    return directory_part(std::string(buffer, static_cast<size_t>(n)));
+    if (n > 0)
+        return directory_part(std::string(buffer, static_cast<size_t>(n)));
+    // Without /proc: the name the program was started by, as the kernel passed it.
+    const auto* started_as = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+    if (started_as && ::realpath(started_as, buffer))
+        return directory_part(buffer);
+    return started_as ? directory_part(started_as) : "/";
 }
 
 int open_for_reading(const std::string& path, Failure* failure) {

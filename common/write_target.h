@@ -8,6 +8,10 @@
 //   could not give back, is written in place instead, so the links stay one file;
 // - a FIFO or a character device (/dev/stdout, a terminal) is written in place;
 // - a read-only file, a block device or a socket is refused with the reason.
+//
+// The name is resolved once, component by component from a directory held open, and
+// everything written afterwards goes relative to that directory: a name swapped for
+// a link after it was looked at is replaced, never written through.
 
 #include "failure.h"
 
@@ -20,8 +24,20 @@ enum class WriteMethod {
     in_place, // the bytes go into the existing file
 };
 
-struct WriteTarget {
-    std::string path; // the file that receives the bytes, links followed
+class WriteTarget {
+public:
+    WriteTarget() = default;
+    ~WriteTarget();
+    WriteTarget(const WriteTarget&) = delete;
+    WriteTarget& operator=(const WriteTarget&) = delete;
+    WriteTarget(WriteTarget&& other) noexcept;
+    WriteTarget& operator=(WriteTarget&& other) noexcept;
+
+    // The directory that holds the file, open, and the file's name in it.
+    int directory = -1;
+    std::string name;
+    // The file's path, links followed, for what can only name it by path (SQLite).
+    std::string path;
     WriteMethod method = WriteMethod::create;
     struct stat info {}; // the existing file's, unless method is create
 };
@@ -34,3 +50,7 @@ bool adopt_identity(int fd, const WriteTarget& target);
 // The directory that holds path ("." for a bare name) and the name within it.
 std::string directory_part(const std::string& path);
 std::string file_part(const std::string& path);
+// Whether /proc/self/fd names this process's descriptors here.
+bool descriptors_have_paths();
+// Whether the name in the target's directory still names the file it was resolved to.
+bool still_resolved(const WriteTarget& target);

@@ -14,10 +14,13 @@ namespace {
 
 constexpr const char* temporary_name = "临时.edb";
 
-// The file that writers in a directory share, under the write lock.
+// The name of the file that writers in a directory share, under the write lock.
+std::string temporary_name_beside(const std::string& name) {
+    return name == temporary_name ? "临时-2.edb" : temporary_name;
+}
+
 std::string temporary_beside(const std::string& path) {
-    const std::string name = file_part(path) == temporary_name ? "临时-2.edb" : temporary_name;
-    return directory_part(path) + "/" + name;
+    return directory_part(path) + "/" + temporary_name_beside(file_part(path));
 }
 
 // A new dictionary file at path holding exactly these records, in this order, in one
@@ -86,13 +89,6 @@ bool create_dictionary_file(const std::string& path, const DictionaryRecords& re
     return true;
 }
 
-// The resolved name still names the file it was resolved to.
-bool is_same_file(const WriteTarget& target) {
-    struct stat now {};
-    return ::lstat(target.path.c_str(), &now) == 0 && now.st_dev == target.info.st_dev &&
-           now.st_ino == target.info.st_ino;
-}
-
 bool take_identity(const std::string& file, const WriteTarget& target) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -109,7 +105,10 @@ bool copy_into(const std::string& source_path, const std::string& path, const Wr
     // The whole new size reserved first: a full disk refuses here, before a byte of
     // the dictionary changes, not halfway through the copy.
     struct stat source_info {};
-    const int reserved = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (!still_resolved(target))
+        return fail(failure, path, "词典文件在写入前被换成了别的文件，没有写入");
+    const int reserved =
+        ::openat(target.directory, target.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (reserved >= 0 && ::stat(source_path.c_str(), &source_info) == 0 &&
         source_info.st_size > 0 &&
         ::fallocate(reserved, FALLOC_FL_KEEP_SIZE, 0, source_info.st_size) != 0 &&
@@ -123,7 +122,9 @@ bool copy_into(const std::string& source_path, const std::string& path, const Wr
     SqliteDatabase source;
     SqliteDatabase destination;
     if (source.open(source_path, SqliteDatabase::Mode::read_write) &&
-        destination.open(target.path, SqliteDatabase::Mode::in_place) && is_same_file(target)) {
+        destination.open(target.path, SqliteDatabase::Mode::in_place)) {
+        if (!still_resolved(target))
+            return fail(failure, path, "词典文件在写入前被换成了别的文件，没有写入");
         destination.set_busy_timeout(busy_timeout_ms);
         if (destination.replace_content_from(source))
             return true;
@@ -159,10 +160,12 @@ bool write_dictionary_file(const DictionaryWriteLock& held, const std::string& p
     }
     // One rename: the old file stays whole until the new one takes its place. When it
     // fails, the new dictionary stays in the temporary file.
-    if (!take_identity(temporary, target) || !rename_file(temporary, target.path)) {
+    if (!take_identity(temporary, target) ||
+        ::renameat(target.directory, file_part(temporary).c_str(), target.directory,
+                   target.name.c_str()) != 0) {
         return fail_with_errno(failure, path, errno);
     }
-    sync_directory_of(target.path);
+    ::fsync(target.directory);
     return true;
 }
 

@@ -368,3 +368,17 @@ TEST_F(CliTest, fill_stops_when_its_input_changes_between_its_two_readings) {
     EXPECT_NE(result.err.find(input + ": 文件在两次读取之间被改动"), std::string::npos)
         << result.err;
 }
+
+// Some containers mount no /proc: the output is still written whole, and the
+// dictionary still found beside the program, not in the current directory.
+TEST_F(CliTest, without_proc_the_output_is_written_and_the_dictionary_found) {
+    const std::string script = "umount -l /proc || exit 77; cd '" + dir + "'; printf 'a=Open' | '" +
+                               cli + "' --output out.txt three translate";
+    const ProcessResult result =
+        run_process("/usr/bin/unshare", {"-m", "sh", "-c", script}, "", dir);
+    if (result.exit_code == 77 || result.err.find("unshare") != std::string::npos)
+        GTEST_SKIP() << "cannot unmount /proc here: " << result.err;
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(read_text_file(dir + "/out.txt"), "a=Open\r\na=\xB4\xF2\xBF\xAA\r\n\r\n\r\n");
+    EXPECT_FALSE(file_exists(dir + "/default.edb"));
+}

@@ -3,6 +3,7 @@
 // become that other user.
 #include "dictionary_table.h"
 #include "file_operations.h"
+#include "name_swapper.h"
 #include "other_user.h"
 #include "scratch_directory.h"
 
@@ -52,4 +53,29 @@ TEST_F(DictionaryAccess, write_ahead_log_in_a_read_only_directory_is_read_or_say
     const std::string report = read_as_nobody(path);
     EXPECT_EQ(report.find("不能修改"), std::string::npos) << report;
     EXPECT_TRUE(report == "read" || report.find("WAL") != std::string::npos) << report;
+}
+
+// As import and dictedit write a dictionary, with another user swapping its name
+// between a file and a link to a root-only file: that file is never written.
+TEST(DictionaryWriteTarget, a_name_swapped_for_a_link_while_it_is_written_never_leads_elsewhere) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    ScratchDirectory scratch;
+    ::chmod(scratch.path().c_str(), 0755);
+    const std::string secret = scratch.path() + "/secret";
+    const std::string shared = scratch.path() + "/shared";
+    ASSERT_EQ(::mkdir(secret.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ::chmod(shared.c_str(), 01777);
+    const std::string victim = secret + "/victim.txt";
+    ASSERT_TRUE(write_file(victim, "root only"));
+    ::chmod(victim.c_str(), 0600);
+    const std::string dictionary = shared + "/d.edb";
+    const NameSwapper swapper(dictionary, victim);
+    ASSERT_TRUE(swapper.running());
+    for (int run = 0; run < 1000; ++run) {
+        write_dictionary_file(dictionary, {{"open", "\xB4\xF2\xBF\xAA"}});
+        ASSERT_EQ(read_text_file(victim), "root only") << "run " << run;
+        ::unlink(dictionary.c_str());
+    }
 }
