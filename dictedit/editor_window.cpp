@@ -248,6 +248,9 @@ void EditorWindow::set_cursor(int row, int column) {
 
 void EditorWindow::load_grid() {
     const std::string path = dictionary_path();
+    // Stamped before reading: a write that lands while the grid loads counts as a
+    // change since loading, and the next save merges it.
+    const DictionarySnapshot::Stamp before = DictionarySnapshot::stamp_of(path);
     Failure error;
     // A missing file is a dictionary not yet saved, not a fault.
     bool readable = true;
@@ -260,7 +263,7 @@ void EditorWindow::load_grid() {
     view_->setColumnWidth(RecordGrid::chinese_column, 200);
     unread_ = readable ? std::nullopt : std::optional<Failure>(error);
     const RecordGrid& grid = *grid_;
-    snapshot_.take(path, static_cast<size_t>(grid.row_count() - 1), [&grid](size_t i) {
+    snapshot_.take(before, static_cast<size_t>(grid.row_count() - 1), [&grid](size_t i) {
         const int row = static_cast<int>(i) + 1;
         return DictionaryRecordView{grid.cell_view(row, RecordGrid::english_column),
                                     grid.cell_view(row, RecordGrid::chinese_column)};
@@ -299,13 +302,10 @@ void EditorWindow::clear_all() {
         return;
     if (!may_replace_dictionary(QStringLiteral("要用一个空词典替换它吗?")))
         return;
-    std::vector<DictionaryEntry> kept;
-    if (!take_changes_on_disk(kept))
-        return;
-    const std::string path = dictionary_path();
     Failure error;
-    const bool cleared =
-        (!file_exists(path) && kept.empty()) || write_dictionary_file(path, kept, &error);
+    const bool cleared = write_dictionary(Content::none, error);
+    if (!cleared && error.reason.empty())
+        return;
     load_grid();
     if (!cleared)
         prompts_.warn(this, QStringLiteral("清空数据失败，词典文件没有改变:\n") + shown(error));
@@ -315,21 +315,56 @@ void EditorWindow::save() {
     view_->commit_edit();
     if (!may_replace_dictionary(QStringLiteral("要用表格中的记录替换它吗?")))
         return;
-    std::vector<DictionaryEntry> added;
-    if (!take_changes_on_disk(added))
-        return;
-    append_missing_rows(added);
     offer_lower_case();
+    Failure error;
+    if (write_dictionary(Content::grid, error)) {
+        load_grid();
+        return;
+    }
+    // The grid keeps the user's rows so that nothing typed is lost.
+    if (!error.reason.empty())
+        prompts_.warn(this, QStringLiteral("保存失败，词典文件没有改变，表格中的记录仍然保留:\n") +
+                                shown(error));
+}
+
+// Every question comes before the write lock, so a command-line writer never waits
+// on one; under the lock the file must still be what the questions were about, else
+// they are asked again about what it is now. False with error empty when the user
+// cancels.
+bool EditorWindow::write_dictionary(Content content, Failure& error) {
+    const std::string path = dictionary_path();
+    for (;;) {
+        const DictionarySnapshot::Stamp seen = DictionarySnapshot::stamp_of(path);
+        std::optional<std::vector<DictionaryEntry>> merged;
+        if (!merge_changes_on_disk(content, merged, error))
+            return false;
+        DictionaryWriteLock lock;
+        if (!lock.acquire(path, &error))
+            return false;
+        if (!(DictionarySnapshot::stamp_of(path) == seen))
+            continue;
+        if (merged) {
+            grid_->clear_records();
+            grid_->append_records(merged->cbegin(), merged->cend());
+        } else if (content == Content::none) {
+            if (!file_exists(path))
+                return true;
+            grid_->clear_records();
+        }
+        return write_grid(lock, error);
+    }
+}
+
+// The records go straight from the grid's cells into the file, in order, so a
+// large dictionary is never held a second time.
+bool EditorWindow::write_grid(const DictionaryWriteLock& lock, Failure& error) {
     BusyCursor busy;
-    // The records go straight from the grid's cells into the file, in order, so a
-    // large dictionary is never held a second time.
     const std::vector<int> order = grid_->rows_by_english();
     const int records = static_cast<int>(order.size());
     // A bar whose maximum equals its minimum would spin as if busy forever.
     progress_->setRange(0, std::max(records, 1));
-    Failure error;
-    const bool saved = write_dictionary_file(
-        dictionary_path(),
+    const bool written = write_dictionary_file(
+        lock, dictionary_path(),
         DictionaryRecords{order.size(),
                           [&](size_t i) {
                               const int stored = static_cast<int>(i) + 1;
@@ -341,22 +376,17 @@ void EditorWindow::save() {
                           }},
         &error);
     progress_->setValue(0);
-    if (!saved) {
-        busy.restore();
-        // The grid keeps the user's rows so that nothing typed is lost.
-        prompts_.warn(this, QStringLiteral("保存失败，词典文件没有改变，表格中的记录仍然保留:\n") +
-                                shown(error));
-        return;
-    }
-    load_grid();
+    return written;
 }
 
 // Another program (an import or a harvest from the command line) may have written
-// the dictionary since the grid was loaded; writing the grid over it would drop
-// what it added without a word. False when the user cancels; else `added` holds
-// the records to keep that appeared since loading (none when the user overwrites).
-bool EditorWindow::take_changes_on_disk(std::vector<DictionaryEntry>& added) {
-    added.clear();
+// the dictionary since the grid was loaded; writing over it would drop what it
+// wrote without a word. False when the user cancels (error empty) or the file cannot
+// be read; else `merged` holds what to write instead of `content` when the user
+// merges, and nothing when the file is unchanged or the user overwrites it.
+bool EditorWindow::merge_changes_on_disk(Content content,
+                                         std::optional<std::vector<DictionaryEntry>>& merged,
+                                         Failure& error) {
     const std::string path = dictionary_path();
     if (unread_ || !snapshot_.changed_since(path))
         return true;
@@ -371,28 +401,32 @@ bool EditorWindow::take_changes_on_disk(std::vector<DictionaryEntry>& added) {
         break;
     }
     std::vector<DictionaryEntry> now;
-    Failure error;
-    if (file_exists(path) && !load_dictionary(path, now, &error)) {
-        prompts_.warn(this, QStringLiteral("无法读取词典，没有保存:\n") + shown(error));
+    if (file_exists(path) && !load_dictionary(path, now, &error))
         return false;
+    std::vector<DictionaryEntry> mine;
+    if (content == Content::grid) {
+        mine.reserve(static_cast<size_t>(grid_->row_count()));
+        for (int row = 1; row < grid_->row_count(); ++row)
+            mine.push_back({grid_->cell(row, RecordGrid::english_column),
+                            grid_->cell(row, RecordGrid::chinese_column)});
     }
-    added = snapshot_.added_since(now);
+    merged = merge_changes(snapshot_, mine, std::move(now), [this](const SaveConflict& conflict) {
+        return keep_my_change(conflict);
+    });
     return true;
 }
 
-// The records another program added that the grid does not hold, as new rows.
-void EditorWindow::append_missing_rows(const std::vector<DictionaryEntry>& added) {
-    if (added.empty())
-        return;
-    std::unordered_set<std::string> in_grid;
-    for (int row = 1; row < grid_->row_count(); ++row)
-        in_grid.insert(grid_->cell(row, RecordGrid::english_column) + '\0' +
-                       grid_->cell(row, RecordGrid::chinese_column));
-    std::vector<DictionaryEntry> missing;
-    for (const DictionaryEntry& entry : added)
-        if (in_grid.insert(entry.english + '\0' + entry.chinese).second)
-            missing.push_back(entry);
-    grid_->append_records(missing.begin(), missing.end());
+// Asked for a record changed here that the other program changed or deleted too;
+// the file's version is the default.
+bool EditorWindow::keep_my_change(const SaveConflict& conflict) {
+    const QString theirs =
+        conflict.theirs ? QStringLiteral("文件里现在是“%1”").arg(from_gbk(conflict.theirs->chinese))
+                        : QStringLiteral("文件里已删除这条记录");
+    return prompts_.ask_two_answers(
+        this,
+        QStringLiteral("“%1”在这里改成了“%2”，而%3。")
+            .arg(from_gbk(conflict.mine.english), from_gbk(conflict.mine.chinese), theirs),
+        QStringLiteral("保留我的"), QStringLiteral("采用文件里的"), true);
 }
 
 // The lookup lower-cases the term it asks for, so a 英文 with a capital letter is

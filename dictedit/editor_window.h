@@ -7,8 +7,10 @@
 
 #include "dictionary_snapshot.h"
 #include "dictionary_table.h"
+#include "dictionary_write_lock.h"
 #include "file_locations.h"
 #include "prompts.h"
+#include "three_way_merge.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -65,9 +67,14 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // What a write puts in the dictionary: the grid's records, or none (清空数据).
+    enum class Content { grid, none };
     void offer_lower_case();
-    bool take_changes_on_disk(std::vector<DictionaryEntry>& added);
-    void append_missing_rows(const std::vector<DictionaryEntry>& added);
+    bool write_dictionary(Content content, Failure& error);
+    bool write_grid(const DictionaryWriteLock& lock, Failure& error);
+    bool merge_changes_on_disk(Content content, std::optional<std::vector<DictionaryEntry>>& merged,
+                               Failure& error);
+    bool keep_my_change(const SaveConflict& conflict);
     // Runs a command of a button or the menu; running out of memory ends it, not the program.
     void guarded(void (EditorWindow::*command)());
     int cursor_row() const;

@@ -7,11 +7,6 @@
 
 namespace {
 
-uint64_t record_hash(std::string_view english, std::string_view chinese) {
-    const std::hash<std::string_view> hash;
-    return hash(english) * 0x9E3779B97F4A7C15ULL ^ hash(chinese);
-}
-
 // SQLite counts every transaction that changes the file in the header, bytes 24
 // to 27, big-endian; a file rewritten within one clock tick still differs there.
 uint32_t change_counter(const std::string& path) {
@@ -26,7 +21,18 @@ uint32_t change_counter(const std::string& path) {
                 : 0;
 }
 
-DictionarySnapshot::Stamp stamp_of(const std::string& path) {
+} // namespace
+
+uint64_t record_hash(std::string_view english, std::string_view chinese) {
+    const std::hash<std::string_view> hash;
+    return hash(english) * 0x9E3779B97F4A7C15ULL ^ hash(chinese);
+}
+
+uint64_t english_hash(std::string_view english) {
+    return std::hash<std::string_view>()(english);
+}
+
+DictionarySnapshot::Stamp DictionarySnapshot::stamp_of(const std::string& path) {
     DictionarySnapshot::Stamp stamp;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
@@ -41,8 +47,6 @@ DictionarySnapshot::Stamp stamp_of(const std::string& path) {
     return stamp;
 }
 
-} // namespace
-
 bool DictionarySnapshot::Stamp::operator==(const Stamp& other) const {
     return exists == other.exists && device == other.device && inode == other.inode &&
            size == other.size && modified_seconds == other.modified_seconds &&
@@ -50,35 +54,17 @@ bool DictionarySnapshot::Stamp::operator==(const Stamp& other) const {
            change_counter == other.change_counter;
 }
 
-void DictionarySnapshot::take(const std::string& path, size_t count, const RecordAt& record) {
-    stamp_ = stamp_of(path);
-    hashes_.clear();
-    hashes_.reserve(count);
+void DictionarySnapshot::take(const Stamp& before, size_t count, const RecordAt& record) {
+    stamp_ = before;
+    loaded_.clear();
+    loaded_.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const DictionaryRecordView view = record(i);
-        hashes_.push_back(record_hash(view.english, view.chinese));
+        loaded_.push_back({record_hash(view.english, view.chinese), english_hash(view.english)});
     }
-    std::sort(hashes_.begin(), hashes_.end());
+    std::sort(loaded_.begin(), loaded_.end());
 }
 
 bool DictionarySnapshot::changed_since(const std::string& path) const {
     return !(stamp_of(path) == stamp_);
-}
-
-std::vector<DictionaryEntry>
-DictionarySnapshot::added_since(const std::vector<DictionaryEntry>& now) const {
-    // Each loaded record accounts for one equal record now; the rest are new.
-    std::vector<size_t> used(hashes_.size(), 0);
-    std::vector<DictionaryEntry> added;
-    for (const DictionaryEntry& entry : now) {
-        const uint64_t hash = record_hash(entry.english, entry.chinese);
-        auto [first, last] = std::equal_range(hashes_.begin(), hashes_.end(), hash);
-        const size_t at = static_cast<size_t>(first - hashes_.begin());
-        const size_t present = static_cast<size_t>(last - first);
-        if (used[at] < present)
-            ++used[at];
-        else
-            added.push_back(entry);
-    }
-    return added;
 }

@@ -711,11 +711,13 @@ void MainWindow::toggle_hints() {
 void MainWindow::update_hints() {
     const std::string path = locations_.dictionary_path();
     if (hints_dictionary_.changed_since(path)) {
+        // Stamped before reading, so a write during the reading is read next time.
+        const DictionarySnapshot::Stamp before = DictionarySnapshot::stamp_of(path);
         Failure error;
         BusyCursor busy;
         if (load_dictionary_index(path, hints_index_, error) != DictionaryLoad::loaded)
             hints_index_ = DictionaryIndex();
-        hints_dictionary_.take(path, 0, {});
+        hints_dictionary_.take(before, 0, {});
     }
     // The source line of the group: the line itself, or the one above a
     // translation line with the same key.

@@ -1,5 +1,7 @@
 #include "case_name.h"
 #include "dictedit_test_support.h"
+#include "process_runner.h"
+#include "write_target.h"
 
 #include <QApplication>
 #include <QDir>
@@ -625,6 +627,84 @@ INSTANTIATE_TEST_SUITE_P(Answers, ChangedOnDisk,
                              ChangedOnDiskCase{"overwrite", SaveChoice::discard, {{"apple", "a"}}},
                              ChangedOnDiskCase{"cancel", SaveChoice::cancel, {}}),
                          case_name);
+
+namespace {
+
+// lochelper-cli importing one term into the dictionary, as a translator's script does.
+void import_from_the_command_line(const std::string& dictionary, const std::string& term) {
+    const std::string glossary = directory_part(dictionary) + "/" + term + ".tsv";
+    ASSERT_TRUE(write_file(glossary, term + "\t" + term + "-zh\n"));
+    const ProcessResult result = run_process(
+        LOCHELPER_CLI, {"--dict", dictionary, "import", glossary}, "", directory_part(dictionary));
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+}
+
+} // namespace
+
+// The lower-case question is open when the import lands: the save still sees it.
+TEST_F(SaveTest, an_import_while_a_save_asks_about_capitals_is_kept) {
+    write_dictionary(dictionary_path(), {{"apple", "a"}});
+    EditorWindow window(prompts, program_directory());
+    type_records(window, {{"apple", "a"}, {"Banana", "b"}});
+    prompts.while_next_question_open(
+        [&] { import_from_the_command_line(dictionary_path(), "cherry"); });
+    prompts.answer_next(true);
+    prompts.choose_next(SaveChoice::save);
+    button(window, "保存")->click();
+    EXPECT_EQ(read_dictionary_back(dictionary_path()),
+              (Entries{{"apple", "a"}, {"banana", "b"}, {"cherry", "cherry-zh"}}));
+}
+
+// Whatever lands while the merge question is open is asked about again, not
+// written over.
+TEST_F(SaveTest, an_import_while_the_merge_question_is_open_is_asked_about_again) {
+    write_dictionary(dictionary_path(), {{"apple", "a"}});
+    EditorWindow window(prompts, program_directory());
+    import_from_the_command_line(dictionary_path(), "banana");
+    prompts.while_next_question_open(
+        [&] { import_from_the_command_line(dictionary_path(), "cherry"); });
+    prompts.choose_next(SaveChoice::discard);
+    prompts.choose_next(SaveChoice::save);
+    button(window, "保存")->click();
+    EXPECT_EQ(prompts.questions().size(), 2u);
+    EXPECT_EQ(read_dictionary_back(dictionary_path()),
+              (Entries{{"apple", "a"}, {"banana", "banana-zh"}, {"cherry", "cherry-zh"}}));
+}
+
+// Two windows: one changes 中文 of "file", deletes "edit" and saves; the other,
+// opened before, adds a row and merges. Neither a deleted record nor a stale one
+// comes back.
+TEST_F(SaveTest, merging_after_another_window_saved_keeps_its_changes_and_deletions) {
+    write_dictionary(dictionary_path(), {{"edit", "e"}, {"file", "f"}});
+    EditorWindow first(prompts, program_directory());
+    EditorWindow second(prompts, program_directory());
+    first.grid().set_cell(2, 2, "F2");
+    first.grid().delete_row(1);
+    button(first, "保存")->click();
+    button(second, "添加记录")->click();
+    second.grid().set_cell(3, 1, "new");
+    second.grid().set_cell(3, 2, "n");
+    prompts.choose_next(SaveChoice::save);
+    button(second, "保存")->click();
+    EXPECT_EQ(read_dictionary_back(dictionary_path()), (Entries{{"file", "F2"}, {"new", "n"}}));
+}
+
+TEST_F(SaveTest, a_record_changed_in_both_windows_is_asked_about_with_the_files_as_default) {
+    write_dictionary(dictionary_path(), {{"file", "f"}});
+    EditorWindow first(prompts, program_directory());
+    EditorWindow second(prompts, program_directory());
+    first.grid().set_cell(1, 2, "theirs");
+    button(first, "保存")->click();
+    second.grid().set_cell(1, 2, "mine");
+    prompts.choose_next(SaveChoice::save);
+    prompts.answer_next(false);
+    button(second, "保存")->click();
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown.back().answers,
+              (QStringList{QStringLiteral("保留我的"), QStringLiteral("采用文件里的")}));
+    EXPECT_TRUE(prompts.shown.back().cancel_is_default);
+    EXPECT_EQ(read_dictionary_back(dictionary_path()), (Entries{{"file", "theirs"}}));
+}
 
 TEST_F(SaveTest, an_unchanged_file_is_saved_without_a_question) {
     write_dictionary(dictionary_path(), {{"apple", "a"}});

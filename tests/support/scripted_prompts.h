@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 struct ShownPrompt {
@@ -41,9 +42,16 @@ public:
         settings.file_name = path;
         return true;
     }
+    // Done while the next question is open, before it is answered: another program
+    // writing meanwhile, say.
+    void while_next_question_open(std::function<void()> action) {
+        while_open.push_back(std::move(action));
+    }
+
     bool ask_ok_cancel(QWidget*, const QString& text, QMessageBox::Icon icon,
                        bool cancel_is_default) override {
         shown.push_back({ShownPrompt::Kind::question, text, icon, cancel_is_default, {}, {}});
+        run_while_open();
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
             return false;
@@ -61,6 +69,7 @@ public:
                          second_is_default,
                          {},
                          {first, second}});
+        run_while_open();
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
             return false;
@@ -77,6 +86,7 @@ public:
                          !save_is_default,
                          {},
                          {save, discard, QStringLiteral("取消")}});
+        run_while_open();
         if (save_choices.empty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
             return SaveChoice::cancel;
@@ -103,7 +113,16 @@ public:
         return texts;
     }
 
+    void run_while_open() {
+        if (while_open.empty())
+            return;
+        const std::function<void()> action = std::move(while_open.front());
+        while_open.pop_front();
+        action();
+    }
+
     std::deque<QString> files;
+    std::deque<std::function<void()>> while_open;
     std::deque<bool> answers;
     std::deque<SaveChoice> save_choices;
     std::vector<ShownPrompt> shown;
