@@ -92,6 +92,7 @@ struct Mapping {
         for (uint32_t index = 0; index < bmp_four_byte_total; ++index)
             if (!take_four_byte(index, decode))
                 undefined.push_back(index);
+        give_moved_private_use_their_codes(undefined);
         // As GB18030-2022 does when it gives a two-byte code to a character above the
         // BMP: the character that code named takes that character's four-byte code.
         std::vector<char32_t> moved;
@@ -106,13 +107,46 @@ struct Mapping {
                 assign_four_byte(undefined[next++], c);
     }
 
+    // Eighteen two-byte codes named private-use characters until GB18030-2022 gave
+    // them the characters below, as glibc reads them; each private-use character
+    // then took the four-byte code its new character had. Four-byte BMP codes run in
+    // code point order, so the codes glibc leaves undefined are those characters',
+    // in the order of the characters.
+    void give_moved_private_use_their_codes(std::vector<uint32_t>& undefined) {
+        static constexpr std::pair<uint16_t, char16_t> moved[] = {
+            {0xA6D9, 0xE78D}, {0xA6DA, 0xE78E}, {0xA6DB, 0xE78F}, {0xA6DC, 0xE790},
+            {0xA6DD, 0xE791}, {0xA6DE, 0xE792}, {0xA6DF, 0xE793}, {0xA6EC, 0xE794},
+            {0xA6ED, 0xE795}, {0xA6F3, 0xE796}, {0xFE59, 0xE81E}, {0xFE61, 0xE826},
+            {0xFE66, 0xE82B}, {0xFE67, 0xE82C}, {0xFE6D, 0xE832}, {0xFE7E, 0xE843},
+            {0xFE90, 0xE854}, {0xFEA0, 0xE864}};
+        std::vector<std::pair<char32_t, char16_t>> by_character;
+        for (const auto& [code, private_use] : moved) {
+            const char32_t now = two_byte[two_byte_index(code >> 8, code & 0xFF)];
+            if (now != 0 && now != private_use && bmp_code[private_use] == 0)
+                by_character.emplace_back(now, private_use);
+        }
+        std::sort(by_character.begin(), by_character.end());
+        if (by_character.size() > undefined.size())
+            return;
+        for (size_t k = 0; k < by_character.size(); ++k)
+            assign_four_byte(undefined[k], by_character[k].second);
+        undefined.erase(undefined.begin(),
+                        undefined.begin() + static_cast<long>(by_character.size()));
+    }
+
     bool taken(char32_t c) const {
         return c <= 0xFFFF ? bmp_code[c] != 0 : supplementary_two_byte.count(c) != 0;
     }
 
     void take_two_byte(unsigned lead, unsigned trail, Decoder& decode) {
         const char code[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        const char32_t c = decode(code, 2);
+        char32_t c = decode(code, 2);
+        // glibc reads six codes of row FE as characters above the BMP (FE51 as
+        // U+20087); the standard, and every other reader, as private-use characters,
+        // which then have no code of their own here. As the standard: those
+        // characters keep their four-byte codes, so a file reads alike everywhere.
+        if (lead == 0xFE && c > 0xFFFF && trail >= 0x50 && trail <= 0xA0)
+            c = 0xE815 + (trail - 0x50) - (trail > 0x7F ? 1 : 0);
         if (!is_character(c) || taken(c))
             return;
         two_byte[two_byte_index(lead, trail)] = c;

@@ -36,6 +36,9 @@ std::string failure_reason(const SqliteDatabase& database);
 // NULL reads as the empty text; numbers and blobs are no text.
 bool is_text(SqliteStatement::Type type);
 std::string not_text_reason(long record, int field, SqliteStatement::Type type);
+// Why a text field cannot be read, or nothing: bytes that are no UTF-8 would
+// otherwise read as U+FFFD without a word.
+std::string invalid_text_reason(long record, int field, std::string_view stored);
 
 // Opens path as a dictionary: an existing SQLite file that is ours, or unmarked and
 // holding the table with both fields. Anything else fails with the reason.

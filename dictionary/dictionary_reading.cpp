@@ -1,5 +1,6 @@
 #include "dictionary_format.h"
 
+#include "file_encoding.h"
 #include "file_operations.h"
 #include "gbk_codec.h"
 #include "write_target.h"
@@ -147,6 +148,13 @@ std::string not_text_reason(long record, int field, SqliteStatement::Type type) 
            "”字段不是文本，而是" + type_name(type);
 }
 
+std::string invalid_text_reason(long record, int field, std::string_view stored) {
+    if (is_ascii(stored) || valid_utf8_prefix(stored) == stored.size())
+        return {};
+    return std::string("第 ") + std::to_string(record) + " 条记录的“" + column_names[field] +
+           "”字段不是有效的 UTF-8 文本";
+}
+
 bool open_dictionary(SqliteDatabase& database, const std::string& path, Failure& failure) {
     if (is_directory(path)) {
         return fail(&failure, path, "这是一个目录，不是词典文件");
@@ -217,9 +225,14 @@ bool read_records(SqliteDatabase& database, const std::string& path, const Dicti
     SqliteStatement::Step step;
     while ((step = select.step()) == SqliteStatement::Step::row) {
         ++record;
-        for (int field = 0; field < field_total; ++field)
+        for (int field = 0; field < field_total; ++field) {
             if (!is_text(select.column_type(field + 1)))
                 return refuse(not_text_reason(record, field, select.column_type(field + 1)));
+            const std::string invalid =
+                invalid_text_reason(record, field, select.column_view(field + 1));
+            if (!invalid.empty())
+                return refuse(invalid);
+        }
         visit(program_view(select.column_view(1), english_scratch, text),
               program_view(select.column_view(2), chinese_scratch, text));
     }

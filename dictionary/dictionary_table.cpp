@@ -133,6 +133,12 @@ std::optional<std::string> DictionaryTable::read_field(int position) {
         state_->fail(not_text_reason(state_->current_number, field, state_->types[field]));
         return std::nullopt;
     }
+    const std::string invalid =
+        invalid_text_reason(state_->current_number, field, state_->values[field]);
+    if (!invalid.empty()) {
+        state_->fail(invalid);
+        return std::nullopt;
+    }
     return program_text(state_->values[field]);
 }
 

@@ -99,6 +99,25 @@ TEST(GbkCodec, extension_b_and_private_use_characters_keep_their_codes) {
     }
 }
 
+// The bytes mean to every other reader what they mean here: a private-use character
+// never takes the code the standard gives a character above the BMP.
+TEST(GbkCodec, private_use_characters_take_the_codes_the_standard_gives_them) {
+    for (const auto& [c, bytes] :
+         std::vector<std::pair<char32_t, std::string>>{{0xE816, "\xFE\x51"},
+                                                       {0xE855, "\xFE\x91"},
+                                                       {0x20087, "\x95\x32\x90\x31"},
+                                                       {0xE832, "\x82\x35\x91\x31"},
+                                                       {0xE81E, "\x82\x35\x90\x37"},
+                                                       {0xE78D, "\x84\x31\x82\x36"},
+                                                       {0xE796, "\x84\x31\x83\x35"}})
+        EXPECT_EQ(encode_gbk(utf16_of(c)), bytes) << std::hex << static_cast<uint32_t>(c);
+    for (char32_t c = 0xE000; c <= 0xF8FF; ++c) {
+        const std::string bytes = encode_gbk(utf16_of(c));
+        ASSERT_FALSE(bytes.size() == 4 && static_cast<unsigned char>(bytes[0]) >= 0x90)
+            << std::hex << static_cast<uint32_t>(c);
+    }
+}
+
 TEST(GbkCodec, any_byte_string_survives_decode_and_encode) {
     std::mt19937 rng(20261211);
     for (int round = 0; round < 20000; ++round) {

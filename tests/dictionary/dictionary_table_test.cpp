@@ -240,7 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValue{"text", "'a'", "'b'", ""}, StoredValue{"null", "NULL", "NULL", ""},
         StoredValue{"integer", "42", "'b'", "第 2 条记录的“英文”字段不是文本，而是整数"},
         StoredValue{"real", "'a'", "2.5", "第 2 条记录的“中文”字段不是文本，而是小数"},
-        StoredValue{"blob", "x'00ff'", "'b'", "不是文本，而是二进制数据"}),
+        StoredValue{"blob", "x'00ff'", "'b'", "不是文本，而是二进制数据"},
+        StoredValue{"text_that_is_no_utf8", "'a'", "CAST(x'b4f2bfaa' AS TEXT)",
+                    "第 2 条记录的“中文”字段不是有效的 UTF-8 文本"}),
     case_name);
 
 TEST_F(DictionaryTableFile, null_reads_as_the_empty_text) {
