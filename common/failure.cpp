@@ -43,6 +43,26 @@ const char* chinese_reason(int error_number) {
     case EMFILE:
     case ENFILE:
         return "打开的文件太多";
+    case EEXIST:
+        return "文件已存在";
+    case ELOOP:
+        return "符号链接太多，或者不应跟随的符号链接";
+    case EXDEV:
+        return "不能跨文件系统移动";
+    case EFBIG:
+        return "文件太大";
+    case ENXIO:
+        return "设备不存在，或者管道没有读取方";
+    case EPIPE:
+        return "管道的读取方已经关闭";
+    case EAGAIN:
+        return "资源暂时不可用";
+    case ENOMEM:
+        return "内存不足";
+    case ETXTBSY:
+        return "文件正被作为程序运行";
+    case EINVAL:
+        return "参数无效";
     default:
         return nullptr;
     }
@@ -53,7 +73,7 @@ const char* chinese_reason(int error_number) {
 std::string system_reason(int error_number) {
     const char* chinese = chinese_reason(error_number);
     const std::string system = std::strerror(error_number);
-    return chinese ? std::string(chinese) + " (" + system + ")" : system;
+    return std::string(chinese ? chinese : "系统错误") + " (" + system + ")";
 }
 
 bool fail_with_errno(Failure* failure, std::string path, int error_number) {

@@ -95,7 +95,11 @@ std::string failure_reason(const SqliteDatabase& database) {
         reason = "数据库操作失败";
         break;
     }
-    return reason + " (" + database.error_message() + ")";
+    // SQLite's own words add nothing when it saw no error ("not an error").
+    const std::string detail = database.error_message();
+    if (database.failure() == SqliteFailure::none || detail.empty() || detail == "not an error")
+        return reason;
+    return reason + " (" + detail + ")";
 }
 
 namespace {

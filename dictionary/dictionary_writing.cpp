@@ -23,6 +23,16 @@ std::string temporary_beside(const std::string& path) {
     return directory_part(path) + "/" + temporary_name_beside(file_part(path));
 }
 
+// Why the temporary file beside the dictionary cannot be made: one that another
+// user keeps there is named as theirs.
+bool fail_temporary(const std::string& path, int reason, Failure* failure) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && info.st_uid != ::geteuid())
+        return fail(failure, path,
+                    "这个临时文件属于另一个用户，无法替换；请删除它，或把词典放在自己的目录中");
+    return fail_with_errno(failure, path, reason);
+}
+
 // A new dictionary file at path holding exactly these records, in this order, in one
 // transaction, flushed to disk. A file already at path is removed first; a partial
 // one is removed on failure. Failures name `shown`: the dictionary the user asked
@@ -34,17 +44,15 @@ bool create_dictionary_file(const std::string& path, const DictionaryRecords& re
     const std::string journal = path + "-journal";
     for (const std::string& stale : {path, journal}) {
         struct stat info {};
-        if (::lstat(stale.c_str(), &info) == 0 && ::unlink(stale.c_str()) != 0) {
-            return fail_with_errno(failure, stale, errno);
-        }
+        if (::lstat(stale.c_str(), &info) == 0 && ::unlink(stale.c_str()) != 0)
+            return fail_temporary(stale, errno, failure);
     }
     // The file is made here, and only here: if another appeared at the name since,
     // nothing is written through it.
     const int created =
         ::open(path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600);
-    if (created < 0) {
-        return fail_with_errno(failure, shown, errno);
-    }
+    if (created < 0)
+        return fail_temporary(path, errno, failure);
     ::close(created);
 
     SqliteDatabase database;

@@ -41,5 +41,9 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt or dpkg (an unattended upgrade, say) may hold the package lock: wait
+# for it, up to ten minutes, instead of failing at once.
+wait_for_lock=(-o DPkg::Lock::Timeout=600)
+echo "install-deps: installing ${missing[*]} (waiting up to 10 minutes for the package lock if another apt holds it)"
+"${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" update -qq
+"${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"

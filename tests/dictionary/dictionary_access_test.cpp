@@ -79,3 +79,23 @@ TEST(DictionaryWriteTarget, a_name_swapped_for_a_link_while_it_is_written_never_
         ::unlink(dictionary.c_str());
     }
 }
+
+// A temporary file another user left beside the dictionary is named as theirs,
+// not reported as "d.edb: File exists".
+TEST(DictionaryWriteTarget, another_users_temporary_file_is_named_as_theirs) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    ScratchDirectory scratch;
+    ::chmod(scratch.path().c_str(), 01777);
+    ASSERT_TRUE(write_file(scratch.path() + "/临时.edb", "root's"));
+    const std::string dictionary = scratch.path() + "/d.edb";
+    const std::string report = report_as_nobody([&] {
+        Failure error;
+        if (write_dictionary_file(dictionary, {{"open", "o"}}, &error))
+            return std::string("written");
+        return error.message();
+    });
+    EXPECT_EQ(report,
+              scratch.path() + "/临时.edb: " +
+                  "这个临时文件属于另一个用户，无法替换；请删除它，或把词典放在自己的目录中");
+}
