@@ -3,6 +3,7 @@
 // names, anything the translator decided not to translate. A line whose English
 // words are all words of such names is not untranslated.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -20,4 +21,25 @@ public:
 
 private:
     std::unordered_set<std::string> words_; // in small letters
+};
+
+// The kept names of a file, read again only when the file changed (another size,
+// time or file), so a large list costs one reading, not one a use.
+class KeptNamesFile {
+public:
+    const KeptNames& names(const std::string& path);
+
+private:
+    struct Stamp {
+        bool exists = false;
+        uint64_t device = 0, inode = 0, size = 0;
+        int64_t modified_seconds = 0, modified_nanoseconds = 0;
+        bool operator==(const Stamp& other) const;
+    };
+    static Stamp stamp_of(const std::string& path);
+
+    bool read_ = false;
+    std::string path_;
+    Stamp stamp_;
+    KeptNames names_;
 };

@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextDocument>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <future>
@@ -43,11 +44,23 @@
 
 namespace {
 
+// The dictionary's lookup index for the hints; empty when it cannot be read.
+std::shared_ptr<const DictionaryIndex> read_hints_index(const std::string& path) {
+    auto index = std::make_shared<DictionaryIndex>();
+    Failure error;
+    if (load_dictionary_index(path, *index, error) != DictionaryLoad::loaded)
+        *index = DictionaryIndex();
+    return index;
+}
+
 const QString open_filter =
     QStringLiteral("语言包文件(*.lng)|*.lng|文本文件（*.txt）|*.txt|所有文件（*.*）|*.*");
 const QString save_filter = QStringLiteral("文本文件（*.txt）|*.txt");
 
 const QSize window_size(619, 484);
+// A file with NUL bytes larger than this is not shown: one NUL a few bytes makes
+// the editor slow beyond use.
+constexpr size_t largest_binary_shown = size_t{1} << 20;
 
 // Moving a progress bar costs about a microsecond, as much as a whole line of a
 // pass, so the bar moves in steps of a thousandth; a bar at most a few hundred
@@ -92,6 +105,12 @@ QString not_found_text(const QString& text) {
 MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* parent)
     : QWidget(parent), prompts_(prompts), locations_(std::move(locations)) {
     setWindowTitle(QStringLiteral("Lexiro1.1"));
+    hints_loading_ = new QFutureWatcher<std::shared_ptr<const DictionaryIndex>>(this);
+    connect(hints_loading_, &QFutureWatcherBase::finished, this, [this] {
+        hints_index_ = hints_loading_->result();
+        if (hints_dialog_ && hints_dialog_->isVisible())
+            update_hints();
+    });
     move(50, 50);
     setFixedSize(window_size);
 
@@ -357,8 +376,15 @@ void MainWindow::read_into_editor(const QString& path, ContentMarks before) {
     }
     const bool plain_ascii = encoding == FileEncoding::gbk && is_plain_ascii(file);
     std::string().swap(file);
-    // A program or an image is no language file; showing one costs long and helps no one.
-    if (bytes.find('\0') != std::string::npos &&
+    // A program or an image is no language file; showing one costs long and helps no
+    // one, and a large one would hold the window for minutes.
+    const bool binary = bytes.find('\0') != std::string::npos;
+    if (binary && bytes.size() > largest_binary_shown) {
+        prompts_.warn(this, QStringLiteral("无法打开文件，编辑框中的内容没有改变。\n") + path +
+                                QStringLiteral(": 这不是文本文件（含 NUL 字节），而且大于 1 MB"));
+        return;
+    }
+    if (binary &&
         !prompts_.ask_ok_cancel(
             this, QStringLiteral("这个文件看起来不是文本文件（含 NUL 字节）。仍要打开吗？"),
             QMessageBox::NoIcon, true))
@@ -642,8 +668,8 @@ void MainWindow::run_check() {
 }
 
 // Read at each use, so a name the translator has just added counts at once.
-KeptNames MainWindow::kept_names() const {
-    return KeptNames::from_text(read_text_file(locations_.kept_names_path()));
+const KeptNames& MainWindow::kept_names() const {
+    return kept_names_.names(locations_.kept_names_path());
 }
 
 void MainWindow::next_untranslated() {
@@ -708,16 +734,21 @@ void MainWindow::toggle_hints() {
     update_hints();
 }
 
+void MainWindow::reload_hints_dictionary(const std::string& path) {
+    // Stamped before reading, so a write during the reading is read next time.
+    hints_dictionary_.take(DictionarySnapshot::stamp_of(path), 0, {});
+    hints_loading_->setFuture(QtConcurrent::run([path] { return read_hints_index(path); }));
+}
+
 void MainWindow::update_hints() {
     const std::string path = locations_.dictionary_path();
-    if (hints_dictionary_.changed_since(path)) {
-        // Stamped before reading, so a write during the reading is read next time.
+    if (!hints_index_) {
         const DictionarySnapshot::Stamp before = DictionarySnapshot::stamp_of(path);
-        Failure error;
         BusyCursor busy;
-        if (load_dictionary_index(path, hints_index_, error) != DictionaryLoad::loaded)
-            hints_index_ = DictionaryIndex();
+        hints_index_ = read_hints_index(path);
         hints_dictionary_.take(before, 0, {});
+    } else if (!hints_loading_->isRunning() && hints_dictionary_.changed_since(path)) {
+        reload_hints_dictionary(path);
     }
     // The source line of the group: the line itself, or the one above a
     // translation line with the same key.
@@ -734,7 +765,7 @@ void MainWindow::update_hints() {
     const size_t equals = source.find('=');
     hints_ = equals == std::string::npos
                  ? std::vector<GlossaryHint>()
-                 : glossary_hints(std::string_view(source).substr(equals + 1), hints_index_);
+                 : glossary_hints(std::string_view(source).substr(equals + 1), *hints_index_);
     hints_dialog_->show_hints(hints_);
 }
 

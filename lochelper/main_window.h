@@ -16,6 +16,7 @@
 #include "line_pass.h"
 #include "prompts.h"
 
+#include <QFutureWatcher>
 #include <QKeySequence>
 #include <QWidget>
 #include <functional>
@@ -148,10 +149,13 @@ private:
     void take_suggestion(long line, const std::string& value);
     void show_line(long line);
     void go_to_untranslated(bool forward);
-    KeptNames kept_names() const;
-    // The hints for the source line of the group the cursor is in; the dictionary
-    // is read again when it changed on disk.
+    // The kept names, read again only when their file changed.
+    const KeptNames& kept_names() const;
+    // The hints for the source line of the group the cursor is in. The dictionary is
+    // read at the first hints, and read again off the window's thread when it changed
+    // on disk: the hints follow once it is in.
     void update_hints();
+    void reload_hints_dictionary(const std::string& path);
     // Alt+1 ... Alt+9: the Chinese of that hint at the cursor, as typing is.
     void insert_hint(int number);
     FindDialog& find_dialog_in_use();
@@ -173,9 +177,11 @@ private:
     ReviewDialog* review_dialog_ = nullptr;
     HintsDialog* hints_dialog_ = nullptr;
     LayoutHighlighter* highlighter_;
-    DictionaryIndex hints_index_;
+    std::shared_ptr<const DictionaryIndex> hints_index_;
     DictionarySnapshot hints_dictionary_; // the stamp of the file hints_index_ holds
+    QFutureWatcher<std::shared_ptr<const DictionaryIndex>>* hints_loading_;
     std::vector<GlossaryHint> hints_;
+    mutable KeptNamesFile kept_names_;
     bool help_view_ = false;
     bool exit_confirmed_ = false;
     ContentDigest kept_; // of what was last opened or saved

@@ -563,6 +563,21 @@ TEST_F(MainWindowTest, a_file_with_nul_bytes_asks_before_it_is_shown) {
     EXPECT_TRUE(window->editor()->document()->isEmpty());
 }
 
+TEST_F(MainWindowTest, a_large_file_with_nul_bytes_is_refused_without_a_question) {
+    std::string program(3 << 20, '\0');
+    program.replace(0, 4,
+                    "\x7f"
+                    "ELF");
+    ASSERT_TRUE(write_file(dir + "/program", program));
+    prompts.choose_next(QString::fromStdString(dir + "/program"));
+    click("打开文件");
+    EXPECT_TRUE(prompts.questions().empty());
+    ASSERT_EQ(prompts.warnings().size(), 1u);
+    EXPECT_TRUE(prompts.warnings()[0].contains(QStringLiteral("大于 1 MB")))
+        << prompts.warnings()[0].toStdString();
+    EXPECT_TRUE(window->editor()->document()->isEmpty());
+}
+
 // Each blink of the cursor lays its block out anew; in a file without line breaks
 // that alone kept a core busy, so there the cursor stays lit.
 TEST_F(MainWindowTest, the_cursor_stops_blinking_in_a_file_without_line_breaks) {

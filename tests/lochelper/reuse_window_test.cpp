@@ -209,6 +209,32 @@ TEST_F(ReuseWindowTest, ctrl_g_shows_hints_for_the_line_and_alt_1_inserts_one_as
     EXPECT_FALSE(window->hints_dialog()->isVisible());
 }
 
+// After an import the dictionary is read again off the window's thread: the cursor
+// moves on at once with the hints it has, and the new ones follow.
+TEST_F(ReuseWindowTest, a_changed_dictionary_is_read_again_while_the_cursor_moves_on) {
+    Failure error;
+    ASSERT_TRUE(
+        write_dictionary_file(dir + "/default.edb", {{"open", gbk_from_utf8("打开")}}, &error))
+        << error.message();
+    replace_editor_content(*window->editor(), "A=Open\r\nA=\r\n\r\nB=Open\r\nB=\r\n\r\n");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->editor()->setFocus();
+    put_cursor_in_line(*window->editor(), 2, 2);
+    QTest::keyClick(window->editor(), Qt::Key_G, Qt::ControlModifier);
+    QListWidget* list = window->hints_dialog()->hint_list();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("1. open → 打开"));
+
+    ASSERT_TRUE(
+        write_dictionary_file(dir + "/default.edb", {{"open", gbk_from_utf8("开启")}}, &error))
+        << error.message();
+    put_cursor_in_line(*window->editor(), 5, 2);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("1. open → 打开"));
+    QTRY_COMPARE_WITH_TIMEOUT(list->item(0)->text(), QStringLiteral("1. open → 开启"), 30000);
+}
+
 TEST_F(ReuseWindowTest, the_layout_shows_source_lines_grey_and_english_translations_tinted) {
     replace_editor_content(*window->editor(), gbk_from_utf8("A=Open\r\nB=Close\r\n"));
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("转成三行")), Qt::LeftButton);
