@@ -287,19 +287,18 @@ bool usable_old_file(const std::optional<std::string>& name, const std::string& 
 bool load_previous_release(const CommandLine& command_line,
                            std::unique_ptr<PreviousRelease>& previous,
                            FileEncoding& translation_encoding, Failure& error) {
-    std::string source;
-    std::string translation;
-    if (!read_language_input(command_line.old_source, source, error) ||
-        !read_language_input(command_line.old_translation, translation, error,
-                             &translation_encoding))
-        return false;
-    if (!usable_old_file(command_line.old_source, source, error) ||
-        !usable_old_file(command_line.old_translation, translation, error))
-        return false;
     if (names_same_file(command_line.old_translation, command_line.input))
         return fail(&error, *command_line.old_translation, "上一版的译文就是要处理的输入文件");
     if (names_same_file(command_line.old_source, command_line.old_translation))
         return fail(&error, *command_line.old_translation, "上一版的译文和原文是同一个文件");
+    std::string source;
+    std::string translation;
+    if (!read_language_input(command_line.old_source, source, error) ||
+        !usable_old_file(command_line.old_source, source, error) ||
+        !read_language_input(command_line.old_translation, translation, error,
+                             &translation_encoding) ||
+        !usable_old_file(command_line.old_translation, translation, error))
+        return false;
     previous = std::make_unique<PreviousRelease>(std::move(source), std::move(translation));
     if (previous->long_lines_skipped() > 0)
         std::cerr << "lochelper-cli: 上一版中有 " << previous->long_lines_skipped()

@@ -62,8 +62,23 @@ long first_bare_lf_line(std::string_view content) {
 }
 
 std::string with_crlf_line_ends(std::string_view content) {
-    LineEndWatch watch(true);
-    return std::string(watch.feed(content));
+    // Sized exactly, so a large file costs its new size once, not twice.
+    size_t bare = 0;
+    for (size_t lf = content.find('\n'); lf != std::string_view::npos;
+         lf = content.find('\n', lf + 1))
+        bare += lf == 0 || content[lf - 1] != '\r';
+    std::string out;
+    out.reserve(content.size() + bare);
+    size_t start = 0;
+    for (size_t lf = content.find('\n'); lf != std::string_view::npos;
+         lf = content.find('\n', lf + 1)) {
+        out.append(content, start, lf - start);
+        if (lf == 0 || content[lf - 1] != '\r')
+            out += '\r';
+        start = lf;
+    }
+    out.append(content, start, std::string_view::npos);
+    return out;
 }
 
 bool lines_end_in_lf(std::string_view content) {

@@ -25,6 +25,23 @@ constexpr size_t comparisons_per_line = 2000;
 // fewer are measured.
 constexpr size_t short_words = 256;
 
+// The section headers and entries of a file, the rest left out (blank lines,
+// comments, lines too long to be a caption, counted in `skipped`), so a huge or
+// hostile file holds little memory once indexed.
+std::string entry_lines(std::string content, long& skipped) {
+    std::string kept;
+    for_each_language_line(content, [&](const FileLine& line) {
+        if (line.text.size() > longest_line)
+            ++skipped;
+        else if (line.kind == LineKind::section || line.kind == LineKind::entry) {
+            kept.append(line.text);
+            kept.append("\r\n");
+        }
+    });
+    kept.shrink_to_fit();
+    return kept;
+}
+
 // Every entry with a key, in file order; `skipped` counts the lines too long to be one.
 template <typename Visit>
 void for_each_entry(const std::string& content, long& skipped, Visit visit) {
@@ -81,7 +98,8 @@ std::string english_for_matching(std::string_view english) {
 }
 
 PreviousRelease::PreviousRelease(std::string source, std::string translation)
-    : source_(std::move(source)), translation_(std::move(translation)) {
+    : source_(entry_lines(std::move(source), long_lines_skipped_)),
+      translation_(entry_lines(std::move(translation), long_lines_skipped_)) {
     index_entries(source_, translation_);
     count_votes();
 }

@@ -60,6 +60,8 @@ private:
     void index_entries(const std::string& source, const std::string& translation);
     void count_votes();
 
+    long long_lines_skipped_ = 0; // set while the texts below are made
+
     std::string source_;
     std::string translation_;
     // The translation's sections and keys, numbered in its order, and the entry of
@@ -81,7 +83,6 @@ private:
     // The distinct English words, lower case, by their length in bytes, each length
     // in the source's order.
     std::vector<std::vector<LengthEntry>> by_length_;
-    long long_lines_skipped_ = 0;
 };
 
 // The English as by_english compares it.
