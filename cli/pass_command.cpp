@@ -158,6 +158,13 @@ public:
     }
     // The first broken line of the three-line layout a single pass was given, or 0.
     long broken_layout_line() const { return single_input_.first_broken_line(); }
+    // Why a pass refused the content it was given (the window's words), or nothing.
+    std::string_view refusal() const {
+        for (const auto& pass : passes_)
+            if (!pass->refusal().empty())
+                return pass->refusal();
+        return {};
+    }
     // The line of the input's first bare LF, or 0.
     long first_bare_lf_line() const { return feeds_.front()->first_bare_lf_line(); }
 
@@ -229,7 +236,7 @@ FileEncoding output_encoding(const CommandLine& command_line, const InputReader:
 // output. False with the reason, naming the file that failed.
 bool run_passes(const Stream& input, const Stream& output, const CommandLine& command_line,
                 const PassResources& resources, const std::optional<FileEncoding>& old_encoding,
-                Failure& error) {
+                Failure& error, std::string& refused) {
     DescriptorSink out(output.fd);
     FileEncoding asked = FileEncoding::gbk;
     if (command_line.encoding && encoding_from_name(*command_line.encoding, asked))
@@ -257,10 +264,14 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
     // Read twice, the file must be the same both times, or the output mixes versions.
     if (!reader.read_as_before())
         return fail(&error, input.name, "文件在两次读取之间被改动，没有写出结果，请再运行一次");
-    if (out.failure() == 0) {
+    if (out.failure() == 0)
         chain.finish();
+    // A pass that refused its content wrote nothing; nothing goes out at all.
+    refused = chain.refusal();
+    if (!refused.empty())
+        return false;
+    if (out.failure() == 0)
         out.finish();
-    }
     warn_about_the_input(input.name, chain);
     if (out.failure() != 0)
         return fail_with_errno(&error, output.name, out.failure());
@@ -373,8 +384,9 @@ int run_pass_command(const CommandLine& command_line) {
         if (input.fd < 0)
             return report_failure(error);
     }
+    std::string refused;
     const auto produce = [&](const Stream& output) {
-        return run_passes(input, output, command_line, resources, old_encoding, error);
+        return run_passes(input, output, command_line, resources, old_encoding, error, refused);
     };
     bool done = false;
     if (named_output) {
@@ -389,6 +401,9 @@ int run_pass_command(const CommandLine& command_line) {
     }
     if (named_input)
         ::close(input.fd);
+    if (!refused.empty())
+        return report_usage_error(refused + " (the input is not in the three-line layout; run "
+                                            "three first)");
     if (!done)
         return report_failure(error);
     if (previous)

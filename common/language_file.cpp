@@ -51,32 +51,6 @@ void classify_language_line(FileLine& line, std::string_view& section) {
     line.section = section;
 }
 
-namespace {
-
-// The layout rule over groups as they come: how many groups had a key, how many of
-// them changed it, whether any translation line had text.
-struct LayoutCount {
-    bool any_text = false;
-    size_t keyed_groups = 0;
-    size_t changed_keys = 0;
-
-    // The group's third line must be empty.
-    bool group(const FileLine& source, const FileLine& translation, const FileLine& third) {
-        if (!third.text.empty())
-            return false;
-        any_text = any_text || !translation.text.empty();
-        if (!source.key.empty() || !translation.key.empty()) {
-            ++keyed_groups;
-            changed_keys += source.key != translation.key;
-        }
-        return true;
-    }
-    // Translating leaves the keys alone; a slip of the hand may change one in ten.
-    bool layout() const { return any_text && changed_keys * 10 <= keyed_groups; }
-};
-
-} // namespace
-
 std::vector<FileLine> split_language_file(std::string_view content) {
     std::vector<FileLine> lines;
     lines.reserve(static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
@@ -85,38 +59,50 @@ std::vector<FileLine> split_language_file(std::string_view content) {
 }
 
 bool is_three_line_layout(std::string_view content) {
-    // A group at a time; lines past the last whole group must be empty.
-    FileLine group[3];
-    size_t in_group = 0;
-    size_t groups = 0;
-    bool broken = false;
-    LayoutCount count;
-    for_each_language_line(content, [&](const FileLine& line) {
-        if (broken)
-            return;
-        group[in_group++] = line;
-        if (in_group < 3)
-            return;
-        in_group = 0;
-        ++groups;
-        broken = !count.group(group[0], group[1], group[2]);
-    });
-    for (size_t i = 0; i < in_group; ++i)
-        broken = broken || !group[i].text.empty();
-    return !broken && groups > 0 && count.layout();
+    LayoutCheck check;
+    for_each_language_line(content, [&](const FileLine& line) { check.line(line.text); });
+    return check.holds();
 }
 
 bool is_three_line_layout(const std::vector<FileLine>& lines) {
-    size_t count = lines.size();
-    while (count % 3 != 0 && lines[count - 1].text.empty())
-        --count;
-    if (count < 3 || count % 3 != 0)
-        return false;
-    LayoutCount layout;
-    for (size_t i = 0; i < count; i += 3)
-        if (!layout.group(lines[i], lines[i + 1], lines[i + 2]))
-            return false;
-    return layout.layout();
+    LayoutCheck check;
+    for (const FileLine& line : lines)
+        check.line(line.text);
+    return check.holds();
+}
+
+void LayoutCheck::line(std::string_view text) {
+    const long position = position_++ % 3;
+    if (broken_)
+        return;
+    if (position == 2) {
+        // The group's third line must be empty.
+        broken_ = !text.empty();
+        partial_text_ = false;
+        ++groups_;
+        return;
+    }
+    FileLine line;
+    line.text = text;
+    std::string_view section;
+    classify_language_line(line, section);
+    partial_text_ = partial_text_ || !text.empty();
+    if (position == 0) {
+        source_key_.assign(line.key);
+        return;
+    }
+    any_text_ = any_text_ || !text.empty();
+    if (!source_key_.empty() || !line.key.empty()) {
+        ++keyed_groups_;
+        changed_keys_ += source_key_ != line.key;
+    }
+}
+
+bool LayoutCheck::holds() const {
+    // Lines past the last whole group must be empty. Translating leaves the keys
+    // alone; a slip of the hand may change one in ten.
+    return !broken_ && !partial_text_ && groups_ > 0 && any_text_ &&
+           changed_keys_ * 10 <= keyed_groups_;
 }
 
 void LayoutWatch::line(std::string_view text) {

@@ -69,6 +69,25 @@ bool is_three_line_layout(const std::vector<FileLine>& lines);
 // The same over a whole content, a line at a time, without holding the lines.
 bool is_three_line_layout(std::string_view content);
 
+// The same over lines that come one at a time, from anywhere: what it keeps of a
+// line it copies.
+class LayoutCheck {
+public:
+    void line(std::string_view text);
+    // Whether the lines so far are a three-line layout.
+    bool holds() const;
+
+private:
+    long position_ = 0;
+    std::string source_key_;
+    bool broken_ = false;
+    bool any_text_ = false;
+    bool partial_text_ = false; // a line of a group not yet whole holds text
+    size_t groups_ = 0;
+    size_t keyed_groups_ = 0;
+    size_t changed_keys_ = 0;
+};
+
 // Whether the line at a 0-based index is a translation line of the layout: the second
 // of its group of three.
 inline bool is_translation_line_index(size_t index) {

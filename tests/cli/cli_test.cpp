@@ -382,3 +382,23 @@ TEST_F(CliTest, without_proc_the_output_is_written_and_the_dictionary_found) {
     EXPECT_EQ(read_text_file(dir + "/out.txt"), "a=Open\r\na=\xB4\xF2\xBF\xAA\r\n\r\n\r\n");
     EXPECT_FALSE(file_exists(dir + "/default.edb"));
 }
+
+// fill pairs the lines of a group; on one entry a line it would teach unrelated
+// lines, so it refuses as the window does and writes nothing.
+TEST_F(CliTest, fill_on_content_not_laid_out_in_three_lines_is_a_usage_error) {
+    const std::string one_a_line = "O=Cancel\r\nP=\xC8\xA1\xCF\xFB\r\nQ=Cancel\r\n";
+    ASSERT_TRUE(write_file(dir + "/in.lng", one_a_line));
+    for (const std::vector<std::string>& passes :
+         {std::vector<std::string>{"fill"}, {"accel", "fill"}, {"three", "single", "fill"}}) {
+        std::vector<std::string> arguments = {"--input", dir + "/in.lng", "--output",
+                                              dir + "/out.txt"};
+        arguments.insert(arguments.end(), passes.begin(), passes.end());
+        const ProcessResult result = run(arguments);
+        EXPECT_EQ(result.exit_code, 2) << passes.back();
+        EXPECT_NE(result.err.find("请先转成三行"), std::string::npos) << result.err;
+        EXPECT_FALSE(file_exists(dir + "/out.txt"));
+        const ProcessResult piped = run({passes.back()}, one_a_line);
+        EXPECT_EQ(piped.exit_code, 2);
+        EXPECT_EQ(piped.out, "");
+    }
+}

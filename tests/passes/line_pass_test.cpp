@@ -1,10 +1,8 @@
 // The shared frame: content that arrives in blocks of any size gives the same
 // output as the whole content, and a chain of passes gives what running them one
 // after another gives.
-#include "accelerator.h"
 #include "case_name.h"
-#include "line_layout.h"
-#include "translation_pass.h"
+#include "registered_passes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +21,12 @@ struct PassMaker {
     std::function<std::unique_ptr<LinePass>()> make;
 };
 
-const DictionaryIndex& dictionary() {
-    static const DictionaryIndex index = [] {
-        DictionaryIndex built;
-        built.add("print", "\xB4\xF2\xD3\xA1");
-        built.add("save ", "\xB1\xA3\xB4\xE6");
-        return built;
-    }();
-    return index;
-}
-
+// Every pass of the registry: a new one is tested here without a list to edit.
 std::vector<PassMaker> pass_makers() {
-    return {{"accel", [] { return std::make_unique<AcceleratorPass>(); }},
-            {"three", [] { return std::make_unique<ThreeLinePass>(); }},
-            {"single", [] { return std::make_unique<SingleLinePass>(); }},
-            {"translate", [] { return std::make_unique<TranslationPass>(dictionary()); }}};
+    std::vector<PassMaker> makers;
+    for (const PassInfo& info : line_passes())
+        makers.push_back({std::string(info.name), [&info] { return make_registered_pass(info); }});
+    return makers;
 }
 
 std::string whole(const PassMaker& maker, const std::string& content) {

@@ -7,6 +7,7 @@
 #include "gbk_codec.h"
 #include "line_layout.h"
 #include "line_pass.h"
+#include "registered_passes.h"
 #include "term_extraction.h"
 #include "text_operations.h"
 #include "translation_pass.h"
@@ -100,6 +101,11 @@ TEST(RandomInput, every_pass_and_term_extraction_take_any_bytes) {
         accelerator_pass(content, progress);
         auto_translate(three, dictionary, progress);
         single_line_pass(three, progress);
+        for (const PassInfo& info : line_passes())
+            for (const std::string* text : {&content, &three}) {
+                const auto pass = make_registered_pass(info);
+                run_line_pass(*text, *pass, progress);
+            }
         const std::string_view term = extract_term(content);
         EXPECT_LE(term.size(), content.size()) << "round " << round;
     }
