@@ -1,5 +1,5 @@
 // Writes a generated language file of N lines (default 1,000,000) to standard output.
-#include "language_file.h"
+#include "generated_language_file.h"
 
 #include <cstdio>
 #include <cstdlib>

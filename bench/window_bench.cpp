@@ -8,7 +8,7 @@
 #include "console_prompts.h"
 #include "dictionary_table.h"
 #include "file_operations.h"
-#include "language_file.h"
+#include "generated_language_file.h"
 #include "large_pages.h"
 #include "main_window.h"
 #include "measure.h"

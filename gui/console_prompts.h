@@ -1,5 +1,6 @@
 #pragma once
-// Prompts for windows driven without a user: benchmarks and child processes.
+// Prompts for windows driven without a user: benchmarks and child processes that
+// stand in for one.
 // File dialogs choose next_file (an empty one cancels), questions get `answer`
 // (true saves when asked about unsaved changes, false cancels),
 // warnings go to standard error.
