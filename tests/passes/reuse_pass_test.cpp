@@ -359,3 +359,26 @@ TEST(GlossaryHints, whole_words_and_phrases_longest_first_markers_and_case_ignor
                                         "open -> 打开", "file -> 文件"}));
     EXPECT_EQ(glossary_hints("Open", index, 0).size(), 0u);
 }
+
+// Of old English equally like a new line, the first in the old file is suggested,
+// however many unrelated entries stand around them (a hash table's order would
+// change with its size).
+TEST(PreviousRelease, the_first_of_equally_similar_old_lines_in_file_order_wins) {
+    for (int unrelated = 0; unrelated < 300; unrelated += 7) {
+        std::string source;
+        std::string translation;
+        for (int i = 0; i < unrelated; ++i) {
+            source += "U" + std::to_string(i) + "=Unrelated text number " + std::to_string(i) +
+                      "\r\n";
+            translation += "U" + std::to_string(i) + "=Z" + std::to_string(i) + "\r\n";
+        }
+        for (const char* line : {"Q=Open the file B\r\n", "P=Open the file A\r\n"})
+            source += line;
+        translation += "Q=first\r\nP=second\r\n";
+        const PreviousRelease previous(source, translation);
+        double similarity = 0;
+        const OldEntry* found = previous.most_similar("Open the file C", &similarity);
+        ASSERT_NE(found, nullptr) << unrelated;
+        EXPECT_EQ(found->translation, "first") << unrelated << " unrelated entries";
+    }
+}
