@@ -874,12 +874,15 @@ void MainWindow::reuse_previous_release() {
     }
     if (!review_dialog_) {
         review_dialog_ = new ReviewDialog(this);
-        connect(review_dialog_, &ReviewDialog::line_chosen, this, &MainWindow::show_line);
-        connect(review_dialog_, &ReviewDialog::suggestion_taken, this,
-                [this](long line, const QByteArray& value) {
-                    run_command(this, prompts_,
-                                [&] { take_suggestion(line, value.toStdString()); });
-                });
+        connect(review_dialog_, &ReviewDialog::line_chosen, this, [this](int item) {
+            const ReviewLine& review = review_dialog_->review_line(item);
+            const long line = find_reviewed_entry(editor_content_bytes(*editor_), review);
+            show_line(line != 0 ? line : review.line);
+        });
+        connect(review_dialog_, &ReviewDialog::suggestion_taken, this, [this](int item) {
+            run_command(this, prompts_,
+                        [&] { take_suggestion(review_dialog_->review_line(item)); });
+        });
         review_dialog_->show();
         place_beside(*review_dialog_, *this);
     }
@@ -888,8 +891,18 @@ void MainWindow::reuse_previous_release() {
     review_dialog_->raise();
 }
 
-void MainWindow::take_suggestion(long line, const std::string& value) {
+void MainWindow::take_suggestion(const ReviewLine& review) {
     std::string content = editor_content_bytes(*editor_);
+    // Found again by its entry: the content may have changed since the comparison.
+    const long line = find_reviewed_entry(content, review);
+    if (line == 0) {
+        prompts_.warn(this, QStringLiteral("编辑框中已找不到这一项（第 %1 行的原文已不在原处，"
+                                           "例如转成了单行或打开了别的文件），没有写入。"
+                                           "请重新沿用旧译。")
+                                .arg(review.line));
+        return;
+    }
+    const std::string& value = review.suggestion;
     const LineSource lines(content);
     const std::string_view old_line = lines.line(line - 1);
     const size_t equals = old_line.find('=');

@@ -15,6 +15,7 @@
 #include "line_origins.h"
 #include "line_pass.h"
 #include "prompts.h"
+#include "reuse_pass.h"
 
 #include <QFutureWatcher>
 #include <QKeySequence>
@@ -145,8 +146,9 @@ private:
                             FileEncoding* encoding = nullptr);
     // 编码: the encoding and line ends 保存文件 writes, shown and chosen.
     void add_encoding_menu(QMenu& menu);
-    // 采用建议: the line (from 1) keeps its key part and takes the value.
-    void take_suggestion(long line, const std::string& value);
+    // 采用建议: the reviewed entry's translation line keeps its key part and takes
+    // the suggestion; refused when the content holds the entry no more.
+    void take_suggestion(const ReviewLine& review);
     void show_line(long line);
     void go_to_untranslated(bool forward);
     // The kept names, read again only when their file changed.

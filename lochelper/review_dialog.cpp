@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int line_role = Qt::UserRole;
-constexpr int suggestion_role = Qt::UserRole + 1;
-
 QString item_text(const ReviewLine& line) {
     return QStringLiteral("第 %1 行  ").arg(line.line) +
            QString::fromLatin1(review_kind_name(line.kind)) + QStringLiteral(": ") +
@@ -39,9 +36,8 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(summary_);
     layout->addWidget(list_);
     layout->addLayout(buttons);
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        emit line_chosen(static_cast<long>(item->data(line_role).toLongLong()));
-    });
+    connect(list_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { emit line_chosen(list_->row(item)); });
     connect(take_, &QPushButton::clicked, this, &ReviewDialog::take_selected);
 }
 
@@ -49,22 +45,17 @@ void ReviewDialog::show_report(const ReuseReport& report) {
     summary_->setText(QString::fromUtf8(reuse_summary(report)) +
                       QStringLiteral("。双击一行可转到该行。"));
     list_->clear();
+    lines_ = report.lines;
     for (const ReviewLine& line : report.lines) {
         auto* item = new QListWidgetItem(item_text(line), list_);
         item->setToolTip(item->text());
-        item->setData(line_role, static_cast<qlonglong>(line.line));
-        item->setData(suggestion_role,
-                      QByteArray(line.suggestion.data(), static_cast<int>(line.suggestion.size())));
     }
     if (list_->count() > 0)
         list_->setCurrentRow(0);
 }
 
 void ReviewDialog::take_selected() {
-    const QListWidgetItem* item = list_->currentItem();
-    if (!item)
-        return;
-    const QByteArray suggestion = item->data(suggestion_role).toByteArray();
-    if (!suggestion.isEmpty())
-        emit suggestion_taken(static_cast<long>(item->data(line_role).toLongLong()), suggestion);
+    const int row = list_->currentRow();
+    if (row >= 0 && !lines_[static_cast<size_t>(row)].suggestion.empty())
+        emit suggestion_taken(row);
 }

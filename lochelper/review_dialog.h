@@ -22,13 +22,18 @@ public:
     QPushButton* take_button() const { return take_; }
 
 signals:
-    // A line was double-clicked; line counts from 1.
-    void line_chosen(long line);
-    // 采用建议 on a line with a suggestion: the value (GBK bytes) for that line.
-    void suggestion_taken(long line, const QByteArray& suggestion);
+    // An item was double-clicked: its place in the report's lines.
+    void line_chosen(int item);
+    // 采用建议 on an item with a suggestion: its place in the report's lines.
+    void suggestion_taken(int item);
+
+public:
+    const ReviewLine& review_line(int item) const { return lines_[static_cast<size_t>(item)]; }
 
 private:
     void take_selected();
+
+    std::vector<ReviewLine> lines_;
 
     QLabel* summary_;
     QListWidget* list_;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -120,6 +121,28 @@ std::string whole(std::string_view text) {
 
 } // namespace
 
+long find_reviewed_entry(std::string_view content, const ReviewLine& review) {
+    long found = 0;
+    long source_number = 0;
+    for_each_language_line(content, [&](const FileLine& line) {
+        if (source_number != 0 && line.number == source_number + 1) {
+            FileLine source;
+            source.text = review.source_line;
+            std::string_view section;
+            classify_language_line(source, section);
+            const bool nearer =
+                found == 0 || std::labs(line.number - review.line) < std::labs(found - review.line);
+            if (line.kind == LineKind::entry && line.key == source.key && nearer)
+                found = line.number;
+        }
+        source_number = line.number % 3 == 1 && line.text == review.source_line &&
+                                line.section == review.section
+                            ? line.number
+                            : 0;
+    });
+    return found;
+}
+
 const char* review_kind_name(ReviewLine::Kind kind) {
     switch (kind) {
     case ReviewLine::Kind::changed:
@@ -195,7 +218,8 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
     }
     const std::string_view key_part = text.substr(0, text.size() - line.value.size());
     const auto review = [&](ReviewLine::Kind kind, std::string message, std::string suggestion) {
-        report_.lines.push_back({n, kind, std::move(message), std::move(suggestion)});
+        report_.lines.push_back(
+            {n, kind, std::move(message), std::move(suggestion), section_, source_});
     };
     const auto carry = [&](const OldEntry& entry) {
         std::string value = carried_value(entry.english, entry.translation, english);

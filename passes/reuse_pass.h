@@ -32,7 +32,17 @@ struct ReviewLine {
     Kind kind = Kind::changed;
     std::string message;    // UTF-8, for the translator
     std::string suggestion; // the value (GBK) the line could take; empty for none
+    // The entry it is about, found again by these in content that changed since: the
+    // section its group stands in and the group's source line (GBK).
+    std::string section;
+    std::string source_line;
 };
+
+// The translation line (from 1) of the entry a review line is about in `content` as
+// it is now: the group in the three-line layout whose source line and section are
+// the ones reviewed (of several, the nearest to where it stood), or 0 when the
+// content holds it no more (another file, 转成单行, the English changed).
+long find_reviewed_entry(std::string_view content, const ReviewLine& line);
 
 // "changed", "new" or "conflict", as the review list prints it.
 const char* review_kind_name(ReviewLine::Kind kind);

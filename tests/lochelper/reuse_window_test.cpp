@@ -92,6 +92,32 @@ TEST_F(ReuseWindowTest, review_window_lists_the_lines_and_takes_a_suggestion_as_
     EXPECT_EQ(content(), carried);
 }
 
+// 采用建议 finds its entry in the content as it is now: a group typed above moves
+// it, 转成单行 or another file takes it away, and nothing is written then.
+TEST_F(ReuseWindowTest, a_suggestion_goes_to_its_entry_or_nowhere) {
+    replace_editor_content(*window->editor(), new_layout);
+    reuse_from_menu();
+    ReviewDialog* review = window->review_dialog();
+    ASSERT_NE(review, nullptr);
+    review->review_list()->setCurrentRow(0);
+
+    replace_editor_content(*window->editor(), "IDS_NEW=New\r\nIDS_NEW=New\r\n\r\n" + content());
+    QTest::mouseClick(review->take_button(), Qt::LeftButton);
+    EXPECT_NE(utf8_from_gbk(content()).find("IDS_HELP=PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 "
+                                            "帮助(&H)\r\n"),
+              std::string::npos)
+        << utf8_from_gbk(content());
+    EXPECT_EQ(cursor_line(*window->editor()), 11);
+
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("转成单行")), Qt::LeftButton);
+    const std::string single = content();
+    QTest::mouseClick(review->take_button(), Qt::LeftButton);
+    EXPECT_EQ(content(), single);
+    ASSERT_EQ(prompts.warnings().size(), 1u);
+    EXPECT_TRUE(prompts.warnings()[0].startsWith(QStringLiteral("编辑框中已找不到这一项")))
+        << prompts.warnings()[0].toStdString();
+}
+
 TEST_F(ReuseWindowTest, content_not_in_the_three_line_layout_is_left_alone) {
     const std::string single = "IDS_FILE=&File\r\nIDS_HELP=Help\r\n";
     replace_editor_content(*window->editor(), single);

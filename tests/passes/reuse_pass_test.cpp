@@ -368,8 +368,8 @@ TEST(PreviousRelease, the_first_of_equally_similar_old_lines_in_file_order_wins)
         std::string source;
         std::string translation;
         for (int i = 0; i < unrelated; ++i) {
-            source += "U" + std::to_string(i) + "=Unrelated text number " + std::to_string(i) +
-                      "\r\n";
+            source +=
+                "U" + std::to_string(i) + "=Unrelated text number " + std::to_string(i) + "\r\n";
             translation += "U" + std::to_string(i) + "=Z" + std::to_string(i) + "\r\n";
         }
         for (const char* line : {"Q=Open the file B\r\n", "P=Open the file A\r\n"})
