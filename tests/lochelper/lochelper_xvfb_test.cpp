@@ -401,9 +401,20 @@ long cpu_ticks(pid_t pid) {
 // Every blink of the cursor laid the long line out again, and the window kept a core
 // busy while nobody touched it.
 TEST_F(LochelperWithOneLongLine, an_idle_window_on_a_file_without_line_breaks_uses_no_processor) {
-    // Showing the line first (thousands of glyphs to load) takes seconds; after that
-    // the window must be idle.
-    std::this_thread::sleep_for(seconds(15));
+    // Showing the line first (thousands of glyphs to load) takes seconds, many more on
+    // a busy machine; the window has shown it once a second passes in which it used
+    // almost no processor. A window that keeps laying the line out never gets there.
+    // Processor time is the program's own, which a busy machine does not inflate.
+    const auto deadline = std::chrono::steady_clock::now() + seconds(240);
+    for (long last = cpu_ticks(program);;) {
+        std::this_thread::sleep_for(seconds(1));
+        const long now = cpu_ticks(program);
+        if (now - last <= ::sysconf(_SC_CLK_TCK) / 20)
+            break;
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << "still busy after 240 s: " << now - last << " ticks in the last second";
+        last = now;
+    }
     const long before = cpu_ticks(program);
     std::this_thread::sleep_for(seconds(3));
     const long used = cpu_ticks(program) - before;
