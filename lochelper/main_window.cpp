@@ -58,6 +58,12 @@ const QString open_filter =
 const QString save_filter = QStringLiteral("文本文件（*.txt）|*.txt");
 
 const QSize window_size(619, 484);
+// The commands of the context menu that have keys of their own.
+const QKeySequence check_key(Qt::Key_F7);
+const QKeySequence reuse_key(Qt::CTRL | Qt::Key_R);
+const QKeySequence fill_key(Qt::CTRL | Qt::Key_E);
+const QKeySequence progress_key(Qt::CTRL | Qt::Key_I);
+const QKeySequence tidy_key(Qt::CTRL | Qt::Key_T);
 // A file with NUL bytes larger than this is not shown: one NUL a few bytes makes
 // the editor slow beyond use.
 constexpr size_t largest_binary_shown = size_t{1} << 20;
@@ -172,6 +178,16 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
             new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + number)), this),
             &QShortcut::activated, this, [this, number] { insert_hint(number); });
     add_shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), &MainWindow::previous_untranslated);
+    add_shortcut(check_key, &MainWindow::check_editor_content);
+    add_shortcut(reuse_key, &MainWindow::reuse_previous_release);
+    add_shortcut(fill_key, &MainWindow::fill_repeated_lines);
+    add_shortcut(progress_key, &MainWindow::show_progress);
+    add_shortcut(tidy_key, &MainWindow::tidy_accelerator_markers);
+    // The keyboard's way to the context menu, as in most desktop programs.
+    auto* menu_key = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), editor_);
+    menu_key->setContext(Qt::WidgetShortcut);
+    connect(menu_key, &QShortcut::activated, this,
+            [this] { show_editor_menu(editor_->cursorRect().center()); });
 
     // The pane handles Ctrl+Z for typing only, and not at all in the read-only help
     // view; whole contents come back through the window's history.
@@ -596,19 +612,25 @@ void MainWindow::show_editor_menu(const QPoint& position) {
     // Above the commands, so the keys that reach them from the menu's end stay as they were.
     add_encoding_menu(*menu);
     menu->addSeparator();
-    const auto add = [&](const QString& text, const QString& name, void (MainWindow::*command)()) {
+    const auto add = [&](const QString& text, const QString& name, void (MainWindow::*command)(),
+                         const QKeySequence& key) {
         QAction* action = menu->addAction(text, this, [this, command] { run_guarded(command); });
         action->setObjectName(name);
+        // Shown beside the entry; the window's own shortcut does the work.
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
     };
-    add(QStringLiteral("检查…"), QStringLiteral("检查"), &MainWindow::check_editor_content);
+    add(QStringLiteral("检查…"), QStringLiteral("检查"), &MainWindow::check_editor_content,
+        check_key);
     add(QStringLiteral("沿用旧译…"), QStringLiteral("沿用旧译"),
-        &MainWindow::reuse_previous_release);
-    add(QStringLiteral("同文填充"), QStringLiteral("同文填充"), &MainWindow::fill_repeated_lines);
+        &MainWindow::reuse_previous_release, reuse_key);
+    add(QStringLiteral("同文填充"), QStringLiteral("同文填充"), &MainWindow::fill_repeated_lines,
+        fill_key);
     add(QStringLiteral("下一个未翻译的行\tF8"), QStringLiteral("下一个未翻译"),
-        &MainWindow::next_untranslated);
-    add(QStringLiteral("统计…"), QStringLiteral("统计"), &MainWindow::show_progress);
+        &MainWindow::next_untranslated, {});
+    add(QStringLiteral("统计…"), QStringLiteral("统计"), &MainWindow::show_progress, progress_key);
     add(QStringLiteral("整理快捷键"), QStringLiteral("整理快捷键"),
-        &MainWindow::tidy_accelerator_markers);
+        &MainWindow::tidy_accelerator_markers, tidy_key);
     menu->exec(editor_->viewport()->mapToGlobal(position));
     delete menu;
 }

@@ -118,6 +118,27 @@ TEST_F(ReuseWindowTest, a_suggestion_goes_to_its_entry_or_nowhere) {
         << prompts.warnings()[0].toStdString();
 }
 
+TEST_F(ReuseWindowTest, the_context_menu_commands_have_keys_of_their_own) {
+    replace_editor_content(*window->editor(), new_layout);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->editor()->setFocus();
+    prompts.choose_next(QString::fromStdString(dir + "/old.lng"));
+    prompts.choose_next(QString::fromStdString(dir + "/old_chs.lng"));
+    QTest::keyClick(window->editor(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_NE(window->review_dialog(), nullptr);
+    EXPECT_NE(utf8_from_gbk(content()).find("IDS_FILE=文件(&F)"), std::string::npos);
+
+    window->activateWindow();
+    window->editor()->setFocus();
+    QTest::keyClick(window->editor(), Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(window->editor(), Qt::Key_I, Qt::ControlModifier);
+    prompts.choose_next(QString());
+    QTest::keyClick(window->editor(), Qt::Key_F7);
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().kind, ShownPrompt::Kind::file_dialog);
+}
+
 TEST_F(ReuseWindowTest, content_not_in_the_three_line_layout_is_left_alone) {
     const std::string single = "IDS_FILE=&File\r\nIDS_HELP=Help\r\n";
     replace_editor_content(*window->editor(), single);
