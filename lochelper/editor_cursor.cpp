@@ -1,9 +1,12 @@
 #include "editor_cursor.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,4 +65,24 @@ QString line_text(const QPlainTextEdit& editor, long line) {
         remaining -= lines_in_block;
     }
     return {};
+}
+
+EditorPlace editor_place(const QPlainTextEdit& editor) {
+    const QTextCursor cursor = editor.textCursor();
+    const QString before = cursor.block().text().left(cursor.positionInBlock());
+    const int line_start = before.lastIndexOf(line_separator) + 1;
+    return {cursor_line(editor), static_cast<int>(before.size()) - line_start,
+            editor.verticalScrollBar()->value()};
+}
+
+void return_to_place(QPlainTextEdit& editor, const EditorPlace& place) {
+    put_cursor_on_line(editor, place.line);
+    QTextCursor cursor = editor.textCursor();
+    const QString rest = cursor.block().text().mid(cursor.positionInBlock());
+    const int line_end = rest.indexOf(line_separator);
+    const int length = line_end < 0 ? static_cast<int>(rest.size()) : line_end;
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
+                        std::min(place.column, length));
+    editor.setTextCursor(cursor);
+    editor.verticalScrollBar()->setValue(place.scroll);
 }

@@ -14,3 +14,15 @@ void put_cursor_in_line(QPlainTextEdit& editor, long line, int column);
 QString line_text(const QPlainTextEdit& editor, long line);
 // The line (from 1) the cursor is on.
 long cursor_line(const QPlainTextEdit& editor);
+
+// Where the translator is: the cursor's line and column and how far the view is
+// scrolled, to come back to after the content is replaced.
+struct EditorPlace {
+    long line = 1;
+    int column = 0;
+    int scroll = 0;
+};
+EditorPlace editor_place(const QPlainTextEdit& editor);
+// The cursor on the same line and column (as far as the line reaches), the view
+// scrolled as it was.
+void return_to_place(QPlainTextEdit& editor, const EditorPlace& place);

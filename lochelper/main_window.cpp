@@ -337,8 +337,13 @@ void MainWindow::redo_content() {
 
 void MainWindow::show_step(const ContentStep& step) {
     BusyCursor busy;
+    const EditorPlace place = editor_place(*editor_);
+    const bool was_help = help_view_;
     show_content(step.content);
     set_help_view(step.marks.help_view);
+    // Undoing a pass brings the same entries back on the same lines.
+    if (was_help == step.marks.help_view)
+        return_to_place(*editor_, place);
 }
 
 void MainWindow::mark_content_kept(std::string_view bytes) {
@@ -550,7 +555,12 @@ void MainWindow::run_pass_on(std::string content, const Pass& pass, bool new_lay
     if (new_layout)
         origins_.reset(LineOrigin::passes);
     written_.remember(result, origins_);
+    // A pass that keeps the layout keeps every entry on its line: the translator stays
+    // where they were.
+    const EditorPlace place = editor_place(*editor_);
     replace_content(std::move(content), present_marks(), result);
+    if (!new_layout)
+        return_to_place(*editor_, place);
 }
 
 void MainWindow::convert_accelerators() {

@@ -139,6 +139,26 @@ TEST_F(ReuseWindowTest, the_context_menu_commands_have_keys_of_their_own) {
     EXPECT_EQ(prompts.shown.back().kind, ShownPrompt::Kind::file_dialog);
 }
 
+// A pass that keeps the layout, and its undo, leave the translator where they were.
+TEST_F(ReuseWindowTest, the_cursor_stays_on_its_line_through_a_pass_and_its_undo) {
+    std::string layout;
+    for (int i = 0; i < 200; ++i)
+        layout += "K" + std::to_string(i) + "=Exit\tAlt+F(&x)4\r\nK" + std::to_string(i) +
+                  "=Exit\tAlt+F(&x)4\r\n\r\n";
+    replace_editor_content(*window->editor(), layout);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->editor()->setFocus();
+    put_cursor_in_line(*window->editor(), 452, 3);
+    QTest::keyClick(window->editor(), Qt::Key_T, Qt::ControlModifier);
+    ASSERT_NE(content(), layout);
+    EXPECT_EQ(editor_place(*window->editor()).line, 452);
+    EXPECT_EQ(editor_place(*window->editor()).column, 3);
+    undo();
+    EXPECT_EQ(content(), layout);
+    EXPECT_EQ(cursor_line(*window->editor()), 452);
+}
+
 TEST_F(ReuseWindowTest, content_not_in_the_three_line_layout_is_left_alone) {
     const std::string single = "IDS_FILE=&File\r\nIDS_HELP=Help\r\n";
     replace_editor_content(*window->editor(), single);
