@@ -11,7 +11,8 @@ namespace {
 
 bool is_untranslated(const FileLine& source, const FileLine& translation, const KeptNames& kept) {
     if (translation.value == source.value)
-        return !only_kept_names(translation.value, kept);
+        return has_text_to_translate(translation.value) &&
+               !only_kept_names(translation.value, kept);
     Findings findings;
     check_untranslated(translation.value, source.value, translation.number, findings, kept);
     return !findings.empty() && findings.front().message.rfind("未翻译", 0) == 0;

@@ -1,7 +1,8 @@
 #pragma once
 // How far the translation of a three-line layout (GBK, CR LF lines) has come. Each
 // group whose lines have a key is one entry; its translation line is
-// - untranslated when it still equals its source line's value, or holds the same
+// - untranslated when it still equals its source line's value (one with anything to
+//   translate: not a number, version or URL alone), or holds the same
 //   English words with no Chinese (the check's untranslated rule; a single word
 //   such as "Cancel" left as the source counts here too), unless its English is
 //   all kept names;

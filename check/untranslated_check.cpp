@@ -244,3 +244,17 @@ void check_untranslated(std::string_view value, std::string_view source_value, l
         findings.push_back({Finding::File::checked, line, kind,
                             "部分未翻译：" + quoted(quoted_run(text, words[first], words[last]))});
 }
+
+bool has_text_to_translate(std::string_view value) {
+    size_t start = 0;
+    while (start < value.size()) {
+        const size_t end = std::min(value.find_first_of(" \t", start), value.size());
+        const std::string_view token = value.substr(start, end - start);
+        if (!is_technical(token))
+            for (size_t i = 0; i + 1 < token.size(); ++i)
+                if (is_ascii_letter(token[i]) && is_ascii_letter(token[i + 1]))
+                    return true;
+        start = end + 1;
+    }
+    return false;
+}

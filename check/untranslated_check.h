@@ -22,3 +22,7 @@ void check_untranslated(std::string_view value, std::string_view source_value, l
                         Findings& findings, const KeptNames& kept);
 // The value has English words, and all of them are words of kept names.
 bool only_kept_names(std::string_view value, const KeptNames& kept);
+// Whether a value holds anything to translate: two ASCII letters in a row outside
+// URLs, paths, addresses and file names. Numbers and versions ("1", "2.0.1"), a URL or
+// a lone letter are kept as they are.
+bool has_text_to_translate(std::string_view value);

@@ -294,3 +294,19 @@ TEST(TranslationProgress, counts_the_entries_of_a_layout_and_finds_the_untransla
     EXPECT_EQ(next_untranslated_line(*progress, 5, false), 11);
     EXPECT_FALSE(translation_progress("A=1\r\nB=2\r\n"));
 }
+
+// Numbers, versions, URLs and lone letters are kept as they are: F8 does not stop
+// there, and they count as translated.
+TEST(TranslationProgress, values_with_nothing_to_translate_are_not_untranslated) {
+    const std::string layout =
+        "Ver=1\r\nVer=1\r\n\r\n"
+        "V=2.0.13\r\nV=2.0.13\r\n\r\n"
+        "U=https://www.example.com/help\r\nU=https://www.example.com/help\r\n\r\n"
+        "M=support@example.com\r\nM=support@example.com\r\n\r\n"
+        "L=X\r\nL=X\r\n\r\n"
+        "O=OK\r\nO=OK\r\n\r\n";
+    const std::optional<TranslationProgress> progress = translation_progress(layout);
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->entries, 6);
+    EXPECT_EQ(progress->untranslated_lines, (std::vector<long>{17}));
+}
