@@ -46,9 +46,11 @@ void ReviewDialog::show_report(const ReuseReport& report) {
                       QStringLiteral("。双击一行可转到该行。"));
     list_->clear();
     lines_ = report.lines;
-    for (const ReviewLine& line : report.lines) {
+    for (ReviewLine& line : lines_) {
         auto* item = new QListWidgetItem(item_text(line), list_);
         item->setToolTip(item->text());
+        // The item holds the text; kept twice, a long review would cost its size again.
+        std::string().swap(line.message);
     }
     if (list_->count() > 0)
         list_->setCurrentRow(0);
