@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +59,6 @@ bool InputReader::next_block(std::string_view& block, Failure& error) {
             return fail_with_errno(&error, name_, errno);
         offset_ += n;
         block = std::string_view(block_.data(), static_cast<size_t>(n));
-        digest_ = digest_ * 1099511628211u ^ std::hash<std::string_view>()(block);
         return true;
     }
 }
@@ -175,8 +173,6 @@ bool InputReader::read(const std::function<bool(std::string_view)>& take, Failur
     }
     if (!decision_)
         set_decision({FileEncoding::gbk, true});
-    if (whole_readings_ < 2)
-        digests_[whole_readings_++] = digest_;
     std::string reason;
     if (decoder && !decoder->finish(reason))
         return fail(&error, name_, reason);
@@ -188,6 +184,21 @@ bool InputReader::rewind() {
         return false;
     offset_ = start_;
     first_block_ = true;
-    digest_ = 0;
+    if (!first_reading_) {
+        struct stat info {};
+        if (::fstat(fd_, &info) == 0)
+            first_reading_ = info;
+    }
     return true;
+}
+
+bool InputReader::read_as_before() const {
+    struct stat now {};
+    if (!first_reading_ || ::fstat(fd_, &now) != 0)
+        return !first_reading_;
+    const struct stat& then = *first_reading_;
+    return now.st_ino == then.st_ino && now.st_size == then.st_size &&
+           now.st_mtim.tv_sec == then.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == then.st_mtim.tv_nsec &&
+           now.st_ctim.tv_sec == then.st_ctim.tv_sec && now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
 }

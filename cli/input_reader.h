@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class InputReader {
@@ -34,9 +35,10 @@ public:
     // Back to the start of a regular file, the decision kept; false when the input
     // cannot be read again.
     bool rewind();
-    // After a second whole reading: whether it read the bytes the first one did, so a
-    // file rewritten or cut in between is noticed.
-    bool read_as_before() const { return whole_readings_ < 2 || digests_[0] == digests_[1]; }
+    // After a second reading: whether the file is still the one the first reading
+    // began on (the same file, size, modification and change times), so a file
+    // rewritten or cut in between is noticed.
+    bool read_as_before() const;
     std::optional<Decision> decision() const { return decision_; }
 
 private:
@@ -60,7 +62,6 @@ private:
     std::string held_; // the rest of an input that can be read only once, read ahead
     size_t held_at_ = 0;
     bool holding_ = false;
-    size_t digest_ = 0; // of the bytes read since the start
-    size_t digests_[2] = {};
-    int whole_readings_ = 0;
+    // The file as the first reading began on it; unset for an input read once.
+    std::optional<struct stat> first_reading_;
 };

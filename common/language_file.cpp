@@ -1,5 +1,6 @@
 #include "language_file.h"
 
+#include "byte_classes.h"
 #include "gbk_characters.h"
 #include "text_operations.h"
 
@@ -71,6 +72,30 @@ bool is_three_line_layout(const std::vector<FileLine>& lines) {
     return check.holds();
 }
 
+namespace {
+
+// A line up to and with its first "=": all that decides its key, read faster than
+// the whole line.
+std::string_view key_part(std::string_view text) {
+    const size_t equals = text.find('=');
+    return equals == std::string_view::npos ? text : text.substr(0, equals + 1);
+}
+
+std::string_view key_of(std::string_view key_part) {
+    // The usual entry, "KEY=" with a key that starts in a letter, digit or "_", is no
+    // comment or section header: its key is what stands before the "=".
+    const char first = key_part.empty() ? '\0' : key_part.front();
+    if (key_part.size() > 1 && key_part.back() == '=' && (is_ascii_alnum(first) || first == '_'))
+        return trimmed(key_part.substr(0, key_part.size() - 1));
+    FileLine line;
+    line.text = key_part;
+    std::string_view section;
+    classify_language_line(line, section);
+    return line.key;
+}
+
+} // namespace
+
 void LayoutCheck::line(std::string_view text) {
     const long position = position_++ % 3;
     if (broken_)
@@ -82,19 +107,19 @@ void LayoutCheck::line(std::string_view text) {
         ++groups_;
         return;
     }
-    FileLine line;
-    line.text = text;
-    std::string_view section;
-    classify_language_line(line, section);
     partial_text_ = partial_text_ || !text.empty();
     if (position == 0) {
-        source_key_.assign(line.key);
+        source_key_part_.assign(key_part(text));
         return;
     }
     any_text_ = any_text_ || !text.empty();
-    if (!source_key_.empty() || !line.key.empty()) {
+    // Most translation lines begin as their source line does: one key, read once.
+    const std::string_view own = key_part(text);
+    const std::string_view key = key_of(own);
+    const std::string_view source_key = own == source_key_part_ ? key : key_of(source_key_part_);
+    if (!source_key.empty() || !key.empty()) {
         ++keyed_groups_;
-        changed_keys_ += source_key_ != line.key;
+        changed_keys_ += source_key != key;
     }
 }
 

@@ -79,7 +79,7 @@ public:
 
 private:
     long position_ = 0;
-    std::string source_key_;
+    std::string source_key_part_; // the source line up to its first '='
     bool broken_ = false;
     bool any_text_ = false;
     bool partial_text_ = false; // a line of a group not yet whole holds text
