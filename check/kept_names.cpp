@@ -2,8 +2,6 @@
 
 #include "file_operations.h"
 
-#include <sys/stat.h>
-
 #include "byte_classes.h"
 #include "gbk_characters.h"
 
@@ -46,29 +44,9 @@ bool KeptNames::covers(std::string_view word) const {
     return words_.count(lowered(word)) != 0;
 }
 
-bool KeptNamesFile::Stamp::operator==(const Stamp& other) const {
-    return exists == other.exists && device == other.device && inode == other.inode &&
-           size == other.size && modified_seconds == other.modified_seconds &&
-           modified_nanoseconds == other.modified_nanoseconds;
-}
-
-KeptNamesFile::Stamp KeptNamesFile::stamp_of(const std::string& path) {
-    Stamp stamp;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.device = static_cast<uint64_t>(info.st_dev);
-    stamp.inode = static_cast<uint64_t>(info.st_ino);
-    stamp.size = static_cast<uint64_t>(info.st_size);
-    stamp.modified_seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
-    stamp.modified_nanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
-    return stamp;
-}
-
 const KeptNames& KeptNamesFile::names(const std::string& path) {
     // Stamped before reading: a change during the reading is read next time.
-    const Stamp now = stamp_of(path);
+    const FileStamp now = file_stamp(path);
     if (read_ && path == path_ && now == stamp_)
         return names_;
     names_ = KeptNames::from_text(read_text_file(path));

@@ -3,7 +3,8 @@
 // names, anything the translator decided not to translate. A line whose English
 // words are all words of such names is not untranslated.
 
-#include <cstdint>
+#include "file_stamp.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -30,16 +31,8 @@ public:
     const KeptNames& names(const std::string& path);
 
 private:
-    struct Stamp {
-        bool exists = false;
-        uint64_t device = 0, inode = 0, size = 0;
-        int64_t modified_seconds = 0, modified_nanoseconds = 0;
-        bool operator==(const Stamp& other) const;
-    };
-    static Stamp stamp_of(const std::string& path);
-
     bool read_ = false;
     std::string path_;
-    Stamp stamp_;
+    FileStamp stamp_;
     KeptNames names_;
 };

@@ -33,25 +33,11 @@ uint64_t english_hash(std::string_view english) {
 }
 
 DictionarySnapshot::Stamp DictionarySnapshot::stamp_of(const std::string& path) {
-    DictionarySnapshot::Stamp stamp;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.device = static_cast<uint64_t>(info.st_dev);
-    stamp.inode = static_cast<uint64_t>(info.st_ino);
-    stamp.size = static_cast<uint64_t>(info.st_size);
-    stamp.modified_seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
-    stamp.modified_nanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
-    stamp.change_counter = S_ISREG(info.st_mode) ? change_counter(path) : 0;
+    Stamp stamp;
+    stamp.file = file_stamp(path);
+    // A file rewritten within one clock tick differs still in SQLite's counter.
+    stamp.change_counter = stamp.file.exists ? change_counter(path) : 0;
     return stamp;
-}
-
-bool DictionarySnapshot::Stamp::operator==(const Stamp& other) const {
-    return exists == other.exists && device == other.device && inode == other.inode &&
-           size == other.size && modified_seconds == other.modified_seconds &&
-           modified_nanoseconds == other.modified_nanoseconds &&
-           change_counter == other.change_counter;
 }
 
 void DictionarySnapshot::take(const Stamp& before, size_t count, const RecordAt& record) {

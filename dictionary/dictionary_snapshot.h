@@ -6,6 +6,7 @@
 // from (three_way_merge.h), so what that program wrote is kept.
 
 #include "dictionary_table.h"
+#include "file_stamp.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,11 +30,11 @@ public:
     const Stamp& stamp() const { return stamp_; }
 
     struct Stamp {
-        bool exists = false;
-        uint64_t device = 0, inode = 0, size = 0;
-        int64_t modified_seconds = 0, modified_nanoseconds = 0;
+        FileStamp file;
         uint32_t change_counter = 0;
-        bool operator==(const Stamp& other) const;
+        bool operator==(const Stamp& other) const {
+            return file == other.file && change_counter == other.change_counter;
+        }
     };
 
     // A record loaded, as hashes: of the whole record and of its 英文 alone.

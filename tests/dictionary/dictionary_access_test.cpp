@@ -60,23 +60,16 @@ TEST_F(DictionaryAccess, write_ahead_log_in_a_read_only_directory_is_read_or_say
 TEST(DictionaryWriteTarget, a_name_swapped_for_a_link_while_it_is_written_never_leads_elsewhere) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
-    ScratchDirectory scratch;
-    ::chmod(scratch.path().c_str(), 0755);
-    const std::string secret = scratch.path() + "/secret";
-    const std::string shared = scratch.path() + "/shared";
-    ASSERT_EQ(::mkdir(secret.c_str(), 0700), 0);
-    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
-    ::chmod(shared.c_str(), 01777);
-    const std::string victim = secret + "/victim.txt";
-    ASSERT_TRUE(write_file(victim, "root only"));
-    ::chmod(victim.c_str(), 0600);
-    const std::string dictionary = shared + "/d.edb";
-    const NameSwapper swapper(dictionary, victim);
+    const SharedDirectoryAttack attack;
+    ASSERT_TRUE(attack.ready);
+    const std::string target = attack.shared + "/d.edb";
+    const NameSwapper swapper(target, attack.victim);
     ASSERT_TRUE(swapper.running());
     for (int run = 0; run < 1000; ++run) {
-        write_dictionary_file(dictionary, {{"open", "\xB4\xF2\xBF\xAA"}});
-        ASSERT_EQ(read_text_file(victim), "root only") << "run " << run;
-        ::unlink(dictionary.c_str());
+        write_dictionary_file(target, {{"open", "\xB4\xF2\xBF\xAA"}});
+        ASSERT_EQ(read_text_file(attack.victim), "root only") << "run " << run;
+        // The sticky bit keeps the attacker from replacing root's file: it goes.
+        ::unlink(target.c_str());
     }
 }
 

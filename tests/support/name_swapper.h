@@ -2,9 +2,14 @@
 // Another user attacking a name in a shared sticky directory: as nobody, in a
 // child process, it swaps the name between a file of its own and a link to a
 // victim file as fast as it can, until the object goes. Needs root.
+#include "file_operations.h"
+#include "scratch_directory.h"
+#include "write_target.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,4 +42,21 @@ public:
 
 private:
     pid_t child_ = -1;
+};
+
+// Where such an attack plays: a shared sticky directory everyone may write, as /tmp
+// is, beside a root-only file in a directory of its own. False `ready` when it
+// could not be made.
+struct SharedDirectoryAttack {
+    ScratchDirectory scratch;
+    std::string shared = scratch.path() + "/shared";
+    std::string victim = scratch.path() + "/secret/victim.txt";
+    bool ready = false;
+
+    SharedDirectoryAttack() {
+        const std::string secret = directory_part(victim);
+        ready = ::chmod(scratch.path().c_str(), 0755) == 0 && ::mkdir(secret.c_str(), 0700) == 0 &&
+                ::mkdir(shared.c_str(), 0777) == 0 && ::chmod(shared.c_str(), 01777) == 0 &&
+                write_file(victim, "root only") && ::chmod(victim.c_str(), 0600) == 0;
+    }
 };
