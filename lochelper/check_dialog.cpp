@@ -15,7 +15,7 @@ QString item_text(const Finding& finding, const QString& source_name) {
     const QString where = finding.file == Finding::File::source
                               ? QStringLiteral("%1 第 %2 行").arg(source_name).arg(finding.line)
                               : QStringLiteral("第 %1 行").arg(finding.line);
-    return where + QStringLiteral("  ") + QString::fromStdString(finding.kind) +
+    return where + QStringLiteral("  ") + QString::fromUtf8(finding_kind_chinese(finding.kind)) +
            QStringLiteral(": ") + QString::fromUtf8(finding.message);
 }
 

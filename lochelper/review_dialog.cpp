@@ -10,7 +10,7 @@ namespace {
 
 QString item_text(const ReviewLine& line) {
     return QStringLiteral("第 %1 行  ").arg(line.line) +
-           QString::fromLatin1(review_kind_name(line.kind)) + QStringLiteral(": ") +
+           QString::fromUtf8(review_kind_chinese(line.kind)) + QStringLiteral(": ") +
            QString::fromUtf8(line.message);
 }
 

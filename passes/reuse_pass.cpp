@@ -150,9 +150,24 @@ const char* review_kind_name(ReviewLine::Kind kind) {
     case ReviewLine::Kind::added:
         return "new";
     case ReviewLine::Kind::conflict:
+    case ReviewLine::Kind::placeholders:
         break;
     }
     return "conflict";
+}
+
+const char* review_kind_chinese(ReviewLine::Kind kind) {
+    switch (kind) {
+    case ReviewLine::Kind::changed:
+        return "原文已改";
+    case ReviewLine::Kind::added:
+        return "新增";
+    case ReviewLine::Kind::conflict:
+        return "译法不一";
+    case ReviewLine::Kind::placeholders:
+        break;
+    }
+    return "占位符不同";
 }
 
 std::string reuse_summary(const ReuseReport& report) {
@@ -225,7 +240,7 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
         std::string value = carried_value(entry.english, entry.translation, english);
         if (sorted_placeholders(value) != sorted_placeholders(english)) {
             ++report_.to_review;
-            review(ReviewLine::Kind::conflict,
+            review(ReviewLine::Kind::placeholders,
                    "占位符与原文不同，没有沿用：旧原文 " + whole(entry.english) + "，新原文 " +
                        whole(english) + "，旧译 " + whole(entry.translation),
                    value);

@@ -27,7 +27,9 @@
 #include <vector>
 
 struct ReviewLine {
-    enum class Kind { changed, added, conflict };
+    // conflict: the old translations of one English differ; placeholders: the old
+    // translation's placeholders are not the new English's.
+    enum class Kind { changed, added, conflict, placeholders };
     long line = 0; // from 1, in the pass's content
     Kind kind = Kind::changed;
     std::string message;    // UTF-8, for the translator
@@ -46,6 +48,8 @@ long find_reviewed_entry(std::string_view content, const ReviewLine& line);
 
 // "changed", "new" or "conflict", as the review list prints it.
 const char* review_kind_name(ReviewLine::Kind kind);
+// 原文已改, 新增, 译法不一 or 占位符不同, as the window shows it (UTF-8).
+const char* review_kind_chinese(ReviewLine::Kind kind);
 
 struct ReuseReport {
     long by_key = 0;

@@ -80,9 +80,9 @@ TEST_F(CheckDialogTest, lists_the_problems_against_the_chosen_source_and_changes
     ASSERT_NE(dialog(), nullptr);
     EXPECT_TRUE(dialog()->isVisible());
     const std::vector<QString> expected = {
-        QStringLiteral("第 2 行  accelerator: 快捷键标记 &N 落在 Tab 后的快捷键里：\"Ctrl+N(&N)\""),
-        QStringLiteral("第 4 行  placeholder: 占位符 %d：原文 1 个，译文 0 个"),
-        QStringLiteral("menu.lng 第 5 行  key: 译文缺少键 \"Msg.Bye\"")};
+        QStringLiteral("第 2 行  快捷键标记: 快捷键标记 &N 落在 Tab 后的快捷键里：\"Ctrl+N(&N)\""),
+        QStringLiteral("第 4 行  占位符: 占位符 %d：原文 1 个，译文 0 个"),
+        QStringLiteral("menu.lng 第 5 行  键: 译文缺少键 \"Msg.Bye\"")};
     EXPECT_EQ(listed(), expected);
     EXPECT_EQ(editor_content_bytes(*window->editor()), translation);
     EXPECT_TRUE(window->file_dialog().file_name.isEmpty());

@@ -79,8 +79,8 @@ TEST_F(ReuseWindowTest, review_window_lists_the_lines_and_takes_a_suggestion_as_
     EXPECT_TRUE(review->isVisible());
     QListWidget* list = review->review_list();
     ASSERT_EQ(list->count(), 2);
-    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("第 8 行  changed: ")));
-    EXPECT_TRUE(list->item(1)->text().startsWith(QStringLiteral("第 11 行  new: ")));
+    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("第 8 行  原文已改: ")));
+    EXPECT_TRUE(list->item(1)->text().startsWith(QStringLiteral("第 11 行  新增: ")));
 
     const std::string carried = content();
     list->setCurrentRow(0);

@@ -180,7 +180,8 @@ TEST(ReusePass, unlike_placeholders_are_listed_and_not_carried) {
     const Reused reused = reuse("[Menu]\r\nIDS_SAVED=Saved %s\r\n");
     EXPECT_EQ(translation_of(reused, 1), "IDS_SAVED=Saved %s");
     ASSERT_EQ(reused.report.lines.size(), 1u);
-    EXPECT_EQ(reused.report.lines[0].kind, ReviewLine::Kind::conflict);
+    EXPECT_EQ(reused.report.lines[0].kind, ReviewLine::Kind::placeholders);
+    EXPECT_STREQ(review_kind_name(reused.report.lines[0].kind), "conflict");
     EXPECT_EQ(reused.report.by_key, 0);
 }
 
