@@ -486,6 +486,7 @@ void EditorWindow::export_records() {
     // Never an imported file's name by default: an export over it would replace the
     // translator's source glossary.
     export_dialog_.type = FileDialogSettings::Type::save;
+    export_dialog_.title = QStringLiteral("导出词典");
     export_dialog_.filter = exchange_filter(true);
     export_dialog_.file_name = last_export_folder_.isEmpty()
                                    ? QStringLiteral("default.tsv")

@@ -154,6 +154,7 @@ TEST_F(GridExchangeTest, export_writes_what_the_dictionary_holds_not_the_grid) {
     prompts.choose_next(QString::fromStdString(target));
     menu_action(window, "导出")->trigger();
     EXPECT_EQ(prompts.shown.front().dialog.type, FileDialogSettings::Type::save);
+    EXPECT_EQ(prompts.shown.front().dialog.title, QStringLiteral("导出词典"));
     EXPECT_EQ(prompts.shown.front().dialog.filter.indexOf(QStringLiteral("*.po")), -1);
     EXPECT_EQ(read_text_file(target), "open\t打开\nclose\t关闭\n");
     ASSERT_EQ(prompts.informations().size(), 1u);
