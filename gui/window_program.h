@@ -11,6 +11,7 @@
 #include "file_operations.h"
 #include "large_pages.h"
 #include "prompts.h"
+#include "runtime_directory.h"
 #include "standard_dialog_language.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ template <typename Window, typename Shown = void (*)(Window&)>
 int run_window_program(
     int argc, char** argv, Shown shown = [](Window&) {}) {
     restart_with_large_pages(argv);
+    provide_runtime_directory();
     int qt_argc = argc > 0 ? 1 : 0;
     std::optional<DisplayRequired> display_required(std::in_place, argc > 0 ? argv[0] : "");
     QApplication application(qt_argc, argv);
