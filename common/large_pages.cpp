@@ -8,6 +8,9 @@ namespace {
 
 constexpr const char* tunables_variable = "GLIBC_TUNABLES";
 constexpr const char* huge_pages_tunable = "glibc.malloc.hugetlb";
+// What GLIBC_TUNABLES was before the restart: empty when it was unset, else "=" and
+// its value.
+constexpr const char* tunables_before_variable = "LEXIRO_GLIBC_TUNABLES_BEFORE";
 
 } // namespace
 
@@ -18,8 +21,22 @@ std::optional<std::string> tunables_with_large_pages(const char* present) {
     return tunables + (tunables.empty() ? "" : ":") + huge_pages_tunable + "=1";
 }
 
+bool restore_tunables_after_restart() {
+    const char* before = std::getenv(tunables_before_variable);
+    if (!before)
+        return false;
+    if (*before == '=')
+        ::setenv(tunables_variable, before + 1, 1);
+    else
+        ::unsetenv(tunables_variable);
+    ::unsetenv(tunables_before_variable);
+    return true;
+}
+
 void restart_with_large_pages(char** argv) {
 #if defined(__GLIBC__)
+    if (restore_tunables_after_restart())
+        return;
     // Started through the dynamic loader by name ("ld.so ./lochelper"), the program
     // is the loader itself, which would not know the arguments: no interpreter base
     // tells that case apart.
@@ -29,8 +46,13 @@ void restart_with_large_pages(char** argv) {
     const std::optional<std::string> before =
         present ? std::optional<std::string>(present) : std::nullopt;
     const std::optional<std::string> tunables = tunables_with_large_pages(present);
-    if (!tunables || ::setenv(tunables_variable, tunables->c_str(), 1) != 0)
+    if (!tunables ||
+        ::setenv(tunables_before_variable, before ? ("=" + *before).c_str() : "", 1) != 0)
         return;
+    if (::setenv(tunables_variable, tunables->c_str(), 1) != 0) {
+        ::unsetenv(tunables_before_variable);
+        return;
+    }
     // The program's own path rather than the /proc/self/exe link: a tool that runs
     // the program under itself (valgrind) reads the link as the program, but
     // executing it would start the tool.
@@ -41,10 +63,7 @@ void restart_with_large_pages(char** argv) {
         ::execv(path, argv);
     }
     // Not started again: run on as before.
-    if (before)
-        ::setenv(tunables_variable, before->c_str(), 1);
-    else
-        ::unsetenv(tunables_variable);
+    restore_tunables_after_restart();
 #else
     (void)argv;
 #endif

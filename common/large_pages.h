@@ -15,5 +15,11 @@
 std::optional<std::string> tunables_with_large_pages(const char* present);
 
 // Starts the program again on the same arguments with huge pages asked for, unless
-// they are already; returns, changing nothing, when it cannot.
+// they are already; returns, changing nothing, when it cannot. In the program started
+// again, glibc has read its tunables: the environment is given back as it was, so no
+// child the program starts inherits them.
 void restart_with_large_pages(char** argv);
+
+// In a program started again: puts GLIBC_TUNABLES back as it was before and says
+// true; false, changing nothing, in a program started as usual.
+bool restore_tunables_after_restart();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 struct TunablesCase {
     const char* present; // null: unset
     std::optional<std::string> expected;
@@ -25,3 +27,22 @@ INSTANTIATE_TEST_SUITE_P(
                       // Already asked for, or turned off by the user: left alone.
                       TunablesCase{"glibc.malloc.hugetlb=1", std::nullopt},
                       TunablesCase{"glibc.malloc.check=3:glibc.malloc.hugetlb=0", std::nullopt}));
+
+// The program started again gives the environment back as it was, so what it starts
+// does not inherit the tunables.
+TEST(RestartedProgram, gives_the_tunables_back_as_they_were) {
+    ::setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
+    ::setenv("LEXIRO_GLIBC_TUNABLES_BEFORE", "", 1);
+    EXPECT_TRUE(restore_tunables_after_restart());
+    EXPECT_EQ(std::getenv("GLIBC_TUNABLES"), nullptr);
+    EXPECT_EQ(std::getenv("LEXIRO_GLIBC_TUNABLES_BEFORE"), nullptr);
+
+    ::setenv("GLIBC_TUNABLES", "glibc.malloc.check=3:glibc.malloc.hugetlb=1", 1);
+    ::setenv("LEXIRO_GLIBC_TUNABLES_BEFORE", "=glibc.malloc.check=3", 1);
+    EXPECT_TRUE(restore_tunables_after_restart());
+    EXPECT_STREQ(std::getenv("GLIBC_TUNABLES"), "glibc.malloc.check=3");
+
+    EXPECT_FALSE(restore_tunables_after_restart());
+    EXPECT_STREQ(std::getenv("GLIBC_TUNABLES"), "glibc.malloc.check=3");
+    ::unsetenv("GLIBC_TUNABLES");
+}
