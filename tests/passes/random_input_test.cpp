@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -128,5 +129,22 @@ TEST(RandomInput, lookup_agrees_with_a_scan_for_the_first_match) {
             ASSERT_EQ(lookup_translation(term, index), first_match(records, term))
                 << "round " << round << ", term " << term;
         }
+    }
+}
+
+// The pass writes the common line (one "&" before its last letter) in place, by a
+// path of its own; every line must come out as the general rule writes it.
+TEST(RandomInput, accel_in_place_writer_agrees_with_the_general_rule) {
+    std::mt19937 random(303);
+    NoProgress progress;
+    for (int round = 0; round < 20000; ++round) {
+        std::string line = random_bytes(random);
+        line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        // An empty content has no line at all.
+        if (line.empty())
+            continue;
+        ASSERT_EQ(accelerator_pass(line, progress), rewrite_accelerator(line) + "\r\n")
+            << "round " << round;
     }
 }
