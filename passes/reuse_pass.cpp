@@ -62,6 +62,56 @@ size_t find_word(const std::string& text, std::string_view word) {
     return std::string::npos;
 }
 
+// The words from `first` to `last` (both included) as the text writes them.
+std::string_view run_of(std::string_view text, std::string_view first, std::string_view last) {
+    const size_t start = static_cast<size_t>(first.data() - text.data());
+    return text.substr(start, static_cast<size_t>(last.data() - text.data()) + last.size() - start);
+}
+
+// Words the English gained or lost, where the translation holds a neighbour or the
+// lost words verbatim: "Dev-C++ Help" -> "Embarcadero Dev-C++ Help" gives
+// "Dev-C++ 帮助" -> "Embarcadero Dev-C++ 帮助"; the way back removes them again.
+std::string with_words_added_or_removed(std::string translation,
+                                        const std::vector<std::string_view>& before,
+                                        const std::vector<std::string_view>& after,
+                                        std::string_view old_words, std::string_view new_words) {
+    const size_t shorter = std::min(before.size(), after.size());
+    size_t prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    size_t suffix = 0;
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    if (prefix + suffix != shorter)
+        return translation;
+    if (after.size() > before.size()) {
+        const std::string_view added =
+            run_of(new_words, after[prefix], after[after.size() - 1 - suffix]);
+        // Before the word that follows them, else after the one before them.
+        const size_t next = suffix > 0 ? find_word(translation, before[prefix]) : std::string::npos;
+        if (next != std::string::npos) {
+            translation.insert(next, std::string(added) + ' ');
+            return translation;
+        }
+        const size_t previous =
+            prefix > 0 ? find_word(translation, before[prefix - 1]) : std::string::npos;
+        if (previous != std::string::npos)
+            translation.insert(previous + before[prefix - 1].size(), ' ' + std::string(added));
+        return translation;
+    }
+    const std::string_view removed =
+        run_of(old_words, before[prefix], before[before.size() - 1 - suffix]);
+    const size_t at = find_word(translation, removed);
+    if (at == std::string::npos)
+        return translation;
+    const bool space_after =
+        at + removed.size() < translation.size() && translation[at + removed.size()] == ' ';
+    const bool space_before = !space_after && at > 0 && translation[at - 1] == ' ';
+    translation.erase(space_before ? at - 1 : at, removed.size() + (space_after || space_before));
+    return translation;
+}
+
 // The old translation with the English's changed words changed in it too, where
 // the change is one the translation holds verbatim (a name, a number, a
 // placeholder): "PhotoBox 4" -> "PhotoBox 5".
@@ -69,8 +119,11 @@ std::string with_english_changes(std::string translation, std::string_view old_w
                                  std::string_view new_words) {
     const std::vector<std::string_view> before = words_of(old_words);
     const std::vector<std::string_view> after = words_of(new_words);
-    if (before.size() != after.size())
+    if (before.empty() || after.empty())
         return translation;
+    if (before.size() != after.size())
+        return with_words_added_or_removed(std::move(translation), before, after, old_words,
+                                           new_words);
     for (size_t i = 0; i < before.size(); ++i) {
         if (before[i] == after[i])
             continue;

@@ -383,3 +383,44 @@ TEST(PreviousRelease, the_first_of_equally_similar_old_lines_in_file_order_wins)
         EXPECT_EQ(found->translation, "first") << unrelated << " unrelated entries";
     }
 }
+
+namespace {
+
+struct WordsCase {
+    const char* name;
+    const char* old_english;
+    const char* old_translation; // UTF-8
+    const char* new_english;
+    const char* suggestion; // UTF-8
+};
+
+class WordsAddedOrRemoved : public ::testing::TestWithParam<WordsCase> {};
+
+} // namespace
+
+// Words the English gains or loses that the old translation holds verbatim (a name)
+// are added or removed in the suggestion for the changed line.
+TEST_P(WordsAddedOrRemoved, change_the_suggestion_as_they_change_the_english) {
+    const WordsCase& words = GetParam();
+    const PreviousRelease previous(
+        std::string("K=") + words.old_english + "\r\n",
+        gbk(("K=" + std::string(words.old_translation) + "\r\n").c_str()));
+    ReuseReport report;
+    NoProgress progress;
+    reuse_translations(three_lines(std::string("K=") + words.new_english + "\r\n"), previous,
+                       report, progress);
+    ASSERT_EQ(report.lines.size(), 1u);
+    EXPECT_EQ(utf8_from_gbk(report.lines[0].suggestion), words.suggestion);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordsAddedOrRemoved,
+    ::testing::Values(WordsCase{"a_name_before", "About Dev-C++", "关于 Dev-C++",
+                                "About Embarcadero Dev-C++", "关于 Embarcadero Dev-C++"},
+                      WordsCase{"a_word_at_the_end", "Dev-C++ &Help", "Dev-C++ 帮助(&H)",
+                                "Dev-C++ 6 &Help", "Dev-C++ 6 帮助(&H)"},
+                      WordsCase{"a_name_removed", "About Embarcadero Dev-C++",
+                                "关于 Embarcadero Dev-C++", "About Dev-C++", "关于 Dev-C++"},
+                      WordsCase{"words_the_translation_lacks_leave_it", "Open the file", "打开文件",
+                                "Open the new file", "打开文件"}),
+    case_name);
