@@ -22,6 +22,8 @@ QString item_text(const Finding& finding, const QString& source_name) {
 } // namespace
 
 CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
+    // Opened or updated, it leaves the keyboard where the translator types.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("check_dialog"));
     setWindowTitle(QStringLiteral("检查结果"));
     resize(560, 320);

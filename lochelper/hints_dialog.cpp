@@ -15,6 +15,8 @@ QString from_gbk(const std::string& bytes) {
 } // namespace
 
 HintsDialog::HintsDialog(QWidget* parent) : QDialog(parent) {
+    // Opened or updated, it leaves the keyboard where the translator types.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("hints_dialog"));
     setWindowTitle(QStringLiteral("词典提示"));
     setModal(false);

@@ -811,9 +811,15 @@ void MainWindow::insert_hint(int number) {
 }
 
 void MainWindow::show_line(long line) {
-    put_cursor_on_line(*editor_, line);
+    put_cursor_at_value(line);
     activateWindow();
     editor_->setFocus();
+}
+
+void MainWindow::put_cursor_at_value(long line) {
+    // Where the translator types, as F8 puts it: after the "=", never before the key.
+    const int equals = static_cast<int>(line_text(*editor_, line).indexOf(u'='));
+    put_cursor_in_line(*editor_, line, equals + 1);
 }
 
 std::optional<std::string> MainWindow::three_line_content() {
@@ -951,7 +957,8 @@ void MainWindow::take_suggestion(const ReviewLine& review) {
             changed += lines.line(i);
     }
     replace_content(std::move(content), present_marks(), changed);
-    show_line(line);
+    // The review list keeps the keyboard: the next item is a key away.
+    put_cursor_at_value(line);
 }
 
 void MainWindow::fill_repeated_lines() {

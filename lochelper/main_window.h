@@ -150,6 +150,8 @@ private:
     // the suggestion; refused when the content holds the entry no more.
     void take_suggestion(const ReviewLine& review);
     void show_line(long line);
+    // The cursor after the "=" of the line (from 1), at its start without one.
+    void put_cursor_at_value(long line);
     void go_to_untranslated(bool forward);
     // The kept names, read again only when their file changed.
     const KeptNames& kept_names() const;

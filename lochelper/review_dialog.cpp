@@ -17,6 +17,8 @@ QString item_text(const ReviewLine& line) {
 } // namespace
 
 ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
+    // Opened or updated, it leaves the keyboard where the translator types.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("review_dialog"));
     setWindowTitle(QStringLiteral("沿用旧译：需核对的行"));
     resize(600, 320);

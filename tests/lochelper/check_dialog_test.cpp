@@ -107,8 +107,9 @@ TEST_F(CheckDialogTest, double_click_puts_the_cursor_on_the_line) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
     EXPECT_EQ(cursor_line(*window->editor()), 555);
+    // After the "=", where the translator types, as F8 puts it.
     EXPECT_EQ(window->editor()->textCursor().positionInBlock(),
-              window->editor()->textCursor().block().text().indexOf(QStringLiteral("K555=")));
+              window->editor()->textCursor().block().text().indexOf(QStringLiteral("K555=")) + 5);
     EXPECT_EQ(editor_content_bytes(*window->editor()), content);
 }
 

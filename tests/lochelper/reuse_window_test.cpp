@@ -88,6 +88,7 @@ TEST_F(ReuseWindowTest, review_window_lists_the_lines_and_takes_a_suggestion_as_
     EXPECT_NE(utf8_from_gbk(content()).find("&Help\r\nIDS_HELP=PhotoBox 5 帮助(&H)\r\n"),
               std::string::npos);
     EXPECT_EQ(cursor_line(*window->editor()), 8);
+    EXPECT_EQ(editor_place(*window->editor()).column, 9); // after "IDS_HELP="
     undo();
     EXPECT_EQ(content(), carried);
 }
