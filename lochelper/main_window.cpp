@@ -22,6 +22,7 @@
 #include "translation_check.h"
 #include "translation_pass.h"
 #include "translation_progress.h"
+#include "untranslated_check.h"
 #include "window_frame.h"
 
 #include <QCloseEvent>
@@ -620,6 +621,16 @@ void MainWindow::show_editor_menu(const QPoint& position) {
     menu->setObjectName(QStringLiteral("编辑框菜单"));
     menu->addSeparator();
     // Above the commands, so the keys that reach them from the menu's end stay as they were.
+    const QString selected = editor_->textCursor().selectedText().trimmed();
+    QAction* keep = menu->addAction(QStringLiteral("保留这个词"), this, [this, selected] {
+        run_command(this, prompts_, [&] { keep_name(selected); });
+    });
+    keep->setObjectName(QStringLiteral("保留这个词"));
+    keep->setToolTip(
+        QStringLiteral("把选中的名称加入保留词.txt，检查、统计和 F8 不再把它当作未翻译"));
+    // One name on one line: a selection across lines is no name.
+    keep->setEnabled(!selected.isEmpty() && !selected.contains(QChar(0x2029)) &&
+                     !selected.contains(QChar(0x2028)) && !help_view_);
     add_encoding_menu(*menu);
     menu->addSeparator();
     const auto add = [&](const QString& text, const QString& name, void (MainWindow::*command)(),
@@ -808,6 +819,26 @@ void MainWindow::insert_hint(int number) {
     editor_->insertPlainText(
         QString::fromStdU16String(decode_gbk(hints_[static_cast<size_t>(number - 1)].chinese)));
     editor_->setFocus();
+}
+
+void MainWindow::keep_name(const QString& name) {
+    const std::string bytes = encode_gbk(name.toStdU16String());
+    const std::string path = locations_.kept_names_path();
+    std::string names = read_text_file(path);
+    const KeptNames& kept = kept_names();
+    if (only_kept_names(bytes, kept))
+        return;
+    if (!names.empty() && names.back() != '\n')
+        names += "\r\n";
+    names += bytes + "\r\n";
+    Failure error;
+    if (!write_file(path, names, &error)) {
+        prompts_.warn(this,
+                      QStringLiteral("无法写入保留词:\n") + QString::fromUtf8(error.message()));
+        return;
+    }
+    highlighter_->set_kept_names(kept_names());
+    highlighter_->rehighlight();
 }
 
 void MainWindow::show_line(long line) {

@@ -155,6 +155,8 @@ private:
     void go_to_untranslated(bool forward);
     // The kept names, read again only when their file changed.
     const KeptNames& kept_names() const;
+    // 保留这个词: the name added to 保留词.txt beside the dictionary, unless it is kept.
+    void keep_name(const QString& name);
     // The hints for the source line of the group the cursor is in. The dictionary is
     // read at the first hints, and read again off the window's thread when it changed
     // on disk: the hints follow once it is in.

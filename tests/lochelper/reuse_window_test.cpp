@@ -160,6 +160,25 @@ TEST_F(ReuseWindowTest, the_cursor_stays_on_its_line_through_a_pass_and_its_undo
     EXPECT_EQ(cursor_line(*window->editor()), 452);
 }
 
+// A name the translation keeps in English is added from the editor, and F8 and 统计
+// no longer count it.
+TEST_F(ReuseWindowTest, keep_this_word_adds_the_selected_name_to_the_kept_names) {
+    replace_editor_content(*window->editor(), "A=QuickPad Pro\r\nA=QuickPad Pro\r\n\r\n");
+    QTextCursor cursor = window->editor()->textCursor();
+    cursor.setPosition(2);
+    cursor.setPosition(14, QTextCursor::KeepAnchor);
+    window->editor()->setTextCursor(cursor);
+    pick_from_editor_menu(*window, QStringLiteral("保留这个词"), QStringLiteral("保留这个词"));
+    EXPECT_EQ(read_text_file(dir + "/保留词.txt"), "QuickPad Pro\r\n");
+    pick_from_editor_menu(*window, QStringLiteral("保留这个词"), QStringLiteral("保留这个词"));
+    EXPECT_EQ(read_text_file(dir + "/保留词.txt"), "QuickPad Pro\r\n");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->editor()->setFocus();
+    QTest::keyClick(window->editor(), Qt::Key_F8);
+    EXPECT_EQ(prompts.informations(), std::vector<QString>{QStringLiteral("没有未翻译的行了")});
+}
+
 TEST_F(ReuseWindowTest, content_not_in_the_three_line_layout_is_left_alone) {
     const std::string single = "IDS_FILE=&File\r\nIDS_HELP=Help\r\n";
     replace_editor_content(*window->editor(), single);
