@@ -113,7 +113,11 @@ std::string command_error(const CommandLine& command_line) {
 
 // What is wrong with the options of the passes to run, or nothing.
 std::string pass_options_error(const CommandLine& command_line) {
-    const bool reuse = contains(command_line.passes, "reuse");
+    // A pass that needs the previous release (reuse) needs both old files.
+    const bool reuse = std::any_of(
+        command_line.passes.begin(), command_line.passes.end(), [](const std::string& name) {
+            return find_line_pass(name)->needs == PassInfo::Needs::previous_release;
+        });
     const bool old_files = command_line.old_source || command_line.old_translation;
     if (reuse && !(command_line.old_source && command_line.old_translation))
         return "reuse needs --old-source and --old-translation";

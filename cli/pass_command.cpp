@@ -140,7 +140,7 @@ public:
             PassResources own = resources;
             own.origins = origins_[stretch_of[i]].get();
             std::unique_ptr<LinePass> pass = find_line_pass(*name)->make(own);
-            if (*name == "single")
+            if (find_line_pass(*name)->keeps_translations)
                 pass = std::make_unique<LayoutWatchingPass>(std::move(pass), single_input_);
             passes_.push_back(std::move(pass));
             feeds_.push_back(std::make_unique<LineFeed>(*passes_.back(), *sink, progress_));

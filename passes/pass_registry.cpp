@@ -49,7 +49,7 @@ const std::vector<PassInfo>& line_passes() {
          "move a marker out of a Tab shortcut or closing brackets, letter upper-cased",
          Needs::nothing, make_plain<TidyPass>},
         {"single", "转成单行", "keep only the translation lines", Needs::nothing,
-         make_plain<SingleLinePass>, true},
+         make_plain<SingleLinePass>, true, true},
     };
     return passes;
 }

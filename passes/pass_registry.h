@@ -32,6 +32,9 @@ struct PassInfo {
     std::unique_ptr<LinePass> (*make)(const PassResources& resources);
     // Lays the content out anew: every line it writes is the passes' own.
     bool new_layout = false;
+    // Keeps only the translation lines of a three-line layout: a broken layout loses
+    // translations, which the window asks about and the command line warns of.
+    bool keeps_translations = false;
 };
 
 const std::vector<PassInfo>& line_passes();
