@@ -25,6 +25,7 @@ const char* const open_button = "572 28";
 const char* const accel_button = "572 60";
 const char* const three_button = "572 92";
 const char* const translate_button = "572 124";
+const char* const single_button = "572 156";
 const char* const save_button = "572 340";
 const char* const exit_button = "572 404";
 
@@ -229,6 +230,49 @@ TEST_F(LochelperWindow, reuse_from_the_context_menu_carries_the_old_translation_
     key("Return");
     EXPECT_EQ(read_text_file((directory / "done.txt").string()),
               "A=&File\r\nA=\xCE\xC4\xBC\xFE(&F)\r\n\r\nB=&New\r\nB=&New\r\n\r\n\r\n");
+}
+
+// 采用建议 after 转成单行: the entry is gone from the content, so nothing is written
+// (the remembered line 2 is now another key's line) and a message says why.
+TEST_F(LochelperWindow, a_suggestion_after_single_lines_is_refused_and_writes_nothing) {
+    const std::string layout = (directory / "work.txt").string();
+    ASSERT_TRUE(write_file(layout, "B=&New\r\nB=&New\r\n\r\nA=&File\r\nA=&File\r\n\r\n"));
+    ASSERT_TRUE(write_file((directory / "old.lng").string(), "A=&File\r\nB=New &Window\r\n"));
+    ASSERT_TRUE(write_file((directory / "old_chs.lng").string(),
+                           "A=\xCE\xC4\xBC\xFE(&F)\r\nB=\xD0\xC2\xB4\xB0\xBF\xDA(&W)\r\n"));
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
+    choose_path(layout);
+    expect_main_window_active();
+    key("ctrl+r");
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    choose_path((directory / "old.lng").string());
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    choose_path((directory / "old_chs.lng").string());
+    const unsigned long review = session.find_window("沿用旧译：需核对的行");
+    ASSERT_NE(review, 0ul) << "no review window";
+
+    session.xdotool("windowactivate --sync " + std::to_string(window));
+    click(single_button);
+    const auto save_as = [&](const char* name) {
+        session.xdotool("windowactivate --sync " + std::to_string(window));
+        key("ctrl+s");
+        ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+        choose_path((directory / name).string());
+        ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+        key("Return");
+        expect_main_window_active();
+    };
+    save_as("before");
+    // In the review window: Tab from the list to 采用建议, Space presses it.
+    session.xdotool("windowactivate --sync " + std::to_string(review));
+    key("Tab space");
+    ASSERT_NE(session.wait_for_active_window_other_than(review, seconds(10)), 0ul)
+        << "no message came up";
+    key("Return");
+    save_as("after");
+    const std::string before = read_text_file((directory / "before.txt").string());
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(read_text_file((directory / "after.txt").string()), before);
 }
 
 TEST_F(LochelperWindow, typed_work_then_help_then_alt_f4_asks) {
