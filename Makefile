@@ -51,7 +51,7 @@ fuzz:
 	./scripts/install-deps.sh fuzz
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
 		-DLEXIRO_BENCH=OFF -DLEXIRO_FUZZ=ON
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target import_fuzzer check_fuzzer lexiro_formats
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target import_fuzzer check_fuzzer
 	./scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 bench:

@@ -60,7 +60,7 @@ namespace {
 const ExchangeFormat* writable_format(const std::string& path, Failure& failure) {
     const ExchangeFormat* format = format_for_path(path);
     if (format && format->can_write())
-        return format->ready(path, failure) ? format : nullptr;
+        return format;
     fail(&failure, path, std::string("不能导出为这种格式，可以导出的有 ") + known_extensions(true));
     return nullptr;
 }

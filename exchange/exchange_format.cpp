@@ -1,8 +1,9 @@
 #include "exchange_format.h"
 
 #include "csv_format.h"
-#include "format_module.h"
 #include "mo_format.h"
+#include "po_format.h"
+#include "tbx_format.h"
 #include "text_operations.h"
 #include "tsv_format.h"
 

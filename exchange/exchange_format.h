@@ -44,9 +44,6 @@ public:
     virtual bool read(const std::string& path, RecordSink& sink, Failure& failure) const = 0;
 
     virtual bool can_write() const { return false; }
-    // Whether the format can be used now: false, with the reason, when the module
-    // that holds it cannot be loaded (format_module.h).
-    virtual bool ready(const std::string& /*path*/, Failure& /*failure*/) const { return true; }
     // The file's bytes for these records, in this order. A record the format cannot
     // hold is left out and counted in left_out.
     virtual std::string write(const std::vector<ExchangeRecord>& records, long& left_out) const {

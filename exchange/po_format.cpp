@@ -136,7 +136,7 @@ public:
 
 } // namespace
 
-const ExchangeFormat& po_file_format() {
+const ExchangeFormat& po_format() {
     static const PoFormat format;
     return format;
 }

@@ -7,4 +7,4 @@
 
 #include "exchange_format.h"
 
-const ExchangeFormat& po_file_format();
+const ExchangeFormat& po_format();

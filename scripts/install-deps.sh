@@ -9,7 +9,7 @@ task="${1:-run}"
 packages=(
   cmake g++ make pkg-config help2man
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-  libsqlite3-dev sqlite3 libzstd-dev libgettextpo-dev libedlib-dev
+  libsqlite3-dev sqlite3 libzstd-dev libgettextpo-dev libunistring-dev libexpat1-dev libedlib-dev
   fonts-wqy-microhei fonts-symbola
 )
 case "$task" in

@@ -161,42 +161,19 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"command_after_a_pass", {"three", "import"}}),
     case_name);
 
-// The passes start without Qt: TBX and PO live in a module loaded at first use. A
-// copy of the program without the module says so for those formats alone, and the
-// dictionary stays as it was.
-TEST_F(DictionaryCommand, tbx_and_po_need_the_module_and_nothing_else_does) {
+// The passes start without Qt, and a copy of the program alone reads every format.
+TEST_F(DictionaryCommand, a_copy_without_qt_reads_tbx_and_po) {
     const ProcessResult libraries = run_process("/usr/bin/ldd", {cli}, "", dir);
     EXPECT_EQ(libraries.out.find("libQt6"), std::string::npos) << libraries.out;
-    EXPECT_EQ(libraries.out.find("gettextpo"), std::string::npos) << libraries.out;
 
     const std::string alone = path("lochelper-cli");
     ASSERT_TRUE(write_file(alone, read_text_file(cli)));
     ASSERT_EQ(::chmod(alone.c_str(), 0755), 0);
-    const std::string tsv = file("terms.tsv", "Open\t打开\n");
     const std::string tbx =
         file("terms.tbx", "<martif><text><body><termEntry><langSet xml:lang=\"en\"><tig><term>"
                           "Save</term></tig></langSet><langSet xml:lang=\"zh\"><tig><term>保存"
                           "</term></tig></langSet></termEntry></body></text></martif>");
-    EXPECT_EQ(run_process(alone, {"--dict", dictionary, "import", tsv}, "", dir).exit_code, 0);
-    const std::string before = read_text_file(dictionary);
-    const ProcessResult refused =
-        run_process(alone, {"--dict", dictionary, "import", tbx}, "", dir);
-    EXPECT_EQ(refused.exit_code, 1);
-    EXPECT_NE(refused.err.find(tbx + ": 无法载入"), std::string::npos) << refused.err;
-    EXPECT_EQ(read_text_file(dictionary), before);
-
-    // A module that others may change beside the copy is not loaded either.
-    const std::string module = path("liblexiro_formats.so");
-    ASSERT_TRUE(write_file(module, read_text_file(directory_part(cli) + "/liblexiro_formats.so")));
-    ASSERT_EQ(::chmod(module.c_str(), 0666), 0);
-    const ProcessResult untrusted =
-        run_process(alone, {"--dict", dictionary, "import", tbx}, "", dir);
-    EXPECT_EQ(untrusted.exit_code, 1);
-    EXPECT_NE(untrusted.err.find("其他用户可以改写"), std::string::npos) << untrusted.err;
-    ASSERT_EQ(::chmod(module.c_str(), 0644), 0);
-    EXPECT_EQ(run_process(alone, {"--dict", dictionary, "import", tbx}, "", dir).exit_code, 0);
-    EXPECT_EQ(records(dictionary), (Records{{"open", "打开"}, {"save", "保存"}}));
-
-    EXPECT_EQ(run({"--dict", dictionary, "import", tbx}).exit_code, 0);
-    EXPECT_EQ(records(dictionary), (Records{{"open", "打开"}, {"save", "保存"}}));
+    const std::string po = file("messages.po", "msgid \"Open\"\nmsgstr \"打开\"\n");
+    EXPECT_EQ(run_process(alone, {"--dict", dictionary, "import", tbx, po}, "", dir).exit_code, 0);
+    EXPECT_EQ(records(dictionary), (Records{{"save", "保存"}, {"open", "打开"}}));
 }

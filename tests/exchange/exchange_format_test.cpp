@@ -196,6 +196,15 @@ INSTANTIATE_TEST_SUITE_P(
                        tbx_entry("de", "Drucken", "zh-CN", "打印") + tbx_end,
                    {{"open", "打开"}, {"save", "保存"}, {"close", "关闭"}},
                    {{SkipReason::not_a_pair, 2}}},
+        FormatCase{"tbx_2019_in_its_namespace_with_cdata",
+                   "terms.tbx",
+                   "<tbx xmlns=\"urn:iso:std:iso:30042:ed-2\" xmlns:t=\"urn:iso:std:iso:30042:"
+                   "ed-2\"><text><body><conceptEntry><langSec xml:lang=\"en\"><termSec><term>"
+                   "<![CDATA[Save <All>]]></term></termSec></langSec><t:langSec xml:lang=\"zh\">"
+                   "<t:termSec><t:term>保存并关闭</t:term></t:termSec></t:langSec></conceptEntry>"
+                   "</body></text></tbx>",
+                   {{"save <all>", "保存并关闭"}},
+                   {}},
         FormatCase{"tbx_term_too_long_is_skipped",
                    "terms.tbx",
                    tbx_start + tbx_entry("en", std::string(70000, 'a'), "zh", "甲") +
