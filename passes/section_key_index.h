@@ -4,6 +4,8 @@
 // a million entries and a node-based map spends most of its time allocating and
 // chasing them.
 
+#include "numbered_slots.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -18,14 +20,16 @@ struct SectionKey {
 
 class SectionKeyIndex {
 public:
-    static constexpr size_t none = SIZE_MAX;
+    static constexpr size_t none = NumberedSlots::none;
 
     void reserve(size_t count);
     // The pair's number: the one it got when it first came, or the next number when
     // it is new. The views must outlive the index.
     size_t add(const SectionKey& key);
     // The pair's number, or none.
-    size_t find(const SectionKey& key) const;
+    size_t find(const SectionKey& key) const {
+        return slots_.find(hash_of(key), [&](size_t number) { return keys_[number] == key; });
+    }
     // The same, trying `guess` first: two releases of a file mostly hold their
     // entries in the same order, so the number after the last one found is usually
     // right and costs no probe of the table.
@@ -35,14 +39,8 @@ public:
     size_t size() const { return keys_.size(); }
 
 private:
-    struct Slot {
-        uint32_t item = 0; // 1 + the number, 0 when empty
-        uint32_t hash = 0;
-    };
     static uint32_t hash_of(const SectionKey& key);
-    size_t slot_of(const SectionKey& key, uint32_t hash) const;
-    void grow_to(size_t slot_count);
 
     std::vector<SectionKey> keys_;
-    std::vector<Slot> slots_;
+    NumberedSlots slots_;
 };
