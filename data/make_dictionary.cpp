@@ -5,6 +5,7 @@
 #include "dictionary_table.h"
 #include "file_operations.h"
 #include "gbk_codec.h"
+#include "tsv_format.h"
 
 #include <iostream>
 #include <set>
@@ -18,43 +19,46 @@ int fail(const std::string& message) {
     return 1;
 }
 
-// The entries of the source, or a message naming the first bad line.
-bool parse(const std::string& source, const std::string& text,
-           std::vector<DictionaryEntry>& entries, std::string& message) {
-    std::set<std::string> seen;
-    size_t start = 0;
-    for (long number = 1; start < text.size(); ++number) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        const auto bad = [&](const std::string& why) {
-            message = source + ":" + std::to_string(number) + ": " + why;
-            return false;
-        };
-        const size_t tab = line.find('\t');
-        if (tab == std::string::npos || line.find('\t', tab + 1) != std::string::npos)
-            return bad("expected one tab between the term and its translation");
-        const std::string english = line.substr(0, tab);
-        const std::string chinese = line.substr(tab + 1);
+// Takes the records the TSV reader gives and holds the source to the starter's
+// rules; the first fault names the term it was found at.
+class StarterEntries : public RecordSink {
+public:
+    explicit StarterEntries(std::string source) : source_(std::move(source)) {}
+
+    void record(const std::string& english, const std::string& chinese) override {
+        if (!fault_.empty())
+            return;
+        if (chinese.find('\t') != std::string::npos)
+            return bad(english, "expected one tab between the term and its translation");
         if (english.empty() || chinese.empty())
-            return bad("empty term or translation");
+            return bad(english, "empty term or translation");
         // The lookup lower-cases the term before comparing, so a key with a
         // capital letter could never be found.
         for (const char c : english)
             if (c >= 'A' && c <= 'Z')
-                return bad("the term must be lower case: " + english);
-        if (!seen.insert(english).second)
-            return bad("duplicate term: " + english);
-        entries.push_back({gbk_from_utf8(english), gbk_from_utf8(chinese)});
+                return bad(english, "the term must be lower case");
+        if (!seen_.insert(english).second)
+            return bad(english, "duplicate term");
+        entries_.push_back({gbk_from_utf8(english), gbk_from_utf8(chinese)});
     }
-    return true;
-}
+    void skip(SkipReason) override {
+        if (fault_.empty())
+            fault_ = source_ + ": a line without a tab between the term and its translation";
+    }
+
+    const std::string& fault() const { return fault_; }
+    const std::vector<DictionaryEntry>& entries() const { return entries_; }
+
+private:
+    void bad(const std::string& english, const std::string& why) {
+        fault_ = source_ + ": " + english + ": " + why;
+    }
+
+    std::string source_;
+    std::string fault_;
+    std::set<std::string> seen_;
+    std::vector<DictionaryEntry> entries_;
+};
 
 } // namespace
 
@@ -68,19 +72,18 @@ int main(int argc, char** argv) {
     if (file_exists(target))
         return 0;
 
-    std::string text;
+    StarterEntries entries(source);
     Failure failure;
-    if (!read_file(source, text, &failure))
+    if (!tsv_format().read(source, entries, failure))
         return fail(failure.message());
-    std::string message;
-    std::vector<DictionaryEntry> entries;
-    if (!parse(source, text, entries, message))
-        return fail(message);
+    if (!entries.fault().empty())
+        return fail(entries.fault());
 
     // Built aside and renamed, so an interrupted build never leaves a half-written
     // dictionary that later builds would keep.
-    if (!write_dictionary_file(target, entries, &failure))
+    if (!write_dictionary_file(target, entries.entries(), &failure))
         return fail(failure.message());
-    std::cout << "make_dictionary: wrote " << entries.size() << " entries to " << target << '\n';
+    std::cout << "make_dictionary: wrote " << entries.entries().size() << " entries to " << target
+              << '\n';
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "gbk_codec.h"
 #include "process_runner.h"
 #include "scratch_directory.h"
+#include "tsv_format.h"
 
 #include "case_name.h"
 #include <dirent.h>
@@ -41,16 +42,22 @@ std::vector<std::string> words_of(const std::string& text) {
     return words;
 }
 
+// The records of a TSV file, as they stand, in GBK.
+class GbkEntries : public RecordSink {
+public:
+    void record(const std::string& english, const std::string& chinese) override {
+        entries.push_back({gbk_from_utf8(english), gbk_from_utf8(chinese)});
+    }
+    void skip(SkipReason) override {}
+    std::vector<DictionaryEntry> entries;
+};
+
 // A dictionary file from "english<TAB>中文" lines in UTF-8.
 void write_dictionary_from_tsv(const std::string& tsv_path, const std::string& path) {
-    std::vector<DictionaryEntry> entries;
-    std::istringstream lines(read_text_file(tsv_path));
-    for (std::string line; std::getline(lines, line);) {
-        const size_t tab = line.find('\t');
-        entries.push_back(
-            {gbk_from_utf8(line.substr(0, tab)), gbk_from_utf8(line.substr(tab + 1))});
-    }
-    ASSERT_TRUE(write_dictionary_file(path, entries));
+    GbkEntries entries;
+    Failure failure;
+    ASSERT_TRUE(tsv_format().read(tsv_path, entries, failure)) << failure.message();
+    ASSERT_TRUE(write_dictionary_file(path, entries.entries));
 }
 
 class CliTest : public ::testing::Test {

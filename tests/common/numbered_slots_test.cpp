@@ -13,7 +13,8 @@ TEST(NumberedSlots, keeps_the_first_number_of_each_item_through_collisions_and_g
     std::vector<std::string> items;
     NumberedSlots slots;
     const auto claim = [&](const std::string& item) {
-        const size_t found = slots.claim(7, items.size(), [&](size_t n) { return items[n] == item; });
+        const size_t found =
+            slots.claim(7, items.size(), [&](size_t n) { return items[n] == item; });
         if (found == NumberedSlots::none)
             items.push_back(item);
         return found;
