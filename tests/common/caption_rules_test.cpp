@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 struct PartsCase {
@@ -103,4 +105,27 @@ TEST(Placeholders, in_order_by_kind_and_never_percent_signs_or_variables) {
     EXPECT_TRUE(placeholders_in("100%% in %WINDIR%").empty());
     EXPECT_EQ(placeholder_length("x %-8d y", 2), 4u);
     EXPECT_EQ(placeholder_length("x %% y", 2), 0u);
+}
+
+// Captions of plain ASCII take a shorter road than captions with a GBK character.
+// With one Chinese character in front, a caption goes the general way and must come
+// out the same: seeded random captions built of the bytes the rules look at.
+TEST(CaptionMarkers, the_ascii_road_agrees_with_the_general_one) {
+    const std::string alphabet = "&&()[]aB \t\\t.:";
+    const std::string chinese = gbk("中");
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 200000; ++round) {
+        std::string caption(random() % 13, ' ');
+        for (char& c : caption)
+            c = alphabet[random() % alphabet.size()];
+        ASSERT_EQ(chinese + without_caption_markers(caption),
+                  without_caption_markers(chinese + caption))
+            << caption;
+        const CaptionParts ascii = split_caption(caption);
+        const CaptionParts general = split_caption(chinese + caption);
+        ASSERT_EQ(chinese + ascii.words, general.words) << caption;
+        ASSERT_EQ(ascii.marker, general.marker) << caption;
+        ASSERT_EQ(ascii.trailing, general.trailing) << caption;
+        ASSERT_EQ(ascii.shortcut, general.shortcut) << caption;
+    }
 }
