@@ -85,21 +85,21 @@ int main(int argc, char** argv) {
                 read_text_file(dir + "/saved.txt") == read_text_file(input) ? "yes" : "NO");
 
     int passes = 0;
-    const auto pass = [&](const char* name, void (MainWindow::*command)()) {
+    const auto pass = [&](const char* name, const char* command) {
         ++passes;
-        steps.run(std::to_string(passes) + ". " + name, [&] { (window.*command)(); });
+        steps.run(std::to_string(passes) + ". " + name, [&] { window.run_pass_command(command); });
     };
-    pass("快捷键处理", &MainWindow::convert_accelerators);
+    pass("快捷键处理", "accel");
     for (int i = 0; i < 2; ++i) {
-        pass("转成三行", &MainWindow::convert_to_three_lines);
-        pass("转成单行", &MainWindow::convert_to_single_lines);
+        pass("转成三行", "three");
+        pass("转成单行", "single");
     }
     std::printf("peak over the open and the five passes: %.0f MB\n", steps.run_peak());
     while (passes < 20) {
         if (passes % 2 == 1)
-            pass("转成三行", &MainWindow::convert_to_three_lines);
+            pass("转成三行", "three");
         else
-            pass("转成单行", &MainWindow::convert_to_single_lines);
+            pass("转成单行", "single");
     }
     std::printf("peak after twenty passes: %.0f MB\n", steps.run_peak());
 
@@ -108,17 +108,17 @@ int main(int argc, char** argv) {
     prompts.next_file = QString::fromStdString(input);
     steps.run("打开文件 again", [&] { window.open_file(); });
     prompts.answer = false;
-    steps.run("转成三行", [&] { window.convert_to_three_lines(); });
+    steps.run("转成三行", [&] { window.run_pass_command("three"); });
     write_bench_dictionary(dir + "/default.edb", 1000);
-    steps.run("自动翻译, 1,000 entries", [&] { window.translate_from_dictionary(); });
+    steps.run("自动翻译, 1,000 entries", [&] { window.run_pass_command("translate"); });
     std::printf("dictionary for 自动翻译: %.2f s to write %ld entries\n",
                 seconds([&] { write_bench_dictionary(dir + "/default.edb", lines); }), lines);
-    steps.run("自动翻译 (with the load)", [&] { window.translate_from_dictionary(); });
-    steps.run("同文填充", [&] { window.fill_repeated_lines(); });
-    steps.run("整理快捷键", [&] { window.tidy_accelerator_markers(); });
+    steps.run("自动翻译 (with the load)", [&] { window.run_pass_command("translate"); });
+    steps.run("同文填充", [&] { window.run_pass_command("fill"); });
+    steps.run("整理快捷键", [&] { window.run_pass_command("tidy"); });
     // The previous release: the file itself as both its English and its translation.
     prompts.next_file = QString::fromStdString(input);
-    steps.run("沿用旧译 (with the old pair)", [&] { window.reuse_previous_release(); });
+    steps.run("沿用旧译 (with the old pair)", [&] { window.run_pass_command("reuse"); });
     std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }

@@ -67,6 +67,7 @@ bool InputReader::hold_the_rest(Failure& error) {
     std::string rest;
     if (!read_all(fd_, rest))
         return fail_with_errno(&error, name_, errno);
+    held_from_start_ = first_block_ && held_.empty();
     held_.assign(held_, held_at_, std::string::npos);
     held_ += rest;
     held_at_ = 0;
@@ -179,7 +180,20 @@ bool InputReader::read(const std::function<bool(std::string_view)>& take, Failur
     return true;
 }
 
+bool InputReader::hold_whole(Failure& error) {
+    if (regular_ || held_from_start_)
+        return true;
+    if (holding_ || !first_block_)
+        return fail(&error, name_, "输入已经读过一部分，不能再读一遍");
+    return hold_the_rest(error);
+}
+
 bool InputReader::rewind() {
+    if (holding_ && held_from_start_) {
+        held_at_ = 0;
+        first_block_ = true;
+        return true;
+    }
     if (!regular_)
         return false;
     offset_ = start_;

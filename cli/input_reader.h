@@ -32,9 +32,13 @@ public:
     // whether to go on. False with the reason when a read fails or the bytes are not
     // what their encoding holds. A reader reads once, unless rewind() starts it again.
     bool read(const std::function<bool(std::string_view)>& take, Failure& error);
-    // Back to the start of a regular file, the decision kept; false when the input
-    // cannot be read again.
+    // Back to the start of a regular file or of an input held whole, the decision
+    // kept; false when the input cannot be read again.
     bool rewind();
+    // Makes an input that can be read only once readable again by holding it whole in
+    // memory, before any of it has been read; a regular file needs nothing. False with
+    // the reason.
+    bool hold_whole(Failure& error);
     // After a second reading: whether the file is still the one the first reading
     // began on (the same file, size, modification and change times), so a file
     // rewritten or cut in between is noticed.
@@ -62,6 +66,7 @@ private:
     std::string held_; // the rest of an input that can be read only once, read ahead
     size_t held_at_ = 0;
     bool holding_ = false;
+    bool held_from_start_ = false; // held_ begins with the input's first byte
     // The file as the first reading began on it; unset for an input read once.
     std::optional<struct stat> first_reading_;
 };

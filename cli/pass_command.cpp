@@ -158,13 +158,6 @@ public:
     }
     // The first broken line of the three-line layout a single pass was given, or 0.
     long broken_layout_line() const { return single_input_.first_broken_line(); }
-    // Why a pass refused the content it was given (the window's words), or nothing.
-    std::string_view refusal() const {
-        for (const auto& pass : passes_)
-            if (!pass->refusal().empty())
-                return pass->refusal();
-        return {};
-    }
     // The line of the input's first bare LF, or 0.
     long first_bare_lf_line() const { return feeds_.front()->first_bare_lf_line(); }
 
@@ -193,22 +186,69 @@ void warn_about_the_input(const std::string& input, const PassChain& chain) {
                   << " 行起三行结构被打乱，转成单行会丢掉译文\n";
 }
 
-// Shows the first pass its whole input ahead when it asks and the input can be
-// read twice (a regular file, read again from where it started), so the pass need
-// not hold it. False with the reason when a read fails.
-bool look_ahead(InputReader& input, bool to_crlf, LinePass& pass, Failure& error) {
-    if (!pass.reads_ahead() || !input.rewind())
+// What the window says of such content.
+constexpr const char* not_a_layout = "请先转成三行";
+
+// Where the chain's passes that work on the three-line layout alone get their
+// content from: a three-line layout that the chain makes, content that is none
+// (after single), or the input itself, which must then be one.
+enum class LayoutSource { made, undone, input, unneeded };
+
+LayoutSource layout_source(const std::vector<std::string>& passes) {
+    LayoutSource source = LayoutSource::input;
+    for (const std::string& name : passes) {
+        const PassInfo& pass = *find_line_pass(name);
+        if (pass.needs_layout)
+            return source;
+        if (pass.new_layout)
+            source = pass.keeps_translations ? LayoutSource::undone : LayoutSource::made;
+    }
+    return LayoutSource::unneeded;
+}
+
+// Shows every line to a check of the three-line layout, when there is one.
+class LayoutReading : public LinePass {
+public:
+    explicit LayoutReading(LayoutCheck* check) : check_(check) {}
+    void line(long, std::string_view text, OutputSink&, PassProgress&) override {
+        if (check_)
+            check_->line(text);
+    }
+
+private:
+    LayoutCheck* check_;
+};
+
+// Reads the input once ahead, when the first pass asks to see it (and it can be read
+// twice: a regular file, read again from where it started, so the pass need not
+// hold it) or when `layout` must learn whether it is a three-line layout. False
+// with the reason when a read fails.
+bool read_ahead(InputReader& input, bool to_crlf, LinePass& pass, LayoutCheck* layout,
+                Failure& error) {
+    const bool shown = pass.reads_ahead() && input.rewind();
+    if (!shown && !layout)
         return true;
     LookAheadFeed feed(pass);
+    LayoutReading layout_reading(layout);
+    TextSink nothing;
+    NoProgress no_progress;
+    LineFeed layout_feed(layout_reading, nothing, no_progress);
     LineEndWatch line_ends(true);
     if (!input.read(
             [&](std::string_view read) {
-                feed.feed(to_crlf ? line_ends.feed(read) : read);
+                const std::string_view bytes = to_crlf ? line_ends.feed(read) : read;
+                if (shown)
+                    feed.feed(bytes);
+                if (layout)
+                    layout_feed.feed(bytes);
                 return true;
             },
             error))
         return false;
-    feed.finish();
+    if (shown)
+        feed.finish();
+    if (layout)
+        layout_feed.finish();
     input.rewind();
     return true;
 }
@@ -248,10 +288,27 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
     });
     if (brings_outside_text(command_line) && !command_line.encoding && !reader.decide(error))
         return false;
+    // Nothing is written when a pass would get content that is not its layout.
+    const LayoutSource layout_from = layout_source(command_line.passes);
+    if (layout_from == LayoutSource::undone) {
+        refused = not_a_layout;
+        return false;
+    }
+    std::optional<LayoutCheck> input_layout;
+    if (layout_from == LayoutSource::input) {
+        if (!reader.hold_whole(error))
+            return false;
+        input_layout.emplace();
+    }
     PassChain chain(command_line.passes, resources, out);
     const bool to_crlf = command_line.crlf || command_line.lf;
-    if (!look_ahead(reader, to_crlf, chain.first_pass(), error))
+    if (!read_ahead(reader, to_crlf, chain.first_pass(), input_layout ? &*input_layout : nullptr,
+                    error))
         return false;
+    if (input_layout && !input_layout->holds()) {
+        refused = not_a_layout;
+        return false;
+    }
     // With --crlf or --lf the passes never see a bare LF; without, the first pass notes one.
     LineEndWatch line_ends(true);
     if (!reader.read(
@@ -266,10 +323,6 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
         return fail(&error, input.name, "文件在两次读取之间被改动，没有写出结果，请再运行一次");
     if (out.failure() == 0)
         chain.finish();
-    // A pass that refused its content wrote nothing; nothing goes out at all.
-    refused = chain.refusal();
-    if (!refused.empty())
-        return false;
     if (out.failure() == 0)
         out.finish();
     warn_about_the_input(input.name, chain);

@@ -1,6 +1,5 @@
 #include "main_window.h"
 
-#include "accelerator.h"
 #include "busy_cursor.h"
 #include "check_dialog.h"
 #include "command_guard.h"
@@ -9,18 +8,14 @@
 #include "editor_text.h"
 #include "file_encoding.h"
 #include "file_operations.h"
-#include "fill_pass.h"
 #include "find_dialog.h"
 #include "gbk_codec.h"
 #include "hints_dialog.h"
 #include "language_file.h"
 #include "layout_highlighter.h"
 #include "line_ends.h"
-#include "line_layout.h"
 #include "review_dialog.h"
-#include "tidy_pass.h"
 #include "translation_check.h"
-#include "translation_pass.h"
 #include "translation_progress.h"
 #include "untranslated_check.h"
 #include "window_frame.h"
@@ -59,12 +54,9 @@ const QString open_filter =
 const QString save_filter = QStringLiteral("文本文件（*.txt）|*.txt");
 
 const QSize window_size(619, 484);
-// The commands of the context menu that have keys of their own.
+// The commands of the context menu that have keys of their own, passes aside.
 const QKeySequence check_key(Qt::Key_F7);
-const QKeySequence reuse_key(Qt::CTRL | Qt::Key_R);
-const QKeySequence fill_key(Qt::CTRL | Qt::Key_E);
 const QKeySequence progress_key(Qt::CTRL | Qt::Key_I);
-const QKeySequence tidy_key(Qt::CTRL | Qt::Key_T);
 // A file with NUL bytes larger than this is not shown: one NUL a few bytes makes
 // the editor slow beyond use.
 constexpr size_t largest_binary_shown = size_t{1} << 20;
@@ -92,6 +84,20 @@ private:
     long step_ = 1;
     long next_ = 0;
 };
+
+QString text_of(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QKeySequence key_of(const PassInfo& pass) {
+    return QKeySequence(text_of(pass.window.key), QKeySequence::PortableText);
+}
+
+// A menu entry that asks for files before it works ends in "…".
+QString menu_text_of(const PassInfo& pass) {
+    return text_of(pass.chinese) +
+           (pass.needs == PassInfo::Needs::previous_release ? QStringLiteral("…") : QString());
+}
 
 std::string local_path(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -146,44 +152,34 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     progress_bar_->setValue(0);
     progress_bar_->setTextVisible(false);
 
-    add_button(QStringLiteral("打开文件"), 16, &MainWindow::open_file,
+    add_button(QStringLiteral("打开文件"), 16, command(&MainWindow::open_file),
                QStringLiteral("打开语言包文件，替换编辑框中的内容"),
                QKeySequence(Qt::CTRL | Qt::Key_O));
-    add_button(QStringLiteral("快捷键处理"), 48, &MainWindow::convert_accelerators,
-               QStringLiteral("把每行的快捷键标记移到最后一个英文字母后：\"&Open...\" 变成 "
-                              "\"Open(&O)...\""));
-    add_button(QStringLiteral("转成三行"), 80, &MainWindow::convert_to_three_lines,
-               QStringLiteral("每行变成三行：原文行、译文行和空行"));
-    add_button(QStringLiteral("自动翻译"), 112, &MainWindow::translate_from_dictionary,
-               QStringLiteral("用词典 default.edb 预先翻译每组的译文行"));
-    add_button(QStringLiteral("转成单行"), 144, &MainWindow::convert_to_single_lines,
-               QStringLiteral("只保留译文行，每条一行"));
-    add_button(QStringLiteral("保存文件"), 328, &MainWindow::save_file,
+    add_pass_commands();
+    add_button(QStringLiteral("保存文件"), 328, command(&MainWindow::save_file),
                QStringLiteral("把编辑框中的内容保存为 .txt 文件"),
                QKeySequence(Qt::CTRL | Qt::Key_S));
-    add_button(QStringLiteral("使用说明"), 360, &MainWindow::show_help,
+    add_button(QStringLiteral("使用说明"), 360, command(&MainWindow::show_help),
                QStringLiteral("在编辑框中显示使用说明"), QKeySequence(Qt::Key_F1));
-    add_button(QStringLiteral("退出程序"), 392, &MainWindow::exit_program,
+    add_button(QStringLiteral("退出程序"), 392, command(&MainWindow::exit_program),
                QStringLiteral("询问后退出程序"), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), &MainWindow::start_find);
-    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_H), &MainWindow::start_replace);
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), command(&MainWindow::start_find));
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_H), command(&MainWindow::start_replace));
     // Wherever the focus is, a button just clicked included; in the pane its own
     // key handling takes them first (eventFilter).
-    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindow::undo_content);
-    add_shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindow::redo_content);
-    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &MainWindow::redo_content);
-    add_shortcut(QKeySequence(Qt::Key_F8), &MainWindow::next_untranslated);
-    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), &MainWindow::toggle_hints);
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), command(&MainWindow::undo_content));
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                 command(&MainWindow::redo_content));
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), command(&MainWindow::redo_content));
+    add_shortcut(QKeySequence(Qt::Key_F8), command(&MainWindow::next_untranslated));
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), command(&MainWindow::toggle_hints));
     for (int number = 1; number <= 9; ++number)
         connect(
             new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + number)), this),
             &QShortcut::activated, this, [this, number] { insert_hint(number); });
-    add_shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), &MainWindow::previous_untranslated);
-    add_shortcut(check_key, &MainWindow::check_editor_content);
-    add_shortcut(reuse_key, &MainWindow::reuse_previous_release);
-    add_shortcut(fill_key, &MainWindow::fill_repeated_lines);
-    add_shortcut(progress_key, &MainWindow::show_progress);
-    add_shortcut(tidy_key, &MainWindow::tidy_accelerator_markers);
+    add_shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), command(&MainWindow::previous_untranslated));
+    add_shortcut(check_key, command(&MainWindow::check_editor_content));
+    add_shortcut(progress_key, command(&MainWindow::show_progress));
     // The keyboard's way to the context menu, as in most desktop programs.
     auto* menu_key = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), editor_);
     menu_key->setContext(Qt::WidgetShortcut);
@@ -197,7 +193,20 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
             [this] { history_.forget_redo(); });
 }
 
-QPushButton* MainWindow::add_button(const QString& name, int top, void (MainWindow::*command)(),
+// The passes' buttons keep their fixed rows; the keys of the menu's passes work
+// wherever the focus is, as their entries show.
+void MainWindow::add_pass_commands() {
+    for (const PassInfo& pass : line_passes()) {
+        const Command run = [this, &pass] { run_registered_pass(pass); };
+        if (pass.window.place == WindowCommand::Place::button)
+            add_button(text_of(pass.chinese), pass.window.top, run, text_of(pass.window.tip),
+                       key_of(pass));
+        else if (!pass.window.key.empty())
+            add_shortcut(key_of(pass), run);
+    }
+}
+
+QPushButton* MainWindow::add_button(const QString& name, int top, const Command& command,
                                     const QString& tip, const QKeySequence& shortcut) {
     auto* button = new QPushButton(name, this);
     button->setObjectName(name);
@@ -215,13 +224,13 @@ QPushButton* MainWindow::add_button(const QString& name, int top, void (MainWind
 }
 
 // Window-wide, so the keys work wherever the focus is, the editor included.
-void MainWindow::add_shortcut(const QKeySequence& shortcut, void (MainWindow::*command)()) {
+void MainWindow::add_shortcut(const QKeySequence& shortcut, const Command& command) {
     connect(new QShortcut(shortcut, this), &QShortcut::activated, this,
             [this, command] { run_guarded(command); });
 }
 
-void MainWindow::run_guarded(void (MainWindow::*command)()) {
-    run_command(this, prompts_, [&] { (this->*command)(); });
+void MainWindow::run_guarded(const Command& command) {
+    run_command(this, prompts_, command);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -541,8 +550,9 @@ void MainWindow::replace_all() {
                                   : QStringLiteral("已替换 %1 处").arg(count));
 }
 
-void MainWindow::run_pass(const Pass& pass) {
-    run_pass_on(editor_content_bytes(*editor_), pass);
+void MainWindow::run_pass_command(std::string_view name) {
+    if (const PassInfo* pass = find_line_pass(name))
+        run_registered_pass(*pass);
 }
 
 void MainWindow::run_pass_on(std::string content, const Pass& pass, bool new_layout) {
@@ -564,56 +574,78 @@ void MainWindow::run_pass_on(std::string content, const Pass& pass, bool new_lay
         return_to_place(*editor_, place);
 }
 
-void MainWindow::convert_accelerators() {
-    run_pass(accelerator_pass);
+void MainWindow::run_registered_pass(const PassInfo& info) {
+    using Needs = PassInfo::Needs;
+    const std::string dictionary_path = locations_.dictionary_path();
+    if (info.needs == Needs::dictionary && !file_exists(dictionary_path)) {
+        prompts_.inform(this, QString::fromUtf8(missing_dictionary_message));
+        return;
+    }
+    if (editor_->document()->isEmpty())
+        return;
+    PassResources resources;
+    resources.origins = &origins_;
+    DictionaryIndex index;
+    std::optional<std::string> content;
+    if (info.needs == Needs::dictionary) {
+        BusyCursor busy;
+        Failure error;
+        // The dictionary loads while the content is read out of the editor: for a
+        // large file and a large dictionary each is a good part of the wait. Without
+        // a thread to spare, the load runs here, after the reading.
+        auto load = std::async(std::launch::async | std::launch::deferred, [&] {
+            return load_dictionary_index(dictionary_path, index, error);
+        });
+        content = content_for_pass(info);
+        if (content && load.get() != DictionaryLoad::loaded) {
+            prompts_.warn(this, QStringLiteral("无法使用词典，编辑框中的内容没有改变。\n") +
+                                    QString::fromUtf8(error.message()));
+            return;
+        }
+        resources.dictionary = &index;
+    } else {
+        content = content_for_pass(info);
+    }
+    if (!content)
+        return;
+    std::optional<PreviousRelease> previous;
+    ReuseReport report;
+    if (info.needs == Needs::previous_release) {
+        if (!read_previous_release(previous))
+            return;
+        resources.previous_release = &*previous;
+        resources.reuse_report = &report;
+    }
+    run_pass_on(
+        std::move(*content),
+        [&](const std::string& text, PassProgress& progress) {
+            const std::unique_ptr<LinePass> pass = info.make(resources);
+            return run_line_pass(text, *pass, progress);
+        },
+        info.new_layout);
+    if (info.needs == Needs::previous_release)
+        show_review(report);
 }
-void MainWindow::convert_to_three_lines() {
-    run_pass_on(editor_content_bytes(*editor_), three_line_pass, true);
-}
-void MainWindow::convert_to_single_lines() {
+
+std::optional<std::string> MainWindow::content_for_pass(const PassInfo& info) {
+    std::string content = editor_content_bytes(*editor_);
+    if (content.empty())
+        return std::nullopt;
+    if (info.needs_layout && !is_three_line_layout(std::string_view(content))) {
+        prompts_.inform(this, QStringLiteral("请先转成三行"));
+        return std::nullopt;
+    }
     // A line deleted by hand shifts every group after it: the pass would keep source
     // lines in place of translations.
-    std::string content = editor_content_bytes(*editor_);
-    const long broken = first_broken_layout_line(content);
+    const long broken = info.keeps_translations ? first_broken_layout_line(content) : 0;
     if (broken != 0 &&
         !prompts_.ask_two_answers(
             this,
             QStringLiteral("第 %1 行起三行结构被打乱，转成单行会丢掉译文。仍要继续吗？")
                 .arg(broken),
             QStringLiteral("继续"), QStringLiteral("取消"), true))
-        return;
-    run_pass_on(std::move(content), single_line_pass, true);
-}
-
-void MainWindow::translate_from_dictionary() {
-    const std::string path = locations_.dictionary_path();
-    if (!file_exists(path)) {
-        prompts_.inform(this, QString::fromUtf8(missing_dictionary_message));
-        return;
-    }
-    if (editor_->document()->isEmpty())
-        return;
-    DictionaryIndex index;
-    Failure error;
-    std::string content;
-    {
-        BusyCursor busy;
-        // The dictionary loads while the content is read out of the editor: for a
-        // large file and a large dictionary each is a good part of the wait. Without
-        // a thread to spare, the load runs here, after the reading.
-        auto load = std::async(std::launch::async | std::launch::deferred,
-                               [&] { return load_dictionary_index(path, index, error); });
-        content = editor_content_bytes(*editor_);
-        if (load.get() != DictionaryLoad::loaded) {
-            prompts_.warn(this, QStringLiteral("无法使用词典，编辑框中的内容没有改变。\n") +
-                                    QString::fromUtf8(error.message()));
-            return;
-        }
-    }
-    run_pass_on(std::move(content),
-                [this, &index](const std::string& text, PassProgress& progress) {
-                    return auto_translate(text, index, progress, &origins_);
-                });
+        return std::nullopt;
+    return content;
 }
 
 void MainWindow::show_editor_menu(const QPoint& position) {
@@ -633,7 +665,7 @@ void MainWindow::show_editor_menu(const QPoint& position) {
                      !selected.contains(QChar(0x2028)) && !help_view_);
     add_encoding_menu(*menu);
     menu->addSeparator();
-    const auto add = [&](const QString& text, const QString& name, void (MainWindow::*command)(),
+    const auto add = [&](const QString& text, const QString& name, const Command& command,
                          const QKeySequence& key) {
         QAction* action = menu->addAction(text, this, [this, command] { run_guarded(command); });
         action->setObjectName(name);
@@ -641,17 +673,17 @@ void MainWindow::show_editor_menu(const QPoint& position) {
         action->setShortcut(key);
         action->setShortcutContext(Qt::WidgetShortcut);
     };
-    add(QStringLiteral("检查…"), QStringLiteral("检查"), &MainWindow::check_editor_content,
+    add(QStringLiteral("检查…"), QStringLiteral("检查"), command(&MainWindow::check_editor_content),
         check_key);
-    add(QStringLiteral("沿用旧译…"), QStringLiteral("沿用旧译"),
-        &MainWindow::reuse_previous_release, reuse_key);
-    add(QStringLiteral("同文填充"), QStringLiteral("同文填充"), &MainWindow::fill_repeated_lines,
-        fill_key);
+    for (const PassInfo& pass : line_passes())
+        if (pass.window.place == WindowCommand::Place::context_menu)
+            add(
+                menu_text_of(pass), text_of(pass.chinese),
+                [this, &pass] { run_registered_pass(pass); }, key_of(pass));
     add(QStringLiteral("下一个未翻译的行\tF8"), QStringLiteral("下一个未翻译"),
-        &MainWindow::next_untranslated, {});
-    add(QStringLiteral("统计…"), QStringLiteral("统计"), &MainWindow::show_progress, progress_key);
-    add(QStringLiteral("整理快捷键"), QStringLiteral("整理快捷键"),
-        &MainWindow::tidy_accelerator_markers, tidy_key);
+        command(&MainWindow::next_untranslated), {});
+    add(QStringLiteral("统计…"), QStringLiteral("统计"), command(&MainWindow::show_progress),
+        progress_key);
     menu->exec(editor_->viewport()->mapToGlobal(position));
     delete menu;
 }
@@ -853,17 +885,6 @@ void MainWindow::put_cursor_at_value(long line) {
     put_cursor_in_line(*editor_, line, equals + 1);
 }
 
-std::optional<std::string> MainWindow::three_line_content() {
-    std::string content = editor_content_bytes(*editor_);
-    if (content.empty())
-        return std::nullopt;
-    if (!is_three_line_layout(std::string_view(content))) {
-        prompts_.inform(this, QStringLiteral("请先转成三行"));
-        return std::nullopt;
-    }
-    return content;
-}
-
 std::optional<std::string> MainWindow::read_chosen_file(FileDialogSettings& dialog,
                                                         const QString& title,
                                                         FileEncoding* encoding) {
@@ -916,31 +937,25 @@ void MainWindow::add_encoding_menu(QMenu& menu) {
     connect(lf, &QAction::toggled, this, [this](bool on) { lf_line_ends_ = on; });
 }
 
-void MainWindow::reuse_previous_release() {
-    // Read once: the file dialogs are modal, so the content stays as it is.
-    std::optional<std::string> content = three_line_content();
-    if (!content)
-        return;
+bool MainWindow::read_previous_release(std::optional<PreviousRelease>& previous) {
     std::optional<std::string> source =
         read_chosen_file(old_source_dialog_, QStringLiteral("选择上一版的英文原文"));
     if (!source)
-        return;
+        return false;
     FileEncoding old_encoding = FileEncoding::gbk;
     std::optional<std::string> translation = read_chosen_file(
         old_translation_dialog_, QStringLiteral("选择上一版的中文译文"), &old_encoding);
     if (!translation)
-        return;
+        return false;
     // An English file in plain ASCII is saved as the old translation was.
     if (plain_ascii_file_)
         file_encoding_ = old_encoding;
-    ReuseReport report;
-    {
-        BusyCursor busy;
-        const PreviousRelease previous(std::move(*source), std::move(*translation));
-        run_pass_on(std::move(*content), [&](const std::string& text, PassProgress& progress) {
-            return reuse_translations(text, previous, report, progress, &origins_);
-        });
-    }
+    BusyCursor busy;
+    previous.emplace(std::move(*source), std::move(*translation));
+    return true;
+}
+
+void MainWindow::show_review(const ReuseReport& report) {
     if (!review_dialog_) {
         review_dialog_ = new ReviewDialog(this);
         connect(review_dialog_, &ReviewDialog::line_chosen, this, [this](int item) {
@@ -990,15 +1005,4 @@ void MainWindow::take_suggestion(const ReviewLine& review) {
     replace_content(std::move(content), present_marks(), changed);
     // The review list keeps the keyboard: the next item is a key away.
     put_cursor_at_value(line);
-}
-
-void MainWindow::fill_repeated_lines() {
-    if (std::optional<std::string> content = three_line_content())
-        run_pass_on(std::move(*content), [this](const std::string& text, PassProgress& progress) {
-            return ::fill_repeated_lines(text, progress, &origins_);
-        });
-}
-
-void MainWindow::tidy_accelerator_markers() {
-    run_pass(tidy_accelerators);
 }

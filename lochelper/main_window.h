@@ -14,6 +14,8 @@
 #include "kept_names.h"
 #include "line_origins.h"
 #include "line_pass.h"
+#include "pass_registry.h"
+#include "previous_release.h"
 #include "prompts.h"
 #include "reuse_pass.h"
 
@@ -23,6 +25,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class CheckDialog;
 class FindDialog;
@@ -56,22 +59,13 @@ public:
     void save_file();
     void show_help();
     void exit_program();
-    void convert_accelerators();
-    void convert_to_three_lines();
-    void convert_to_single_lines();
-    void translate_from_dictionary();
+    // The line pass of that name (pass_registry.h), as its button, menu entry or key
+    // runs it: one undo step. 沿用旧译 asks for the previous release's English and
+    // Chinese files first and lists the lines left to review beside the window.
+    void run_pass_command(std::string_view name);
     // 检查… in the editor's context menu: asks for the English source (or none),
     // checks the editor's content and lists the problems; changes nothing.
     void check_editor_content();
-    // 沿用旧译… in the editor's context menu: asks for the previous release's English
-    // and Chinese files, carries its translations over into the three-line layout as
-    // one undo step and lists the lines left to review beside the window.
-    void reuse_previous_release();
-    // 同文填充: a translation line left as its source takes the translation of the same
-    // English elsewhere; one undo step.
-    void fill_repeated_lines();
-    // 整理快捷键: markers out of Tab shortcuts and closing brackets; one undo step.
-    void tidy_accelerator_markers();
     // F8 and Shift+F8: the cursor to the start of the value of the next (previous)
     // translation line still untranslated, going round; says so when none is left.
     void next_untranslated();
@@ -99,7 +93,15 @@ protected:
 
 private:
     using Pass = std::function<std::string(const std::string&, PassProgress&)>;
-    void run_pass(const Pass& pass);
+    void run_registered_pass(const PassInfo& info);
+    // The content a pass works on; nothing when there is none, when the pass needs the
+    // three-line layout and the content is not in it (the user is told), or when
+    // 转成单行 would lose translations and the user keeps them.
+    std::optional<std::string> content_for_pass(const PassInfo& info);
+    // The previous release's files, chosen and read, made into `previous`; false when
+    // a dialog was cancelled or a file could not be read (the user is told).
+    bool read_previous_release(std::optional<PreviousRelease>& previous);
+    void show_review(const ReuseReport& report);
     // A pass with `new_layout` lays the content out anew: every line becomes the passes'.
     void run_pass_on(std::string content, const Pass& pass, bool new_layout = false);
     void set_help_view(bool on);
@@ -126,16 +128,20 @@ private:
     // bare LF line ends is offered its conversion as a step of its own.
     void open_bytes(std::string bytes, ContentMarks before);
     void show_editor_menu(const QPoint& position);
-    QPushButton* add_button(const QString& name, int top, void (MainWindow::*command)(),
+    using Command = std::function<void()>;
+    QPushButton* add_button(const QString& name, int top, const Command& command,
                             const QString& tip, const QKeySequence& shortcut = {});
-    void add_shortcut(const QKeySequence& shortcut, void (MainWindow::*command)());
+    void add_shortcut(const QKeySequence& shortcut, const Command& command);
+    void add_pass_commands();
     // A command from a button or a key, through the guard that keeps the content
     // when memory runs out.
-    void run_guarded(void (MainWindow::*command)());
+    void run_guarded(const Command& command);
+    // The member function as a command of this window.
+    Command command(void (MainWindow::*member)()) {
+        return [this, member] { (this->*member)(); };
+    }
     // The check of the content against check_source_, listed beside the window.
     void run_check();
-    // The content, when it is in the three-line layout; else says so and gives nothing.
-    std::optional<std::string> three_line_content();
     // Reads a file chosen in a dialog; warns with the path and the reason on failure.
     // The file read in its own encoding, LF or CR LF lines alike; `encoding`, when
     // given, is what was found. Nothing when the dialog is cancelled or the file

@@ -62,28 +62,19 @@ void FillPass::write(long n, std::string_view text, OutputSink& out) {
 }
 
 void FillPass::look_ahead(long n, std::string_view text) {
-    layout_.line(text);
     learn(n, text, false);
 }
 
 void FillPass::looked_ahead(long) {
     looked_ahead_ = true;
-    refused_ = !layout_.holds();
-}
-
-std::string_view FillPass::refusal() const {
-    return refused_ ? "请先转成三行" : std::string_view();
 }
 
 void FillPass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
-    if (refused_)
-        return;
     if (looked_ahead_) {
         write(n, text, out);
         progress.set_position(n);
         return;
     }
-    layout_.line(text);
     kept(text);
     lengths_.push_back(text.size());
 }
@@ -114,9 +105,6 @@ private:
 
 void FillPass::end(long, OutputSink& out, PassProgress& progress) {
     if (looked_ahead_)
-        return;
-    refused_ = !layout_.holds();
-    if (refused_)
         return;
     const long count = static_cast<long>(lengths_.size());
     {

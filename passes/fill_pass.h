@@ -6,12 +6,12 @@
 // whose translation line differs from its source line. The key part stays its own;
 // every other line passes through byte for byte.
 //
-// Content that is not in the three-line layout gets nothing (refusal() says why).
+// It is meant for the three-line layout alone (the registry says so, and both
+// programs refuse other content before it runs).
 // A later group can teach an earlier one. Shown the input ahead, the pass learns
 // every translation first and then writes its lines as they come; otherwise it
 // holds its whole input and writes when the last line has arrived.
 
-#include "language_file.h"
 #include "line_origins.h"
 #include "line_pass.h"
 
@@ -28,9 +28,6 @@ public:
     bool reads_ahead() const override { return true; }
     void look_ahead(long n, std::string_view text) override;
     void looked_ahead(long) override;
-    // On content that is not a three-line layout the pass writes nothing: its groups
-    // would pair unrelated lines.
-    std::string_view refusal() const override;
 
 private:
     class Lines;
@@ -44,8 +41,6 @@ private:
 
     const LineOrigins* carried_;
     bool looked_ahead_ = false;
-    LayoutCheck layout_;
-    bool refused_ = false;
     // The first translation of every English value, from the groups learnt so far.
     std::unordered_map<std::string_view, std::string_view> translations_;
     std::string_view source_; // the source line of the group being learnt

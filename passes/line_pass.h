@@ -103,10 +103,6 @@ public:
     virtual void look_ahead(long, std::string_view) {}
     // After the last line looked at; count is the line count.
     virtual void looked_ahead(long) {}
-
-    // Why the pass wrote nothing, for content it does not work on (the window's own
-    // words); empty when it did its work.
-    virtual std::string_view refusal() const { return {}; }
 };
 
 // Splits content that arrives in blocks into lines and hands them to a pass.

@@ -1,7 +1,7 @@
 #pragma once
 // Every line pass by name, in the order the window offers them: the command line's
-// parser, dispatch and help text all read this one list, so a new pass is one file
-// and one entry here.
+// parser, dispatch and help text and the window's buttons and menu entries all read
+// this one list, so a new pass is one file and one entry here.
 
 #include "line_pass.h"
 
@@ -23,6 +23,16 @@ struct PassResources {
     LineOrigins* origins = nullptr;
 };
 
+// Where the window offers a pass: a button at its fixed row of the button column,
+// or an entry of the editor's context menu, in the order of this list.
+struct WindowCommand {
+    enum class Place { button, context_menu };
+    Place place;
+    int top;              // a button's row: pixels from the window's top
+    std::string_view key; // in Qt's portable spelling ("Ctrl+E"); empty for none
+    std::string_view tip; // what a button's tooltip says
+};
+
 struct PassInfo {
     enum class Needs { nothing, dictionary, previous_release };
     std::string_view name;    // the command line's word
@@ -35,6 +45,9 @@ struct PassInfo {
     // Keeps only the translation lines of a three-line layout: a broken layout loses
     // translations, which the window asks about and the command line warns of.
     bool keeps_translations = false;
+    // Works on the three-line layout alone; other content gets "请先转成三行".
+    bool needs_layout = false;
+    WindowCommand window = {WindowCommand::Place::context_menu, 0, {}, {}};
 };
 
 const std::vector<PassInfo>& line_passes();

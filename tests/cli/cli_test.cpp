@@ -4,6 +4,7 @@
 #include "dictionary_table.h"
 #include "file_operations.h"
 #include "gbk_codec.h"
+#include "pass_registry.h"
 #include "process_runner.h"
 #include "scratch_directory.h"
 #include "tsv_format.h"
@@ -390,22 +391,40 @@ TEST_F(CliTest, without_proc_the_output_is_written_and_the_dictionary_found) {
     EXPECT_FALSE(file_exists(dir + "/default.edb"));
 }
 
-// fill pairs the lines of a group; on one entry a line it would teach unrelated
-// lines, so it refuses as the window does and writes nothing.
-TEST_F(CliTest, fill_on_content_not_laid_out_in_three_lines_is_a_usage_error) {
+// A pass that works on the three-line layout alone (fill, reuse) refuses other
+// content as the window does, and nothing is written: from a file or a pipe, after
+// a pass that keeps the layout or after single.
+TEST_F(CliTest, a_pass_needing_the_layout_on_other_content_is_a_usage_error) {
     const std::string one_a_line = "O=Cancel\r\nP=\xC8\xA1\xCF\xFB\r\nQ=Cancel\r\n";
     ASSERT_TRUE(write_file(dir + "/in.lng", one_a_line));
-    for (const std::vector<std::string>& passes :
-         {std::vector<std::string>{"fill"}, {"accel", "fill"}, {"three", "single", "fill"}}) {
-        std::vector<std::string> arguments = {"--input", dir + "/in.lng", "--output",
-                                              dir + "/out.txt"};
-        arguments.insert(arguments.end(), passes.begin(), passes.end());
-        const ProcessResult result = run(arguments);
-        EXPECT_EQ(result.exit_code, 2) << passes.back();
-        EXPECT_NE(result.err.find("请先转成三行"), std::string::npos) << result.err;
-        EXPECT_FALSE(file_exists(dir + "/out.txt"));
-        const ProcessResult piped = run({passes.back()}, one_a_line);
-        EXPECT_EQ(piped.exit_code, 2);
+    ASSERT_TRUE(write_file(dir + "/old.lng", "O=Cancel\r\n"));
+    ASSERT_TRUE(write_file(dir + "/old_chs.lng", "O=\xC8\xA1\xCF\xFB\r\n"));
+    for (const PassInfo& pass : line_passes()) {
+        if (!pass.needs_layout)
+            continue;
+        const std::string name(pass.name);
+        std::vector<std::string> needs;
+        if (pass.needs == PassInfo::Needs::previous_release)
+            needs = {"--old-source", dir + "/old.lng", "--old-translation", dir + "/old_chs.lng"};
+        for (const std::vector<std::string>& before :
+             {std::vector<std::string>{}, {"accel"}, {"three", "single"}}) {
+            std::vector<std::string> arguments = needs;
+            arguments.insert(arguments.end(),
+                             {"--input", dir + "/in.lng", "--output", dir + "/out.txt"});
+            arguments.insert(arguments.end(), before.begin(), before.end());
+            arguments.push_back(name);
+            const ProcessResult result = run(arguments);
+            EXPECT_EQ(result.exit_code, 2) << name << " after " << before.size();
+            EXPECT_NE(result.err.find("请先转成三行"), std::string::npos) << result.err;
+            EXPECT_FALSE(file_exists(dir + "/out.txt"));
+        }
+        std::vector<std::string> piped_arguments = needs;
+        piped_arguments.push_back(name);
+        const ProcessResult piped = run(piped_arguments, one_a_line);
+        EXPECT_EQ(piped.exit_code, 2) << name;
         EXPECT_EQ(piped.out, "");
+        // Laid out by three in the same run, the content is the pass's to work on.
+        piped_arguments.insert(piped_arguments.end() - 1, "three");
+        EXPECT_EQ(run(piped_arguments, one_a_line).exit_code, 0) << name;
     }
 }

@@ -197,8 +197,8 @@ TEST_F(LochelperWindow, reuse_from_the_context_menu_carries_the_old_translation_
     choose_path(layout);
     expect_main_window_active();
 
-    // The context menu's last entries: 检查…, 沿用旧译…, 同文填充, 下一个未翻译的行,
-    // 统计…, 整理快捷键.
+    // The context menu's last entries: 检查…, 沿用旧译…, 同文填充, 整理快捷键,
+    // 下一个未翻译的行, 统计….
     session.xdotool("mousemove --window " + std::to_string(window) + " 200 200 click 3");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     key("Up Up Up Up Up Return");

@@ -4,15 +4,20 @@
 #include "file_operations.h"
 #include "find_dialog.h"
 #include "main_window.h"
+#include "pass_registry.h"
 #include "scratch_directory.h"
 #include "scripted_prompts.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -226,4 +231,42 @@ TEST_F(MainWindowKeys, one_redo_chain_runs_through_typing_and_whole_steps) {
     EXPECT_EQ(text(), QStringLiteral("a=Open(&O)\n"));
     press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(text(), typed);
+}
+
+// The window offers each pass of the registry where its entry says: a button at its
+// row, or a context-menu entry showing its key, in the registry's order.
+TEST_F(MainWindowKeys, every_pass_of_the_registry_is_offered_where_its_entry_says) {
+    QStringList menu_entries;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            menu_entries << action->objectName() + u'|' + action->text() + u'|' +
+                                action->shortcut().toString(QKeySequence::PortableText);
+        menu->close();
+    });
+    QWidget* viewport = window.editor()->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            viewport->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(viewport, &event);
+
+    qsizetype last_menu_place = -1;
+    for (const PassInfo& pass : line_passes()) {
+        const QString name = QString::fromUtf8(pass.chinese.data(), pass.chinese.size());
+        auto* button = window.findChild<QPushButton*>(name);
+        if (pass.window.place == WindowCommand::Place::button) {
+            ASSERT_NE(button, nullptr) << pass.name;
+            EXPECT_EQ(button->geometry(), QRect(536, pass.window.top, 72, 24)) << pass.name;
+            continue;
+        }
+        EXPECT_EQ(button, nullptr) << pass.name;
+        const QString ellipsis =
+            pass.needs == PassInfo::Needs::previous_release ? QStringLiteral("…") : QString();
+        const qsizetype place =
+            menu_entries.indexOf(name + u'|' + name + ellipsis + u'|' +
+                                 QString::fromUtf8(pass.window.key.data(), pass.window.key.size()));
+        EXPECT_GT(place, last_menu_place)
+            << pass.name << ": " << menu_entries.join(u' ').toStdString();
+        last_menu_place = place;
+    }
 }
