@@ -1,6 +1,7 @@
 #pragma once
 // Shows the busy mouse cursor for the whole program until restored or destroyed.
 
+#include <QCursor>
 #include <QGuiApplication>
 
 class BusyCursor {

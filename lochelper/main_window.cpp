@@ -137,6 +137,8 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     font.setFamilies({font.family(), QStringLiteral("Symbola")});
     editor_->setFont(font);
     highlighter_ = new LayoutHighlighter(editor_->document());
+    session_ = new ContentSession(
+        *editor_, [this](const std::string& bytes) { put_in_editor(bytes); }, this);
     editor_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor_, &QPlainTextEdit::customContextMenuRequested, this,
             &MainWindow::show_editor_menu);
@@ -167,10 +169,9 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_H), command(&MainWindow::start_replace));
     // Wherever the focus is, a button just clicked included; in the pane its own
     // key handling takes them first (eventFilter).
-    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), command(&MainWindow::undo_content));
-    add_shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                 command(&MainWindow::redo_content));
-    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), command(&MainWindow::redo_content));
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { session_->undo(); });
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { session_->redo(); });
+    add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { session_->redo(); });
     add_shortcut(QKeySequence(Qt::Key_F8), command(&MainWindow::next_untranslated));
     add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), command(&MainWindow::toggle_hints));
     for (int number = 1; number <= 9; ++number)
@@ -185,12 +186,6 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     menu_key->setContext(Qt::WidgetShortcut);
     connect(menu_key, &QShortcut::activated, this,
             [this] { show_editor_menu(editor_->cursorRect().center()); });
-
-    // The pane handles Ctrl+Z for typing only, and not at all in the read-only help
-    // view; whole contents come back through the window's history.
-    editor_->installEventFilter(this);
-    connect(editor_->document(), &QTextDocument::undoCommandAdded, this,
-            [this] { history_.forget_redo(); });
 }
 
 // The passes' buttons keep their fixed rows; the keys of the menu's passes work
@@ -243,16 +238,7 @@ void MainWindow::moveEvent(QMoveEvent* event) {
     fit_to_frame(*this, window_size);
 }
 
-void MainWindow::set_help_view(bool on) {
-    help_view_ = on;
-    editor_->setReadOnly(on);
-}
-
-ContentMarks MainWindow::present_marks() const {
-    return {help_view_};
-}
-
-void MainWindow::show_content(const std::string& bytes) {
+void MainWindow::put_in_editor(const std::string& bytes) {
     // Colouring costs about 0.2 s and 45 MB a million lines, done once as the content
     // goes in; a layout longer than that is shown plain rather than slow.
     constexpr long longest_highlighted = 1000000;
@@ -264,118 +250,15 @@ void MainWindow::show_content(const std::string& bytes) {
     if (layout)
         highlighter_->set_kept_names(kept_names());
     highlighter_->set_layout(layout);
-    // Unsaved means unlike what was last opened or saved, whatever came between.
-    editor_->document()->setModified(digest_of(bytes) != kept_);
-}
-
-void MainWindow::replace_content(std::string present, ContentMarks before,
-                                 const std::string& bytes) {
-    history_.record(present, before);
-    // The step is kept compressed; the old bytes need not wait for the new text.
-    std::string().swap(present);
-    show_content(bytes);
-}
-
-namespace {
-
-// Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y, whatever the platform's own keys are.
-bool is_undo_key(const QKeyEvent& key) {
-    return key.matches(QKeySequence::Undo);
-}
-
-bool is_redo_key(const QKeyEvent& key) {
-    const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    return key.matches(QKeySequence::Redo) ||
-           (key.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) ||
-           (key.key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
-}
-
-} // namespace
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    const bool key_event =
-        event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-    if (watched == editor_ && key_event) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool undo = is_undo_key(*key);
-        const bool redo = !undo && is_redo_key(*key);
-        if (undo || redo) {
-            // The pane takes the keys, so the window's shortcuts for them stay out.
-            if (event->type() == QEvent::ShortcutOverride) {
-                event->accept();
-                return true;
-            }
-            undo ? undo_content() : redo_content();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void MainWindow::undo_content() {
-    QTextDocument* document = editor_->document();
-    if (document->isUndoAvailable()) {
-        editor_->undo();
-        return;
-    }
-    if (!history_.can_undo())
-        return;
-    if (document->isRedoAvailable()) {
-        // Typing that was undone would be gone with the document's redo steps: it
-        // becomes the step forward after this content.
-        while (document->isRedoAvailable())
-            editor_->redo();
-        const std::string typed = editor_content_bytes(*editor_);
-        while (document->isUndoAvailable())
-            editor_->undo();
-        const std::string present = editor_content_bytes(*editor_);
-        history_.push_redo(typed, present_marks());
-        show_step(history_.undo(present, present_marks()));
-        return;
-    }
-    show_step(history_.undo(editor_content_bytes(*editor_), present_marks()));
-}
-
-void MainWindow::redo_content() {
-    if (editor_->document()->isRedoAvailable()) {
-        editor_->redo();
-        return;
-    }
-    if (history_.can_redo())
-        show_step(history_.redo(editor_content_bytes(*editor_), present_marks()));
-}
-
-void MainWindow::show_step(const ContentStep& step) {
-    BusyCursor busy;
-    const EditorPlace place = editor_place(*editor_);
-    const bool was_help = help_view_;
-    show_content(step.content);
-    set_help_view(step.marks.help_view);
-    // Undoing a pass brings the same entries back on the same lines.
-    if (was_help == step.marks.help_view)
-        return_to_place(*editor_, place);
-}
-
-void MainWindow::mark_content_kept(std::string_view bytes) {
-    kept_ = digest_of(bytes);
-    editor_->document()->setModified(false);
-}
-
-bool MainWindow::would_lose_work() {
-    if (!help_view_)
-        return editor_->document()->isModified();
-    // The help shows no work of its own; the work is in the step it replaced.
-    const ContentStep* work = history_.nearest_work_back();
-    return work && digest_of(work->content) != kept_;
 }
 
 void MainWindow::open_file() {
-    if (would_lose_work() &&
+    if (session_->would_lose_work() &&
         !prompts_.ask_ok_cancel(this, QStringLiteral("当前内容尚未保存，仍要打开新文件吗？"),
                                 QMessageBox::NoIcon, true))
         return;
-    const ContentMarks before = present_marks();
-    set_help_view(false);
+    const ContentMarks before = session_->present_marks();
+    session_->set_help_view(false);
     file_dialog_.type = FileDialogSettings::Type::open;
     file_dialog_.filter = open_filter;
     if (prompts_.choose_file(this, file_dialog_))
@@ -384,7 +267,7 @@ void MainWindow::open_file() {
 
 void MainWindow::open_path(const QString& path) {
     file_dialog_.file_name = path;
-    read_into_editor(path, present_marks());
+    read_into_editor(path, session_->present_marks());
 }
 
 void MainWindow::read_into_editor(const QString& path, ContentMarks before) {
@@ -429,9 +312,9 @@ void MainWindow::open_bytes(std::string bytes, ContentMarks before) {
     // A CR LF file with a stray LF inside a value is no LF file.
     const bool bare_line_feeds = lines_end_in_lf(bytes);
     lf_line_ends_ = false;
-    kept_ = digest_of(bytes);
+    session_->keep_digest_of(bytes);
     written_.forget();
-    replace_content(editor_content_bytes(*editor_), before, bytes);
+    session_->replace(editor_content_bytes(*editor_), before, bytes);
     // A file from a Unix editor is one long line to every pass; converting it is a
     // step of its own, so Ctrl+Z shows the file as it is.
     if (bare_line_feeds &&
@@ -439,7 +322,7 @@ void MainWindow::open_bytes(std::string bytes, ContentMarks before) {
             this, QStringLiteral("这个文件用 LF 换行，而语言文件应当用 CR LF。要转换成 CR LF 吗？"),
             QStringLiteral("转换"), QStringLiteral("保持原样"), false)) {
         const std::string converted = with_crlf_line_ends(bytes);
-        replace_content(std::move(bytes), present_marks(), converted);
+        session_->replace(std::move(bytes), session_->present_marks(), converted);
         lf_line_ends_ = true;
     }
 }
@@ -472,15 +355,15 @@ void MainWindow::save_file() {
                                 QString::fromUtf8(error.message()));
         return;
     }
-    if (!help_view_)
-        mark_content_kept(content);
+    if (!session_->help_view())
+        session_->mark_kept(content);
     prompts_.inform(this, QStringLiteral("已保存.位置为:") + path);
 }
 
 void MainWindow::show_help() {
-    replace_content(editor_content_bytes(*editor_), present_marks(),
-                    read_text_file(locations_.help_path()));
-    set_help_view(true);
+    session_->replace(editor_content_bytes(*editor_), session_->present_marks(),
+                      read_text_file(locations_.help_path()));
+    session_->set_help_view(true);
     // The help is no work of the user's; what it replaced still counts as unsaved.
     editor_->document()->setModified(false);
 }
@@ -494,7 +377,7 @@ void MainWindow::exit_program() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // 退出程序 has asked already; the frame asks only when work would be lost.
-    if (!exit_confirmed_ && would_lose_work() &&
+    if (!exit_confirmed_ && session_->would_lose_work() &&
         !prompts_.ask_ok_cancel(this, QStringLiteral("内容已修改但尚未保存，确实要退出吗？"),
                                 QMessageBox::NoIcon, true)) {
         event->ignore();
@@ -569,7 +452,7 @@ void MainWindow::run_pass_on(std::string content, const Pass& pass, bool new_lay
     // A pass that keeps the layout keeps every entry on its line: the translator stays
     // where they were.
     const EditorPlace place = editor_place(*editor_);
-    replace_content(std::move(content), present_marks(), result);
+    session_->replace(std::move(content), session_->present_marks(), result);
     if (!new_layout)
         return_to_place(*editor_, place);
 }
@@ -662,7 +545,7 @@ void MainWindow::show_editor_menu(const QPoint& position) {
         QStringLiteral("把选中的名称加入保留词.txt，检查、统计和 F8 不再把它当作未翻译"));
     // One name on one line: a selection across lines is no name.
     keep->setEnabled(!selected.isEmpty() && !selected.contains(QChar(0x2029)) &&
-                     !selected.contains(QChar(0x2028)) && !help_view_);
+                     !selected.contains(QChar(0x2028)) && !session_->help_view());
     add_encoding_menu(*menu);
     menu->addSeparator();
     const auto add = [&](const QString& text, const QString& name, const Command& command,
@@ -845,7 +728,7 @@ void MainWindow::update_hints() {
 }
 
 void MainWindow::insert_hint(int number) {
-    if (!hints_dialog_ || !hints_dialog_->isVisible() || help_view_ ||
+    if (!hints_dialog_ || !hints_dialog_->isVisible() || session_->help_view() ||
         number > static_cast<int>(hints_.size()))
         return;
     editor_->insertPlainText(
@@ -1002,7 +885,7 @@ void MainWindow::take_suggestion(const ReviewLine& review) {
         else
             changed += lines.line(i);
     }
-    replace_content(std::move(content), present_marks(), changed);
+    session_->replace(std::move(content), session_->present_marks(), changed);
     // The review list keeps the keyboard: the next item is a key away.
     put_cursor_at_value(line);
 }

@@ -4,8 +4,7 @@
 // on the GUI thread; the window only reads its widgets, calls the passes and file
 // operations, and writes the widgets back.
 
-#include "content_digest.h"
-#include "content_history.h"
+#include "content_session.h"
 #include "dictionary_snapshot.h"
 #include "failure.h"
 #include "file_encoding.h"
@@ -46,8 +45,8 @@ public:
 
     QPlainTextEdit* editor() const { return editor_; }
     QProgressBar* progress_bar() const { return progress_bar_; }
-    bool help_view() const { return help_view_; }
-    const ContentHistory& history() const { return history_; }
+    bool help_view() const { return session_->help_view(); }
+    const ContentHistory& history() const { return session_->history(); }
     const FileDialogSettings& file_dialog() const { return file_dialog_; }
     CheckDialog* check_dialog() const { return check_dialog_; }
     // Created at the first Ctrl+F or Ctrl+H; nullptr before.
@@ -86,8 +85,6 @@ protected:
     // Closing from the frame asks first when the content changed since it was last
     // opened, saved or replaced by the help.
     void closeEvent(QCloseEvent* event) override;
-    // Ctrl+Z and Ctrl+Shift+Z in the editor: typing first, then whole contents.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -104,23 +101,8 @@ private:
     void show_review(const ReuseReport& report);
     // A pass with `new_layout` lays the content out anew: every line becomes the passes'.
     void run_pass_on(std::string content, const Pass& pass, bool new_layout = false);
-    void set_help_view(bool on);
-    // Replaces the whole content by a command's result as one step that Ctrl+Z takes
-    // back; `before` is the present content and its marks.
-    void replace_content(std::string present, ContentMarks before, const std::string& bytes);
-    ContentMarks present_marks() const;
-    // Ctrl+Z: the editor's own undo of typing while it has one, else the content
-    // before the last command (in the help view, that content, writable again).
-    void undo_content();
-    void redo_content();
-    void show_step(const ContentStep& step);
-    // The content is what was opened or saved: closing loses nothing.
-    void mark_content_kept(std::string_view bytes);
-    // Puts bytes into the editor, marked unsaved when unlike what was kept.
-    void show_content(const std::string& bytes);
-    // Whether closing or opening would lose content never saved: the editor's, or in
-    // the help view the content the help replaced.
-    bool would_lose_work();
+    // Puts bytes into the editor, coloured when they are a three-line layout.
+    void put_in_editor(const std::string& bytes);
     // Reads the file into the editor as one step; warns and changes nothing when it
     // cannot be read.
     void read_into_editor(const QString& path, ContentMarks before);
@@ -194,10 +176,8 @@ private:
     QFutureWatcher<std::shared_ptr<const DictionaryIndex>>* hints_loading_;
     std::vector<GlossaryHint> hints_;
     mutable KeptNamesFile kept_names_;
-    bool help_view_ = false;
     bool exit_confirmed_ = false;
-    ContentDigest kept_; // of what was last opened or saved
-    ContentHistory history_;
+    ContentSession* session_;
     // How the file opened last was written, and so how 保存文件 writes.
     FileEncoding file_encoding_ = FileEncoding::gbk;
     bool lf_line_ends_ = false;
