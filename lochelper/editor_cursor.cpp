@@ -86,3 +86,14 @@ void return_to_place(QPlainTextEdit& editor, const EditorPlace& place) {
     editor.setTextCursor(cursor);
     editor.verticalScrollBar()->setValue(place.scroll);
 }
+
+void put_cursor_at_value(QPlainTextEdit& editor, long line) {
+    const int equals = static_cast<int>(line_text(editor, line).indexOf(u'='));
+    put_cursor_in_line(editor, line, equals + 1);
+}
+
+void show_line_for_typing(QPlainTextEdit& editor, long line) {
+    put_cursor_at_value(editor, line);
+    editor.window()->activateWindow();
+    editor.setFocus();
+}

@@ -26,3 +26,9 @@ EditorPlace editor_place(const QPlainTextEdit& editor);
 // The cursor on the same line and column (as far as the line reaches), the view
 // scrolled as it was.
 void return_to_place(QPlainTextEdit& editor, const EditorPlace& place);
+
+// The cursor after the "=" of the line (from 1), where the translator types and F8
+// puts it; at the line's start without one.
+void put_cursor_at_value(QPlainTextEdit& editor, long line);
+// The same, with the keyboard back in the editor's window.
+void show_line_for_typing(QPlainTextEdit& editor, long line);

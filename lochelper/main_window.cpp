@@ -1,7 +1,7 @@
 #include "main_window.h"
 
 #include "busy_cursor.h"
-#include "check_dialog.h"
+#include "check_panel.h"
 #include "command_guard.h"
 #include "editor_cursor.h"
 #include "editor_search.h"
@@ -10,21 +10,19 @@
 #include "file_operations.h"
 #include "find_dialog.h"
 #include "gbk_codec.h"
-#include "hints_dialog.h"
+#include "hints_panel.h"
 #include "language_file.h"
+#include "language_file_reading.h"
 #include "layout_highlighter.h"
 #include "line_ends.h"
-#include "review_dialog.h"
-#include "translation_check.h"
+#include "review_panel.h"
 #include "translation_progress.h"
 #include "untranslated_check.h"
 #include "window_frame.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -32,22 +30,12 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextDocument>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <future>
 #include <optional>
 
 namespace {
-
-// The dictionary's lookup index for the hints; empty when it cannot be read.
-std::shared_ptr<const DictionaryIndex> read_hints_index(const std::string& path) {
-    auto index = std::make_shared<DictionaryIndex>();
-    Failure error;
-    if (load_dictionary_index(path, *index, error) != DictionaryLoad::loaded)
-        *index = DictionaryIndex();
-    return index;
-}
 
 const QString open_filter =
     QStringLiteral("语言包文件(*.lng)|*.lng|文本文件（*.txt）|*.txt|所有文件（*.*）|*.*");
@@ -99,10 +87,6 @@ QString menu_text_of(const PassInfo& pass) {
            (pass.needs == PassInfo::Needs::previous_release ? QStringLiteral("…") : QString());
 }
 
-std::string local_path(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 // A selection within one line is what the user most likely wants to find.
 QString search_seed(const QPlainTextEdit& editor) {
     const QString selected = editor.textCursor().selectedText();
@@ -118,12 +102,6 @@ QString not_found_text(const QString& text) {
 MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* parent)
     : QWidget(parent), prompts_(prompts), locations_(std::move(locations)) {
     setWindowTitle(QStringLiteral("Lexiro1.1"));
-    hints_loading_ = new QFutureWatcher<std::shared_ptr<const DictionaryIndex>>(this);
-    connect(hints_loading_, &QFutureWatcherBase::finished, this, [this] {
-        hints_index_ = hints_loading_->result();
-        if (hints_dialog_ && hints_dialog_->isVisible())
-            update_hints();
-    });
     move(50, 50);
     setFixedSize(window_size);
 
@@ -139,6 +117,10 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     highlighter_ = new LayoutHighlighter(editor_->document());
     session_ = new ContentSession(
         *editor_, [this](const std::string& bytes) { put_in_editor(bytes); }, this);
+    check_ = new CheckPanel(*this, *editor_, prompts_,
+                            [this]() -> const KeptNames& { return kept_names(); });
+    review_ = new ReviewPanel(*this, *editor_, prompts_, *session_);
+    hints_ = new HintsPanel(*this, *editor_, locations_.dictionary_path());
     editor_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor_, &QPlainTextEdit::customContextMenuRequested, this,
             &MainWindow::show_editor_menu);
@@ -177,7 +159,7 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     for (int number = 1; number <= 9; ++number)
         connect(
             new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + number)), this),
-            &QShortcut::activated, this, [this, number] { insert_hint(number); });
+            &QShortcut::activated, this, [this, number] { hints_->insert(number); });
     add_shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), command(&MainWindow::previous_untranslated));
     add_shortcut(check_key, command(&MainWindow::check_editor_content));
     add_shortcut(progress_key, command(&MainWindow::show_progress));
@@ -507,7 +489,7 @@ void MainWindow::run_registered_pass(const PassInfo& info) {
         },
         info.new_layout);
     if (info.needs == Needs::previous_release)
-        show_review(report);
+        review_->show_report(report);
 }
 
 std::optional<std::string> MainWindow::content_for_pass(const PassInfo& info) {
@@ -577,52 +559,9 @@ void MainWindow::check_editor_content() {
     source_dialog_.type = FileDialogSettings::Type::open;
     source_dialog_.filter = open_filter;
     source_dialog_.title = QStringLiteral("选择英文原文（取消则只检查译文本身）");
-    check_source_.reset();
-    if (prompts_.choose_file(this, source_dialog_))
-        check_source_ = source_dialog_.file_name;
-    run_check();
-}
-
-void MainWindow::run_check() {
-    const std::string content = editor_content_bytes(*editor_);
-    std::optional<std::string> source;
-    if (check_source_) {
-        std::string bytes;
-        Failure error;
-        if (!read_language_file(*check_source_, bytes, error)) {
-            prompts_.warn(this, QStringLiteral("无法读取原文文件，没有检查。\n") +
-                                    QString::fromUtf8(error.message()));
-            return;
-        }
-        source = std::move(bytes);
-    }
-    Findings findings;
-    {
-        BusyCursor busy;
-        findings = check_translation(content, source, kept_names());
-    }
-    const bool list_shown = check_dialog_ && check_dialog_->isVisible();
-    if (findings.empty() && !list_shown) {
-        prompts_.inform(this, QStringLiteral("没有发现问题。"));
-        return;
-    }
-    if (!check_dialog_) {
-        check_dialog_ = new CheckDialog(this);
-        connect(check_dialog_, &CheckDialog::line_chosen, this, &MainWindow::show_line);
-        connect(check_dialog_, &CheckDialog::recheck_requested, this,
-                [this] { run_command(this, prompts_, [this] { run_check(); }); });
-        connect(editor_->document(), &QTextDocument::contentsChanged, check_dialog_,
-                &CheckDialog::mark_out_of_date);
-        check_dialog_->show();
-        place_beside(*check_dialog_, *this);
-    }
-    check_dialog_->show_findings(findings,
-                                 check_source_ ? QFileInfo(*check_source_).fileName() : QString());
-    const std::optional<TranslationProgress> progress = translation_progress(content, kept_names());
-    check_dialog_->show_progress(progress ? QString::fromStdString(progress_text(*progress))
-                                          : QString());
-    check_dialog_->show();
-    check_dialog_->raise();
+    check_->check(prompts_.choose_file(this, source_dialog_)
+                      ? std::optional<QString>(source_dialog_.file_name)
+                      : std::nullopt);
 }
 
 // Read at each use, so a name the translator has just added counts at once.
@@ -672,68 +611,7 @@ void MainWindow::show_progress() {
 }
 
 void MainWindow::toggle_hints() {
-    if (hints_dialog_ && hints_dialog_->isVisible()) {
-        hints_dialog_->hide();
-        return;
-    }
-    if (!hints_dialog_) {
-        hints_dialog_ = new HintsDialog(this);
-        connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-            if (hints_dialog_->isVisible())
-                update_hints();
-        });
-        hints_dialog_->show();
-        place_beside(*hints_dialog_, *this);
-        // The window opens with the focus where the user types.
-        activateWindow();
-        editor_->setFocus();
-    }
-    hints_dialog_->show();
-    update_hints();
-}
-
-void MainWindow::reload_hints_dictionary(const std::string& path) {
-    // Stamped before reading, so a write during the reading is read next time.
-    hints_dictionary_.take(DictionarySnapshot::stamp_of(path), 0, {});
-    hints_loading_->setFuture(QtConcurrent::run([path] { return read_hints_index(path); }));
-}
-
-void MainWindow::update_hints() {
-    const std::string path = locations_.dictionary_path();
-    if (!hints_index_) {
-        const DictionarySnapshot::Stamp before = DictionarySnapshot::stamp_of(path);
-        BusyCursor busy;
-        hints_index_ = read_hints_index(path);
-        hints_dictionary_.take(before, 0, {});
-    } else if (!hints_loading_->isRunning() && hints_dictionary_.changed_since(path)) {
-        reload_hints_dictionary(path);
-    }
-    // The source line of the group: the line itself, or the one above a
-    // translation line with the same key.
-    const long line = cursor_line(*editor_);
-    const std::string here = encode_gbk(line_text(*editor_, line).toStdU16String());
-    const std::string above =
-        line > 1 ? encode_gbk(line_text(*editor_, line - 1).toStdU16String()) : std::string();
-    const auto key_of = [](const std::string& text) {
-        const size_t equals = text.find('=');
-        return equals == std::string::npos ? std::string() : text.substr(0, equals);
-    };
-    const bool translation_line = !key_of(here).empty() && key_of(here) == key_of(above);
-    const std::string& source = translation_line ? above : here;
-    const size_t equals = source.find('=');
-    hints_ = equals == std::string::npos
-                 ? std::vector<GlossaryHint>()
-                 : glossary_hints(std::string_view(source).substr(equals + 1), *hints_index_);
-    hints_dialog_->show_hints(hints_);
-}
-
-void MainWindow::insert_hint(int number) {
-    if (!hints_dialog_ || !hints_dialog_->isVisible() || session_->help_view() ||
-        number > static_cast<int>(hints_.size()))
-        return;
-    editor_->insertPlainText(
-        QString::fromStdU16String(decode_gbk(hints_[static_cast<size_t>(number - 1)].chinese)));
-    editor_->setFocus();
+    hints_->toggle();
 }
 
 void MainWindow::keep_name(const QString& name) {
@@ -756,18 +634,6 @@ void MainWindow::keep_name(const QString& name) {
     highlighter_->rehighlight();
 }
 
-void MainWindow::show_line(long line) {
-    put_cursor_at_value(line);
-    activateWindow();
-    editor_->setFocus();
-}
-
-void MainWindow::put_cursor_at_value(long line) {
-    // Where the translator types, as F8 puts it: after the "=", never before the key.
-    const int equals = static_cast<int>(line_text(*editor_, line).indexOf(u'='));
-    put_cursor_in_line(*editor_, line, equals + 1);
-}
-
 std::optional<std::string> MainWindow::read_chosen_file(FileDialogSettings& dialog,
                                                         const QString& title,
                                                         FileEncoding* encoding) {
@@ -784,16 +650,6 @@ std::optional<std::string> MainWindow::read_chosen_file(FileDialogSettings& dial
         return std::nullopt;
     }
     return bytes;
-}
-
-bool MainWindow::read_language_file(const QString& path, std::string& bytes, Failure& error,
-                                    FileEncoding* encoding) {
-    std::string file;
-    std::string reason;
-    if (!read_file(local_path(path), file, &error))
-        return false;
-    return language_text_for_reading(std::move(file), bytes, reason, encoding) ||
-           fail(&error, local_path(path), reason);
 }
 
 void MainWindow::add_encoding_menu(QMenu& menu) {
@@ -836,56 +692,4 @@ bool MainWindow::read_previous_release(std::optional<PreviousRelease>& previous)
     BusyCursor busy;
     previous.emplace(std::move(*source), std::move(*translation));
     return true;
-}
-
-void MainWindow::show_review(const ReuseReport& report) {
-    if (!review_dialog_) {
-        review_dialog_ = new ReviewDialog(this);
-        connect(review_dialog_, &ReviewDialog::line_chosen, this, [this](int item) {
-            const ReviewLine& review = review_dialog_->review_line(item);
-            const long line = find_reviewed_entry(editor_content_bytes(*editor_), review);
-            show_line(line != 0 ? line : review.line);
-        });
-        connect(review_dialog_, &ReviewDialog::suggestion_taken, this, [this](int item) {
-            run_command(this, prompts_,
-                        [&] { take_suggestion(review_dialog_->review_line(item)); });
-        });
-        review_dialog_->show();
-        place_beside(*review_dialog_, *this);
-    }
-    review_dialog_->show_report(report);
-    review_dialog_->show();
-    review_dialog_->raise();
-}
-
-void MainWindow::take_suggestion(const ReviewLine& review) {
-    std::string content = editor_content_bytes(*editor_);
-    // Found again by its entry: the content may have changed since the comparison.
-    const long line = find_reviewed_entry(content, review);
-    if (line == 0) {
-        prompts_.warn(this, QStringLiteral("编辑框中已找不到这一项（第 %1 行的原文已不在原处，"
-                                           "例如转成了单行或打开了别的文件），没有写入。"
-                                           "请重新沿用旧译。")
-                                .arg(review.line));
-        return;
-    }
-    const std::string& value = review.suggestion;
-    const LineSource lines(content);
-    const std::string_view old_line = lines.line(line - 1);
-    const size_t equals = old_line.find('=');
-    if (line < 1 || line > lines.count() || equals == std::string_view::npos)
-        return;
-    std::string changed;
-    changed.reserve(content.size() + value.size());
-    for (long i = 0; i < lines.count(); ++i) {
-        if (i > 0)
-            changed += "\r\n";
-        if (i == line - 1)
-            changed.append(old_line.substr(0, equals + 1)).append(value);
-        else
-            changed += lines.line(i);
-    }
-    session_->replace(std::move(content), session_->present_marks(), changed);
-    // The review list keeps the keyboard: the next item is a key away.
-    put_cursor_at_value(line);
 }

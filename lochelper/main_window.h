@@ -4,12 +4,12 @@
 // on the GUI thread; the window only reads its widgets, calls the passes and file
 // operations, and writes the widgets back.
 
+#include "check_panel.h"
 #include "content_session.h"
-#include "dictionary_snapshot.h"
 #include "failure.h"
 #include "file_encoding.h"
 #include "file_locations.h"
-#include "glossary_hints.h"
+#include "hints_panel.h"
 #include "kept_names.h"
 #include "line_origins.h"
 #include "line_pass.h"
@@ -17,8 +17,8 @@
 #include "previous_release.h"
 #include "prompts.h"
 #include "reuse_pass.h"
+#include "review_panel.h"
 
-#include <QFutureWatcher>
 #include <QKeySequence>
 #include <QWidget>
 #include <functional>
@@ -48,7 +48,7 @@ public:
     bool help_view() const { return session_->help_view(); }
     const ContentHistory& history() const { return session_->history(); }
     const FileDialogSettings& file_dialog() const { return file_dialog_; }
-    CheckDialog* check_dialog() const { return check_dialog_; }
+    CheckDialog* check_dialog() const { return check_->dialog(); }
     // Created at the first Ctrl+F or Ctrl+H; nullptr before.
     FindDialog* find_dialog() const { return find_dialog_; }
 
@@ -73,10 +73,10 @@ public:
     void show_progress();
     // Ctrl+G: the 词典提示 window beside this one, opened or closed.
     void toggle_hints();
-    HintsDialog* hints_dialog() const { return hints_dialog_; }
+    HintsDialog* hints_dialog() const { return hints_->dialog(); }
     LayoutHighlighter* highlighter() const { return highlighter_; }
     // Created at the first 沿用旧译…; nullptr before.
-    ReviewDialog* review_dialog() const { return review_dialog_; }
+    ReviewDialog* review_dialog() const { return review_->dialog(); }
     // Ctrl+F and Ctrl+H: the find and replace dialog, seeded with the selection.
     void start_find();
     void start_replace();
@@ -98,7 +98,6 @@ private:
     // The previous release's files, chosen and read, made into `previous`; false when
     // a dialog was cancelled or a file could not be read (the user is told).
     bool read_previous_release(std::optional<PreviousRelease>& previous);
-    void show_review(const ReuseReport& report);
     // A pass with `new_layout` lays the content out anew: every line becomes the passes'.
     void run_pass_on(std::string content, const Pass& pass, bool new_layout = false);
     // Puts bytes into the editor, coloured when they are a three-line layout.
@@ -122,36 +121,19 @@ private:
     Command command(void (MainWindow::*member)()) {
         return [this, member] { (this->*member)(); };
     }
-    // The check of the content against check_source_, listed beside the window.
-    void run_check();
     // Reads a file chosen in a dialog; warns with the path and the reason on failure.
     // The file read in its own encoding, LF or CR LF lines alike; `encoding`, when
     // given, is what was found. Nothing when the dialog is cancelled or the file
     // cannot be read (the user is told).
     std::optional<std::string> read_chosen_file(FileDialogSettings& dialog, const QString& title,
                                                 FileEncoding* encoding = nullptr);
-    bool read_language_file(const QString& path, std::string& bytes, Failure& error,
-                            FileEncoding* encoding = nullptr);
     // 编码: the encoding and line ends 保存文件 writes, shown and chosen.
     void add_encoding_menu(QMenu& menu);
-    // 采用建议: the reviewed entry's translation line keeps its key part and takes
-    // the suggestion; refused when the content holds the entry no more.
-    void take_suggestion(const ReviewLine& review);
-    void show_line(long line);
-    // The cursor after the "=" of the line (from 1), at its start without one.
-    void put_cursor_at_value(long line);
     void go_to_untranslated(bool forward);
     // The kept names, read again only when their file changed.
     const KeptNames& kept_names() const;
     // 保留这个词: the name added to 保留词.txt beside the dictionary, unless it is kept.
     void keep_name(const QString& name);
-    // The hints for the source line of the group the cursor is in. The dictionary is
-    // read at the first hints, and read again off the window's thread when it changed
-    // on disk: the hints follow once it is in.
-    void update_hints();
-    void reload_hints_dictionary(const std::string& path);
-    // Alt+1 ... Alt+9: the Chinese of that hint at the cursor, as typing is.
-    void insert_hint(int number);
     FindDialog& find_dialog_in_use();
     void find_next();
     void replace_one();
@@ -162,19 +144,13 @@ private:
     FileDialogSettings file_dialog_;
     // The source file is chosen apart, so 保存文件 never offers the English file's name.
     FileDialogSettings source_dialog_;
-    // The English file the last check compared with, for 重新检查; none to check alone.
-    std::optional<QString> check_source_;
     // The previous release's files, chosen apart for the same reason.
     FileDialogSettings old_source_dialog_;
     FileDialogSettings old_translation_dialog_;
-    CheckDialog* check_dialog_ = nullptr;
-    ReviewDialog* review_dialog_ = nullptr;
-    HintsDialog* hints_dialog_ = nullptr;
+    CheckPanel* check_;
+    ReviewPanel* review_;
+    HintsPanel* hints_;
     LayoutHighlighter* highlighter_;
-    std::shared_ptr<const DictionaryIndex> hints_index_;
-    DictionarySnapshot hints_dictionary_; // the stamp of the file hints_index_ holds
-    QFutureWatcher<std::shared_ptr<const DictionaryIndex>>* hints_loading_;
-    std::vector<GlossaryHint> hints_;
     mutable KeptNamesFile kept_names_;
     bool exit_confirmed_ = false;
     ContentSession* session_;

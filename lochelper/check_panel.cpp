@@ -1,0 +1,68 @@
+#include "check_panel.h"
+
+#include "busy_cursor.h"
+#include "check_dialog.h"
+#include "command_guard.h"
+#include "editor_cursor.h"
+#include "editor_text.h"
+#include "language_file_reading.h"
+#include "prompts.h"
+#include "translation_check.h"
+#include "translation_progress.h"
+#include "window_frame.h"
+
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+CheckPanel::CheckPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts,
+                       std::function<const KeptNames&()> kept_names)
+    : QObject(&window), window_(window), editor_(editor), prompts_(prompts),
+      kept_names_(std::move(kept_names)) {}
+
+void CheckPanel::check(std::optional<QString> source) {
+    source_ = std::move(source);
+    run_check();
+}
+
+void CheckPanel::run_check() {
+    const std::string content = editor_content_bytes(editor_);
+    std::optional<std::string> source;
+    if (source_) {
+        std::string bytes;
+        Failure error;
+        if (!read_language_file(*source_, bytes, error)) {
+            prompts_.warn(&window_, QStringLiteral("无法读取原文文件，没有检查。\n") +
+                                        QString::fromUtf8(error.message()));
+            return;
+        }
+        source = std::move(bytes);
+    }
+    Findings findings;
+    {
+        BusyCursor busy;
+        findings = check_translation(content, source, kept_names_());
+    }
+    const bool list_shown = dialog_ && dialog_->isVisible();
+    if (findings.empty() && !list_shown) {
+        prompts_.inform(&window_, QStringLiteral("没有发现问题。"));
+        return;
+    }
+    if (!dialog_) {
+        dialog_ = new CheckDialog(&window_);
+        connect(dialog_, &CheckDialog::line_chosen, this,
+                [this](long line) { show_line_for_typing(editor_, line); });
+        connect(dialog_, &CheckDialog::recheck_requested, this,
+                [this] { run_command(&window_, prompts_, [this] { run_check(); }); });
+        connect(editor_.document(), &QTextDocument::contentsChanged, dialog_,
+                &CheckDialog::mark_out_of_date);
+        dialog_->show();
+        place_beside(*dialog_, window_);
+    }
+    dialog_->show_findings(findings, source_ ? QFileInfo(*source_).fileName() : QString());
+    const std::optional<TranslationProgress> progress =
+        translation_progress(content, kept_names_());
+    dialog_->show_progress(progress ? QString::fromStdString(progress_text(*progress)) : QString());
+    dialog_->show();
+    dialog_->raise();
+}

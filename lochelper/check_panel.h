@@ -1,0 +1,38 @@
+#pragma once
+// 检查… beside the window: the check of the editor's content against the English
+// source chosen (or none), listed in the check window, which 重新检查 runs again
+// with the same source; a double-click on a problem shows its line.
+
+#include "kept_names.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class CheckDialog;
+class Prompts;
+class QPlainTextEdit;
+class QWidget;
+
+class CheckPanel : public QObject {
+    Q_OBJECT
+public:
+    CheckPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts,
+               std::function<const KeptNames&()> kept_names);
+    // Created at the first check that finds anything; nullptr before.
+    CheckDialog* dialog() const { return dialog_; }
+    // Checks the content against the source file (none: the translation alone).
+    void check(std::optional<QString> source);
+
+private:
+    void run_check();
+
+    QWidget& window_;
+    QPlainTextEdit& editor_;
+    Prompts& prompts_;
+    std::function<const KeptNames&()> kept_names_;
+    // The English file the last check compared with, for 重新检查.
+    std::optional<QString> source_;
+    CheckDialog* dialog_ = nullptr;
+};
