@@ -13,6 +13,10 @@
 namespace {
 
 constexpr double similarity_needed = 0.8;
+// Looser likeness is measured only against English sharing a rare word, at most
+// this many a line; a word held by more entries than this is too common to count.
+constexpr size_t loose_comparisons_per_line = 50;
+constexpr size_t common_word_entries = 1000;
 // Longer lines are no captions; they are left out of the index, so one huge value
 // cannot size its tables.
 constexpr size_t longest_line = 64 * 1024;
@@ -77,6 +81,20 @@ int bounded_distance(std::string_view a, std::string_view b, int limit) {
     const int distance = result.status == EDLIB_STATUS_OK ? result.editDistance : -1;
     edlibFreeAlignResult(result);
     return distance;
+}
+
+// Calls `visit` with each word of three or more ASCII letters, lower case as given.
+template <typename Visit> void for_each_word(std::string_view text, Visit visit) {
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const bool letter = i < text.size() && ((text[i] >= 'a' && text[i] <= 'z') ||
+                                                (text[i] >= 'A' && text[i] <= 'Z'));
+        if (letter)
+            continue;
+        if (i - start >= 3)
+            visit(text.substr(start, i - start));
+        start = i + 1;
+    }
 }
 
 } // namespace
@@ -227,20 +245,53 @@ EnglishMatch PreviousRelease::by_english(std::string_view english) const {
 }
 
 const OldEntry* PreviousRelease::most_similar(std::string_view english, double* similarity) const {
+    const std::vector<SimilarEntry> found = similar_entries(english, 1, similarity_needed);
+    if (found.empty())
+        return nullptr;
+    if (similarity)
+        *similarity = found.front().similarity;
+    return found.front().entry;
+}
+
+std::vector<SimilarEntry> PreviousRelease::similar_entries(std::string_view english, size_t count,
+                                                           double least) const {
+    std::vector<SimilarEntry> best; // most similar first; within a score, first met first
     const std::string words = english_for_matching(english);
     const size_t length = words.size();
-    if (length == 0)
-        return nullptr;
-    const auto shortest = static_cast<size_t>(std::ceil(similarity_needed * length));
-    const auto longest = static_cast<size_t>(std::floor(length / similarity_needed));
-    const OldEntry* best = nullptr;
-    double best_similarity = similarity_needed;
+    if (length == 0 || count == 0)
+        return best;
+    // The close ones are searched among every English of a near length; looser ones
+    // only among those sharing a rare word, since most English is that far apart.
+    double floor = std::max(least, similarity_needed);
+    const auto shortest = static_cast<size_t>(std::ceil(floor * length));
+    const auto longest = static_cast<size_t>(std::floor(length / floor));
     size_t tried = 0;
     size_t measured = 0;
     const size_t measures_allowed =
         length <= short_words ? comparisons_per_line
                               : std::max<size_t>(8, comparisons_per_line * short_words / length);
     const ByteCounts counts = folded_counts(words);
+    // What a candidate must reach: the floor, or once the list is full, more than its last.
+    const auto needed = [&] { return best.size() < count ? floor : best.back().similarity; };
+    const auto consider = [&](const LengthEntry& candidate) {
+        const size_t longer = std::max(length, candidate.words.size());
+        const int limit = static_cast<int>((1.0 - needed()) * longer);
+        if (surely_farther(counts, candidate.counts, limit))
+            return;
+        ++measured;
+        const int distance = bounded_distance(words, candidate.words, limit);
+        if (distance < 0)
+            return;
+        const double score = 1.0 - static_cast<double>(distance) / longer;
+        if (score < needed() || (best.size() == count && score == needed()))
+            return;
+        const auto place = std::find_if(best.begin(), best.end(), [&](const SimilarEntry& other) {
+            return other.similarity < score;
+        });
+        best.insert(place, {candidate.entry, score});
+        if (best.size() > count)
+            best.pop_back();
+    };
     const auto compare_with = [&](size_t candidate_length) {
         if (candidate_length >= by_length_.size())
             return;
@@ -249,19 +300,7 @@ const OldEntry* PreviousRelease::most_similar(std::string_view english, double* 
                 tried = comparisons_per_line;
                 return;
             }
-            const size_t longer = std::max(length, candidate_length);
-            const int limit = static_cast<int>((1.0 - best_similarity) * longer);
-            if (surely_farther(counts, candidate.counts, limit))
-                continue;
-            ++measured;
-            const int distance = bounded_distance(words, candidate.words, limit);
-            if (distance < 0)
-                continue;
-            const double score = 1.0 - static_cast<double>(distance) / longer;
-            if (score > best_similarity || (!best && score >= best_similarity)) {
-                best_similarity = score;
-                best = candidate.entry;
-            }
+            consider(candidate);
         }
     };
     // Lengths nearest the new one first: they can come closest.
@@ -276,7 +315,69 @@ const OldEntry* PreviousRelease::most_similar(std::string_view english, double* 
         if (longer)
             compare_with(length + step);
     }
-    if (best && similarity)
-        *similarity = best_similarity;
+    if (best.size() >= count || least >= similarity_needed)
+        return best;
+    floor = least;
+    size_t looked_at = 0;
+    for (const LengthEntry* candidate : sharing_rare_words(words)) {
+        const bool found = std::any_of(best.begin(), best.end(), [&](const SimilarEntry& entry) {
+            return entry.entry == candidate->entry;
+        });
+        if (found)
+            continue;
+        if (++looked_at > loose_comparisons_per_line)
+            break;
+        consider(*candidate);
+    }
     return best;
+}
+
+std::vector<const PreviousRelease::LengthEntry*>
+PreviousRelease::sharing_rare_words(std::string_view words) const {
+    if (!words_indexed_)
+        index_words();
+    // The two rarest of the English's words that the old English holds, each held by
+    // few enough entries to tell them apart.
+    std::vector<const std::vector<const LengthEntry*>*> postings;
+    for_each_word(words, [&](std::string_view word) {
+        const auto found = by_word_.find(std::string(word));
+        if (found != by_word_.end() && found->second.size() <= common_word_entries)
+            postings.push_back(&found->second);
+    });
+    std::stable_sort(postings.begin(), postings.end(),
+                     [](const auto* a, const auto* b) { return a->size() < b->size(); });
+    std::vector<const LengthEntry*> candidates;
+    for (size_t i = 0; i < postings.size() && i < 2; ++i)
+        for (const LengthEntry* candidate : *postings[i])
+            if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+                candidates.push_back(candidate);
+    return candidates;
+}
+
+void PreviousRelease::index_words() const {
+    words_indexed_ = true;
+    for (const std::vector<LengthEntry>& entries : by_length_)
+        for (const LengthEntry& entry : entries)
+            for_each_word(entry.words, [&](std::string_view word) {
+                std::vector<const LengthEntry*>& holders = by_word_[std::string(word)];
+                if (holders.empty() || holders.back() != &entry)
+                    holders.push_back(&entry);
+            });
+}
+
+std::vector<const OldEntry*> PreviousRelease::entries_containing(std::string_view word,
+                                                                 size_t limit) const {
+    std::vector<const OldEntry*> found;
+    const std::string sought = to_lower(std::string(word));
+    if (sought.empty())
+        return found;
+    for (const uint32_t number : source_order_) {
+        const OldEntry& entry = entries_[number];
+        if (to_lower(std::string(entry.english)).find(sought) == std::string::npos)
+            continue;
+        found.push_back(&entry);
+        if (found.size() >= limit)
+            break;
+    }
+    return found;
 }

@@ -25,6 +25,12 @@ struct OldEntry {
     std::string_view translation; // the translator's value under the same section and key
 };
 
+// An old entry like a new English, and how like: 1 - edit distance / longer length.
+struct SimilarEntry {
+    const OldEntry* entry = nullptr;
+    double similarity = 0;
+};
+
 // How an English value was translated under any key.
 struct EnglishMatch {
     const OldEntry* entry = nullptr;      // of the most frequent translation (first on a tie)
@@ -51,6 +57,13 @@ public:
     // so on, each length in the source's order; the first of equally similar ones
     // wins. At most 2,000 are looked at a line (fewer measured for long words).
     const OldEntry* most_similar(std::string_view english, double* similarity = nullptr) const;
+    // Up to `count` entries at least `least` similar, most similar first, the first in
+    // that order of equally similar ones; as most_similar looks for them.
+    std::vector<SimilarEntry> similar_entries(std::string_view english, size_t count,
+                                              double least) const;
+    // Up to `limit` entries whose English holds `word` (ASCII letter case ignored),
+    // in the source's order: what the old pair said wherever the word stood.
+    std::vector<const OldEntry*> entries_containing(std::string_view word, size_t limit) const;
     // Lines of either file longer than 64 KB, left out: no caption is that long.
     long long_lines_skipped() const { return long_lines_skipped_; }
     // Whether the translation holds any entry at all.
@@ -83,6 +96,12 @@ private:
     // The distinct English words, lower case, by their length in bytes, each length
     // in the source's order.
     std::vector<std::vector<LengthEntry>> by_length_;
+    // Which of them hold each word of three letters or more, built at the first loose
+    // search (a cache, hence mutable); looked up, never walked.
+    mutable std::unordered_map<std::string, std::vector<const LengthEntry*>> by_word_;
+    mutable bool words_indexed_ = false;
+    std::vector<const LengthEntry*> sharing_rare_words(std::string_view words) const;
+    void index_words() const;
 };
 
 // The English as by_english compares it.

@@ -8,6 +8,8 @@
 #include "placeholders.h"
 #include "text_operations.h"
 
+#include <edlib.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -167,6 +169,42 @@ std::string with_thousands(long number) {
     return digits;
 }
 
+// The old translation of an English that changed into `new_english`: a name, number
+// or placeholder that changed and that it holds verbatim changed in it too, dressed
+// as the new English is.
+std::string adapted_value(std::string_view old_english, std::string_view old_translation,
+                          std::string_view new_english) {
+    const CaptionParts new_parts = split_caption(new_english);
+    const CaptionParts old_parts = split_caption(old_english);
+    CaptionParts translation = split_caption(old_translation);
+    translation.words = with_english_changes(translation.words, old_parts.words, new_parts.words);
+    return dressed(old_parts, translation, new_parts);
+}
+
+// Old English this alike to a new one is offered as a suggestion: only shown, never
+// written, so a loose likeness still helps the translator decide.
+constexpr double similarity_shown = 0.5;
+// Suggestions a new or changed line lists at most.
+constexpr size_t suggestions_listed = 3;
+
+int percent(double similarity) {
+    return static_cast<int>(similarity * 100 + 0.5);
+}
+
+// How alike two English values are, in percent, as the suggestions are measured.
+int similarity_percent(std::string_view old_english, std::string_view new_english) {
+    const std::string a = english_for_matching(old_english);
+    const std::string b = english_for_matching(new_english);
+    const size_t longer = std::max(a.size(), b.size());
+    if (longer == 0)
+        return 100;
+    EdlibAlignResult result = edlibAlign(a.data(), static_cast<int>(a.size()), b.data(),
+                                         static_cast<int>(b.size()), edlibDefaultAlignConfig());
+    const int distance = result.editDistance;
+    edlibFreeAlignResult(result);
+    return percent(1.0 - static_cast<double>(distance) / static_cast<double>(longer));
+}
+
 // Review messages show every text whole: a suggestion is taken from them.
 std::string whole(std::string_view text) {
     return quoted(text, SIZE_MAX);
@@ -285,9 +323,42 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
         return;
     }
     const std::string_view key_part = text.substr(0, text.size() - line.value.size());
-    const auto review = [&](ReviewLine::Kind kind, std::string message, std::string suggestion) {
-        report_.lines.push_back(
-            {n, kind, std::move(message), std::move(suggestion), section_, source_});
+    const auto review = [&](ReviewLine::Kind kind, std::string message, std::string suggestion,
+                            const OldEntry* old_entry = nullptr) {
+        ReviewLine reviewed;
+        reviewed.line = n;
+        reviewed.kind = kind;
+        reviewed.message = std::move(message);
+        reviewed.suggestion = std::move(suggestion);
+        reviewed.section = section_;
+        reviewed.source_line = source_;
+        reviewed.english = std::string(english);
+        if (old_entry) {
+            reviewed.old_english = std::string(old_entry->english);
+            reviewed.old_translation = std::string(old_entry->translation);
+        }
+        if (!reviewed.suggestion.empty())
+            reviewed.suggestions.push_back(
+                {reviewed.suggestion,
+                 old_entry ? similarity_percent(old_entry->english, english) : 100,
+                 reviewed.old_english});
+        report_.lines.push_back(std::move(reviewed));
+    };
+    // More suggestions from the old English most like the new, beyond those listed.
+    const auto suggest_similar = [&](const std::vector<SimilarEntry>& similar) {
+        ReviewLine& reviewed = report_.lines.back();
+        for (const SimilarEntry& entry : similar) {
+            if (reviewed.suggestions.size() >= suggestions_listed)
+                break;
+            std::string value =
+                adapted_value(entry.entry->english, entry.entry->translation, english);
+            const bool known =
+                std::any_of(reviewed.suggestions.begin(), reviewed.suggestions.end(),
+                            [&](const ReviewSuggestion& other) { return other.value == value; });
+            if (!known)
+                reviewed.suggestions.push_back({std::move(value), percent(entry.similarity),
+                                                std::string(entry.entry->english)});
+        }
     };
     const auto carry = [&](const OldEntry& entry) {
         std::string value = carried_value(entry.english, entry.translation, english);
@@ -334,37 +405,40 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
                    "旧译不一：原文 " + whole(english) + " 有 " +
                        std::to_string(match.others.size() + 1) + " 种译法，已采用 " +
                        whole(match.entry->translation) + "，另有 " + others,
-                   carried_value(match.entry->english, match.entry->translation, english));
+                   carried_value(match.entry->english, match.entry->translation, english),
+                   match.entry);
         }
         return;
     }
     out.append(text);
     if (old) {
         ++report_.changed;
-        const CaptionParts new_english = split_caption(english);
-        const CaptionParts old_english = split_caption(old->english);
-        CaptionParts old_translation = split_caption(old->translation);
-        old_translation.words =
-            with_english_changes(old_translation.words, old_english.words, new_english.words);
-        std::string suggestion = dressed(old_english, old_translation, new_english);
+        std::string suggestion = adapted_value(old->english, old->translation, english);
         review(ReviewLine::Kind::changed,
                "原文已改：旧原文 " + whole(old->english) + "，新原文 " + whole(english) +
                    "，建议 " + whole(suggestion),
-               suggestion);
+               suggestion, old);
+        suggest_similar(previous_.similar_entries(english, suggestions_listed, similarity_shown));
         return;
     }
     ++report_.added;
-    double similarity = 0;
-    if (const OldEntry* similar = previous_.most_similar(english, &similarity)) {
-        std::string suggestion = carried_value(similar->english, similar->translation, english);
-        review(ReviewLine::Kind::added,
-               "新增：原文 " + whole(english) + "，建议 " + whole(suggestion) + "（相似的旧原文 " +
-                   whole(similar->english) + "，相似度 " +
-                   std::to_string(static_cast<int>(similarity * 100 + 0.5)) + "%）",
-               suggestion);
+    const std::vector<SimilarEntry> similar =
+        previous_.similar_entries(english, suggestions_listed, similarity_shown);
+    if (similar.empty()) {
+        review(ReviewLine::Kind::added, "新增：原文 " + whole(english) + "，没有相似的旧原文", {});
         return;
     }
-    review(ReviewLine::Kind::added, "新增：原文 " + whole(english) + "，没有相似的旧原文", {});
+    const OldEntry& nearest = *similar.front().entry;
+    std::string suggestion = adapted_value(nearest.english, nearest.translation, english);
+    review(ReviewLine::Kind::added,
+           "新增：原文 " + whole(english) + "，建议 " + whole(suggestion) + "（相似的旧原文 " +
+               whole(nearest.english) + "，相似度 " +
+               std::to_string(percent(similar.front().similarity)) + "%）",
+           suggestion);
+    ReviewLine& added = report_.lines.back();
+    added.suggestions.front().similarity = percent(similar.front().similarity);
+    added.suggestions.front().old_english = std::string(nearest.english);
+    suggest_similar(similar);
 }
 
 std::string reuse_translations(const std::string& content, const PreviousRelease& previous,

@@ -14,8 +14,9 @@
 // 4. English changed under the same key: the line stays as it is and is listed,
 //    the old translation as its suggestion (a changed name, number or placeholder
 //    that the old translation holds verbatim changed in it too);
-// 5. a key the old release lacks: listed, with the translation of the most similar
-//    old English as its suggestion when there is one.
+// 5. a key the old release lacks: listed, with the translations of the most similar
+//    old English (up to three, at least half alike) as its suggestions.
+// A listed line is never written: what it takes is the translator's choice.
 // Every other line passes through byte for byte. A carried value never brings a CR
 // or LF byte with it.
 
@@ -26,6 +27,13 @@
 #include <string>
 #include <vector>
 
+// A value a reviewed line could take, and from what.
+struct ReviewSuggestion {
+    std::string value;       // GBK
+    int similarity = 0;      // percent: how like the old English is to the new one
+    std::string old_english; // the old English it was translated from (GBK)
+};
+
 struct ReviewLine {
     // conflict: the old translations of one English differ; placeholders: the old
     // translation's placeholders are not the new English's.
@@ -34,6 +42,11 @@ struct ReviewLine {
     Kind kind = Kind::changed;
     std::string message;    // UTF-8, for the translator
     std::string suggestion; // the value (GBK) the line could take; empty for none
+    // Every suggestion, the one above first: up to three for a new or changed line.
+    std::vector<ReviewSuggestion> suggestions;
+    std::string english;         // the new English value (GBK)
+    std::string old_english;     // the old English under the key; empty for a new key
+    std::string old_translation; // its old translation as it stands; empty for none
     // The entry it is about, found again by these in content that changed since: the
     // section its group stands in and the group's source line (GBK).
     std::string section;

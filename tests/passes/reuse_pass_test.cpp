@@ -171,9 +171,43 @@ TEST(ReusePass, new_key_is_listed_with_the_translation_of_a_similar_english) {
     EXPECT_EQ(translation_of(reused, 1), "IDS_EXPORT_JPG=Export as JPG...");
     ASSERT_EQ(reused.report.lines.size(), 2u);
     EXPECT_EQ(reused.report.lines[0].kind, ReviewLine::Kind::added);
-    EXPECT_EQ(utf8_from_gbk(reused.report.lines[0].suggestion), "导出为 PNG...");
+    // The name the old English held verbatim changes in the suggestion too.
+    EXPECT_EQ(utf8_from_gbk(reused.report.lines[0].suggestion), "导出为 JPG...");
+    ASSERT_EQ(reused.report.lines[0].suggestions.size(), 1u);
+    EXPECT_EQ(reused.report.lines[0].suggestions[0].old_english, "Export as PNG...");
+    EXPECT_EQ(reused.report.lines[0].suggestions[0].similarity, 85);
     EXPECT_EQ(reused.report.lines[1].suggestion, "");
     EXPECT_EQ(reused.report.added, 2);
+}
+
+// Up to three suggestions, the most alike first, none less than half alike; a
+// changed line keeps its old English and translation for the window to show.
+TEST(ReusePass, new_and_changed_lines_list_up_to_three_suggestions) {
+    const PreviousRelease previous(
+        "A=Open the file\r\nB=Open the folder\r\nC=Open a file list\r\nD=Open the files\r\n"
+        "E=Quit\r\n",
+        gbk("A=打开文件\r\nB=打开文件夹\r\nC=打开文件列表\r\nD=打开这些文件\r\nE=退出\r\n"));
+    ReuseReport report;
+    NoProgress progress;
+    reuse_translations(three_lines("N=Open the filer\r\nE=Quit now\r\n"), previous, report,
+                       progress);
+    ASSERT_EQ(report.lines.size(), 2u);
+    const ReviewLine& added = report.lines[0];
+    ASSERT_EQ(added.suggestions.size(), 3u);
+    // Equally alike, the old English of the new one's length is met first.
+    EXPECT_EQ(utf8_from_gbk(added.suggestions[0].value), "打开这些文件");
+    EXPECT_EQ(utf8_from_gbk(added.suggestions[1].value), "打开文件");
+    EXPECT_EQ(utf8_from_gbk(added.suggestions[2].value), "打开文件夹");
+    EXPECT_GE(added.suggestions[0].similarity, added.suggestions[1].similarity);
+    EXPECT_GE(added.suggestions[1].similarity, added.suggestions[2].similarity);
+    EXPECT_GE(added.suggestions[2].similarity, 50);
+    EXPECT_EQ(added.english, "Open the filer");
+    const ReviewLine& changed = report.lines[1];
+    EXPECT_EQ(changed.kind, ReviewLine::Kind::changed);
+    EXPECT_EQ(changed.old_english, "Quit");
+    EXPECT_EQ(utf8_from_gbk(changed.old_translation), "退出");
+    EXPECT_EQ(utf8_from_gbk(changed.suggestion), "退出");
+    EXPECT_EQ(changed.suggestions.front().value, changed.suggestion);
 }
 
 TEST(ReusePass, unlike_placeholders_are_listed_and_not_carried) {
