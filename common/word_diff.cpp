@@ -45,18 +45,18 @@ std::vector<WordChange> word_diff(std::string_view before, std::string_view afte
     std::vector<unsigned> common((a.size() + 1) * columns, 0);
     for (size_t i = a.size(); i-- > 0;)
         for (size_t j = b.size(); j-- > 0;)
-            common[i * columns + j] = bare(a[i]) == bare(b[j])
-                                          ? common[(i + 1) * columns + j + 1] + 1
-                                          : std::max(common[(i + 1) * columns + j],
-                                                     common[i * columns + j + 1]);
+            common[i * columns + j] =
+                bare(a[i]) == bare(b[j])
+                    ? common[(i + 1) * columns + j + 1] + 1
+                    : std::max(common[(i + 1) * columns + j], common[i * columns + j + 1]);
     size_t i = 0;
     size_t j = 0;
     while (i < a.size() || j < b.size()) {
         if (i < a.size() && j < b.size() && bare(a[i]) == bare(b[j])) {
             changes.push_back({WordChange::Kind::same, a[i++]});
             ++j;
-        } else if (i < a.size() &&
-                   (j == b.size() || common[(i + 1) * columns + j] >= common[i * columns + j + 1])) {
+        } else if (i < a.size() && (j == b.size() ||
+                                    common[(i + 1) * columns + j] >= common[i * columns + j + 1])) {
             changes.push_back({WordChange::Kind::removed, a[i++]});
         } else {
             changes.push_back({WordChange::Kind::added, b[j++]});

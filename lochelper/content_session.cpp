@@ -129,4 +129,5 @@ void ContentSession::show_step(const ContentStep& step) {
     // Undoing a pass brings the same entries back on the same lines.
     if (was_help == step.marks.help_view)
         return_to_place(editor_, place);
+    emit stepped();
 }

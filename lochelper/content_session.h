@@ -46,6 +46,10 @@ public:
     void undo();
     void redo();
 
+signals:
+    // Ctrl+Z or Ctrl+Shift+Z brought a whole content back.
+    void stepped();
+
 protected:
     // Ctrl+Z and Ctrl+Shift+Z in the editor: typing first, then whole contents.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -119,7 +119,10 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
         *editor_, [this](const std::string& bytes) { put_in_editor(bytes); }, this);
     check_ = new CheckPanel(*this, *editor_, prompts_,
                             [this]() -> const KeptNames& { return kept_names(); });
-    review_ = new ReviewPanel(*this, *editor_, prompts_, *session_);
+    review_ = new ReviewPanel(*this, *editor_, prompts_, *session_, [this] {
+        if (const PassInfo* reuse = find_line_pass("reuse"))
+            run_registered_pass(*reuse, review_->previous_release());
+    });
     hints_ = new HintsPanel(*this, *editor_, locations_.dictionary_path());
     editor_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor_, &QPlainTextEdit::customContextMenuRequested, this,
@@ -439,7 +442,8 @@ void MainWindow::run_pass_on(std::string content, const Pass& pass, bool new_lay
         return_to_place(*editor_, place);
 }
 
-void MainWindow::run_registered_pass(const PassInfo& info) {
+void MainWindow::run_registered_pass(const PassInfo& info,
+                                     std::shared_ptr<const PreviousRelease> previous) {
     using Needs = PassInfo::Needs;
     const std::string dictionary_path = locations_.dictionary_path();
     if (info.needs == Needs::dictionary && !file_exists(dictionary_path)) {
@@ -473,12 +477,11 @@ void MainWindow::run_registered_pass(const PassInfo& info) {
     }
     if (!content)
         return;
-    std::optional<PreviousRelease> previous;
     ReuseReport report;
     if (info.needs == Needs::previous_release) {
-        if (!read_previous_release(previous))
+        if (!previous && !(previous = read_previous_release()))
             return;
-        resources.previous_release = &*previous;
+        resources.previous_release = previous.get();
         resources.reuse_report = &report;
     }
     run_pass_on(
@@ -489,7 +492,7 @@ void MainWindow::run_registered_pass(const PassInfo& info) {
         },
         info.new_layout);
     if (info.needs == Needs::previous_release)
-        review_->show_report(report);
+        review_->show_report(report, std::move(previous));
 }
 
 std::optional<std::string> MainWindow::content_for_pass(const PassInfo& info) {
@@ -676,20 +679,19 @@ void MainWindow::add_encoding_menu(QMenu& menu) {
     connect(lf, &QAction::toggled, this, [this](bool on) { lf_line_ends_ = on; });
 }
 
-bool MainWindow::read_previous_release(std::optional<PreviousRelease>& previous) {
+std::shared_ptr<const PreviousRelease> MainWindow::read_previous_release() {
     std::optional<std::string> source =
         read_chosen_file(old_source_dialog_, QStringLiteral("选择上一版的英文原文"));
     if (!source)
-        return false;
+        return nullptr;
     FileEncoding old_encoding = FileEncoding::gbk;
     std::optional<std::string> translation = read_chosen_file(
         old_translation_dialog_, QStringLiteral("选择上一版的中文译文"), &old_encoding);
     if (!translation)
-        return false;
+        return nullptr;
     // An English file in plain ASCII is saved as the old translation was.
     if (plain_ascii_file_)
         file_encoding_ = old_encoding;
     BusyCursor busy;
-    previous.emplace(std::move(*source), std::move(*translation));
-    return true;
+    return std::make_shared<const PreviousRelease>(std::move(*source), std::move(*translation));
 }

@@ -22,6 +22,7 @@
 #include <QKeySequence>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,14 +91,16 @@ protected:
 
 private:
     using Pass = std::function<std::string(const std::string&, PassProgress&)>;
-    void run_registered_pass(const PassInfo& info);
+    // 沿用旧译 reads the previous release unless it is given (重新对比).
+    void run_registered_pass(const PassInfo& info,
+                             std::shared_ptr<const PreviousRelease> previous = nullptr);
     // The content a pass works on; nothing when there is none, when the pass needs the
     // three-line layout and the content is not in it (the user is told), or when
     // 转成单行 would lose translations and the user keeps them.
     std::optional<std::string> content_for_pass(const PassInfo& info);
-    // The previous release's files, chosen and read, made into `previous`; false when
-    // a dialog was cancelled or a file could not be read (the user is told).
-    bool read_previous_release(std::optional<PreviousRelease>& previous);
+    // The previous release's files, chosen and read; null when a dialog was cancelled
+    // or a file could not be read (the user is told).
+    std::shared_ptr<const PreviousRelease> read_previous_release();
     // A pass with `new_layout` lays the content out anew: every line becomes the passes'.
     void run_pass_on(std::string content, const Pass& pass, bool new_layout = false);
     // Puts bytes into the editor, coloured when they are a three-line layout.

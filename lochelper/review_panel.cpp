@@ -4,36 +4,74 @@
 #include "content_session.h"
 #include "editor_cursor.h"
 #include "editor_text.h"
+#include "gbk_codec.h"
+#include "line_pass.h"
 #include "prompts.h"
 #include "review_dialog.h"
 #include "window_frame.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
+
+namespace {
+
+// Old entries listed for one word at most.
+constexpr size_t search_results_shown = 50;
+
+// The value part of a translation line: what follows its first "=".
+std::string_view value_of(std::string_view line) {
+    const size_t equals = line.find('=');
+    return equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
+}
+
+} // namespace
 
 ReviewPanel::ReviewPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts,
-                         ContentSession& session)
-    : QObject(&window), window_(window), editor_(editor), prompts_(prompts), session_(session) {}
+                         ContentSession& session, std::function<void()> compare_again)
+    : QObject(&window), window_(window), editor_(editor), prompts_(prompts), session_(session),
+      compare_again_(std::move(compare_again)) {}
 
-void ReviewPanel::show_report(const ReuseReport& report) {
-    if (!dialog_) {
-        dialog_ = new ReviewDialog(&window_);
-        connect(dialog_, &ReviewDialog::line_chosen, this, [this](int item) {
-            const ReviewLine& review = dialog_->review_line(item);
-            const long line = find_reviewed_entry(editor_content_bytes(editor_), review);
-            show_line_for_typing(editor_, line != 0 ? line : review.line);
-        });
-        connect(dialog_, &ReviewDialog::suggestion_taken, this, [this](int item) {
-            run_command(&window_, prompts_, [&] { take_suggestion(dialog_->review_line(item)); });
-        });
-        dialog_->show();
-        place_beside(*dialog_, window_);
-    }
+void ReviewPanel::create_dialog() {
+    dialog_ = new ReviewDialog(&window_);
+    connect(dialog_, &ReviewDialog::line_chosen, this, [this](int item) {
+        const ReviewLine& review = dialog_->review_line(item);
+        const long line = find_reviewed_entry(editor_content_bytes(editor_), review);
+        show_line_for_typing(editor_, line != 0 ? line : review.line);
+    });
+    connect(dialog_, &ReviewDialog::suggestion_taken, this, [this](int item, int suggestion) {
+        const ReviewLine& review = dialog_->review_line(item);
+        const std::string value = review.suggestions[static_cast<size_t>(suggestion)].value;
+        run_command(&window_, prompts_, [&] { write_value(item, value); });
+    });
+    connect(dialog_, &ReviewDialog::old_translation_kept, this, [this](int item) {
+        const std::string value = dialog_->review_line(item).old_translation;
+        run_command(&window_, prompts_, [&] { write_value(item, value); });
+    });
+    connect(dialog_, &ReviewDialog::compare_again_requested, this,
+            [this] { run_command(&window_, prompts_, compare_again_); });
+    connect(dialog_, &ReviewDialog::search_requested, this, &ReviewPanel::search);
+    connect(editor_.document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!writing_)
+            dialog_->mark_out_of_date();
+    });
+    connect(&session_, &ContentSession::stepped, this, &ReviewPanel::recheck_done);
+    dialog_->show();
+    place_beside(*dialog_, window_);
+}
+
+void ReviewPanel::show_report(const ReuseReport& report,
+                              std::shared_ptr<const PreviousRelease> previous) {
+    previous_ = std::move(previous);
+    if (!dialog_)
+        create_dialog();
     dialog_->show_report(report);
+    written_.assign(report.lines.size(), std::string());
     dialog_->show();
     dialog_->raise();
 }
 
-void ReviewPanel::take_suggestion(const ReviewLine& review) {
+void ReviewPanel::write_value(int item, const std::string& value) {
+    const ReviewLine& review = dialog_->review_line(item);
     std::string content = editor_content_bytes(editor_);
     // Found again by its entry: the content may have changed since the comparison.
     const long line = find_reviewed_entry(content, review);
@@ -44,11 +82,10 @@ void ReviewPanel::take_suggestion(const ReviewLine& review) {
                                     .arg(review.line));
         return;
     }
-    const std::string& value = review.suggestion;
     const LineSource lines(content);
     const std::string_view old_line = lines.line(line - 1);
     const size_t equals = old_line.find('=');
-    if (line < 1 || line > lines.count() || equals == std::string_view::npos)
+    if (equals == std::string_view::npos)
         return;
     std::string changed;
     changed.reserve(content.size() + value.size());
@@ -60,7 +97,36 @@ void ReviewPanel::take_suggestion(const ReviewLine& review) {
         else
             changed += lines.line(i);
     }
+    writing_ = true;
     session_.replace(std::move(content), session_.present_marks(), changed);
+    writing_ = false;
+    written_[static_cast<size_t>(item)] = value;
+    dialog_->mark_done(item, true);
     // The review list keeps the keyboard: the next item is a key away.
     put_cursor_at_value(editor_, line);
+}
+
+void ReviewPanel::recheck_done() {
+    if (!dialog_)
+        return;
+    const std::string content = editor_content_bytes(editor_);
+    const LineSource lines(content);
+    for (int item = 0; item < dialog_->item_count(); ++item) {
+        if (written_[static_cast<size_t>(item)].empty())
+            continue;
+        const long line = find_reviewed_entry(content, dialog_->review_line(item));
+        const bool holds =
+            line != 0 && value_of(lines.line(line - 1)) == written_[static_cast<size_t>(item)];
+        dialog_->mark_done(item, holds);
+    }
+}
+
+void ReviewPanel::search(const QString& word) {
+    if (!previous_ || word.isEmpty())
+        return;
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const OldEntry* entry :
+         previous_->entries_containing(encode_gbk(word.toStdU16String()), search_results_shown))
+        found.emplace_back(std::string(entry->english), std::string(entry->translation));
+    dialog_->show_search_results(found);
 }

@@ -1,12 +1,19 @@
 #pragma once
-// The lines 沿用旧译 left to review, beside the window: a double-click shows an
-// entry's line, 采用建议 writes the suggestion into its translation line as one
-// step. Entries are found again by section and source line in the content as it is
-// then, so lines typed above them do not misdirect them.
+// The lines 沿用旧译 left to review, beside the window: Enter or a double-click
+// shows an entry's line; 采用建议 and 保留旧译 write into its translation line as one
+// step and mark the row done (a Ctrl+Z that takes the value back unmarks it).
+// Entries are found again by section and source line in the content as it is then,
+// so lines typed above them do not misdirect them. The previous release stays read
+// for 查找旧译 and 重新对比 until the next 沿用旧译.
 
+#include "previous_release.h"
 #include "reuse_pass.h"
 
 #include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 class ContentSession;
 class Prompts;
@@ -17,19 +24,30 @@ class ReviewDialog;
 class ReviewPanel : public QObject {
     Q_OBJECT
 public:
-    ReviewPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts, ContentSession& session);
+    // `compare_again` runs 沿用旧译 again with previous_release().
+    ReviewPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts, ContentSession& session,
+                std::function<void()> compare_again);
     // Created at the first 沿用旧译…; nullptr before.
     ReviewDialog* dialog() const { return dialog_; }
-    void show_report(const ReuseReport& report);
+    void show_report(const ReuseReport& report, std::shared_ptr<const PreviousRelease> previous);
+    const std::shared_ptr<const PreviousRelease>& previous_release() const { return previous_; }
 
 private:
-    // The reviewed entry's translation line keeps its key part and takes the
-    // suggestion; refused when the content holds the entry no more.
-    void take_suggestion(const ReviewLine& review);
+    void create_dialog();
+    // The reviewed entry's translation line keeps its key part and takes the value
+    // (GBK); refused when the content holds the entry no more.
+    void write_value(int item, const std::string& value);
+    // After Ctrl+Z or Ctrl+Shift+Z: a row is done while its line holds what was written.
+    void recheck_done();
+    void search(const QString& word);
 
     QWidget& window_;
     QPlainTextEdit& editor_;
     Prompts& prompts_;
     ContentSession& session_;
+    std::function<void()> compare_again_;
     ReviewDialog* dialog_ = nullptr;
+    std::shared_ptr<const PreviousRelease> previous_;
+    std::vector<std::string> written_; // per item: the value last written
+    bool writing_ = false;             // the content changes by the panel's own hand
 };

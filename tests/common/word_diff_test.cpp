@@ -27,8 +27,7 @@ TEST(WordDiff, shows_the_fewest_words_removed_and_added) {
               "=About |+Embarcadero |=Dev-C++|");
     EXPECT_EQ(shown(word_diff("Delete the selected photo?", "Delete the selected photos?")),
               "=Delete |=the |=selected |-photo?|+photos?|");
-    EXPECT_EQ(shown(word_diff("Export as PNG...", "Export as PNG...")),
-              "=Export |=as |=PNG...|");
+    EXPECT_EQ(shown(word_diff("Export as PNG...", "Export as PNG...")), "=Export |=as |=PNG...|");
     EXPECT_EQ(shown(word_diff("", "New")), "+New|");
     EXPECT_EQ(shown(word_diff("Old", "")), "-Old|");
     // A word keeps the spaces after it; they do not make it another word.

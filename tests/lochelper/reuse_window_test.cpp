@@ -15,12 +15,16 @@
 #include "scratch_directory.h"
 #include "scripted_prompts.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTreeWidget>
 
 namespace {
 
@@ -77,20 +81,84 @@ TEST_F(ReuseWindowTest, review_window_lists_the_lines_and_takes_a_suggestion_as_
     ReviewDialog* review = window->review_dialog();
     ASSERT_NE(review, nullptr);
     EXPECT_TRUE(review->isVisible());
-    QListWidget* list = review->review_list();
-    ASSERT_EQ(list->count(), 2);
-    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("第 8 行  原文已改: ")));
-    EXPECT_TRUE(list->item(1)->text().startsWith(QStringLiteral("第 11 行  新增: ")));
+    QTreeWidget* list = review->review_list();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const QStringList columns = {QStringLiteral("8"),
+                                 QStringLiteral("IDS_HELP"),
+                                 QStringLiteral("原文已改"),
+                                 QStringLiteral("PhotoBox 5 &Help"),
+                                 QStringLiteral("PhotoBox 5 帮助(&H)"),
+                                 QStringLiteral("93%")};
+    for (int column = 0; column < columns.size(); ++column)
+        EXPECT_EQ(list->topLevelItem(0)->text(column), columns[column]) << column;
+    EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("新增"));
+    // What changed in the English, word by word: "4" struck, "5" added.
+    EXPECT_TRUE(review->detail()->text().contains(QStringLiteral("<s style=\"color:#c00\">4 </s>")))
+        << review->detail()->text().toStdString();
+    EXPECT_TRUE(review->detail()->text().contains(QStringLiteral("color:#080\">5 </span>")));
 
     const std::string carried = content();
-    list->setCurrentRow(0);
+    review->set_current_item(0);
     QTest::mouseClick(review->take_button(), Qt::LeftButton);
     EXPECT_NE(utf8_from_gbk(content()).find("&Help\r\nIDS_HELP=PhotoBox 5 帮助(&H)\r\n"),
               std::string::npos);
     EXPECT_EQ(cursor_line(*window->editor()), 8);
     EXPECT_EQ(editor_place(*window->editor()).column, 9); // after "IDS_HELP="
+    EXPECT_TRUE(review->is_done(0));
+    EXPECT_FALSE(review->out_of_date()) << "its own writing does not date the list";
+    review->hide_done_box()->setChecked(true);
+    EXPECT_TRUE(list->topLevelItem(0)->isHidden());
     undo();
     EXPECT_EQ(content(), carried);
+    EXPECT_FALSE(review->is_done(0)) << "Ctrl+Z took the value back";
+    EXPECT_FALSE(list->topLevelItem(0)->isHidden());
+    QKeyEvent redo(QEvent::KeyPress, Qt::Key_Y, Qt::ControlModifier);
+    QApplication::sendEvent(window->editor(), &redo);
+    EXPECT_TRUE(review->is_done(0));
+}
+
+// A changed English whose wording alone changed keeps its old translation as it
+// stands; Enter on a row goes to its line.
+TEST_F(ReuseWindowTest, the_old_translation_is_kept_as_it_stands_and_enter_goes_to_the_line) {
+    replace_editor_content(*window->editor(), new_layout);
+    reuse_from_menu();
+    ReviewDialog* review = window->review_dialog();
+    ASSERT_NE(review, nullptr);
+    review->set_current_item(0);
+    EXPECT_TRUE(review->keep_button()->isEnabled());
+    QTest::mouseClick(review->keep_button(), Qt::LeftButton);
+    EXPECT_NE(utf8_from_gbk(content()).find("IDS_HELP=PhotoBox 4 帮助(&H)\r\n"), std::string::npos);
+    review->set_current_item(1);
+    EXPECT_FALSE(review->keep_button()->isEnabled()) << "a new line has no old translation";
+    window->editor()->moveCursor(QTextCursor::Start);
+    review->review_list()->setFocus();
+    QTest::keyClick(review->review_list(), Qt::Key_Return);
+    EXPECT_EQ(cursor_line(*window->editor()), 11);
+}
+
+// Typing dates the list; 重新对比 runs the comparison again with the same old files,
+// asking for none; 查找旧译 lists the old pair's lines holding a word.
+TEST_F(ReuseWindowTest, the_list_says_when_it_is_out_of_date_and_compares_again) {
+    replace_editor_content(*window->editor(), new_layout);
+    reuse_from_menu();
+    ReviewDialog* review = window->review_dialog();
+    ASSERT_NE(review, nullptr);
+    const size_t asked = prompts.shown.size();
+    // The translator types the new line's translation.
+    put_cursor_in_line(*window->editor(), 11, 13);
+    window->editor()->insertPlainText(QStringLiteral("同步"));
+    EXPECT_TRUE(review->out_of_date());
+    QTest::mouseClick(review->findChild<QPushButton*>(QStringLiteral("重新对比")), Qt::LeftButton);
+    EXPECT_EQ(prompts.shown.size(), asked);
+    EXPECT_FALSE(review->out_of_date());
+    ASSERT_EQ(review->item_count(), 1) << "the typed line is the translator's";
+    EXPECT_EQ(review->review_line(0).line, 8);
+
+    review->search_field()->setText(QStringLiteral("help"));
+    QTest::keyClick(review->search_field(), Qt::Key_Return);
+    ASSERT_EQ(review->search_result_list()->count(), 1);
+    EXPECT_EQ(review->search_result_list()->item(0)->text(),
+              QStringLiteral("PhotoBox 4 &Help  →  PhotoBox 4 帮助(&H)"));
 }
 
 // 采用建议 finds its entry in the content as it is now: a group typed above moves
@@ -100,7 +168,7 @@ TEST_F(ReuseWindowTest, a_suggestion_goes_to_its_entry_or_nowhere) {
     reuse_from_menu();
     ReviewDialog* review = window->review_dialog();
     ASSERT_NE(review, nullptr);
-    review->review_list()->setCurrentRow(0);
+    review->set_current_item(0);
 
     replace_editor_content(*window->editor(), "IDS_NEW=New\r\nIDS_NEW=New\r\n\r\n" + content());
     QTest::mouseClick(review->take_button(), Qt::LeftButton);
