@@ -122,7 +122,6 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
     results_->hide();
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(hide_done_);
     buttons->addStretch();
     buttons->addWidget(compare);
     buttons->addWidget(keep_);
@@ -134,7 +133,10 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(detail_);
     layout->addWidget(suggestions_);
     layout->addLayout(buttons);
-    layout->addWidget(search_);
+    auto* search_row = new QHBoxLayout;
+    search_row->addWidget(search_, 1);
+    search_row->addWidget(hide_done_);
+    layout->addLayout(search_row);
     layout->addWidget(results_);
     // From the list, Tab reaches 采用建议 first: the next item is a key away.
     setTabOrder(list_, take_);

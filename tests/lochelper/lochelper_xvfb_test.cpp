@@ -34,6 +34,7 @@ protected:
     void SetUp() override {
         if (!XvfbSession::available())
             GTEST_SKIP() << "Xvfb, openbox or xdotool is not installed";
+        session.set_screen(screen());
         ASSERT_TRUE(session.start()) << "no virtual X server with a window manager could start";
         directory = fs::temp_directory_path() / ("lochelper-xvfb-" + std::to_string(::getpid()));
         fs::remove_all(directory);
@@ -51,6 +52,7 @@ protected:
             fs::remove_all(directory);
     }
 
+    virtual std::string screen() { return "1024x768x24"; }
     // Arguments other than one file must change nothing.
     virtual std::vector<std::string> program_arguments() {
         return {LOCHELPER_PROGRAM, "--some", "argument.lng"};
@@ -463,4 +465,58 @@ TEST_F(LochelperWithOneLongLine, an_idle_window_on_a_file_without_line_breaks_us
     std::this_thread::sleep_for(seconds(3));
     const long used = cpu_ticks(program) - before;
     EXPECT_LT(used, ::sysconf(_SC_CLK_TCK) / 2) << "ticks in 3 s idle: " << used;
+}
+
+namespace {
+
+class SmallScreenWindow : public LochelperWindow {
+protected:
+    std::string screen() override { return "1024x700x24"; }
+};
+
+} // namespace
+
+// On a 1024x700 screen the review, check and hints windows all stay on the screen,
+// clear of the main window and of each other.
+TEST_F(SmallScreenWindow, the_small_windows_stay_on_the_screen_and_clear_of_each_other) {
+    const std::string layout = (directory / "work.txt").string();
+    ASSERT_TRUE(write_file(layout, "A=&File\r\nA=&File\r\n\r\nB=&New\r\nB=&New\r\n\r\n"));
+    ASSERT_TRUE(write_file((directory / "old.lng").string(), "A=&File\r\nB=New &Window\r\n"));
+    ASSERT_TRUE(write_file((directory / "old_chs.lng").string(),
+                           "A=\xCE\xC4\xBC\xFE(&F)\r\nB=\xD0\xC2\xB4\xB0\xBF\xDA(&W)\r\n"));
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
+    choose_path(layout);
+    expect_main_window_active();
+    key("ctrl+r");
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    choose_path((directory / "old.lng").string());
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    choose_path((directory / "old_chs.lng").string());
+    const unsigned long review = session.find_window("沿用旧译：需核对的行");
+    ASSERT_NE(review, 0ul) << "no review window";
+    session.xdotool("windowactivate --sync " + std::to_string(window));
+    key("F7");
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    key("Escape"); // no source: the translation alone
+    const unsigned long check = session.find_window("检查结果");
+    ASSERT_NE(check, 0ul) << "no check window";
+    session.xdotool("windowactivate --sync " + std::to_string(window));
+    key("ctrl+g");
+    const unsigned long hints = session.find_window("词典提示");
+    ASSERT_NE(hints, 0ul) << "no hints window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    const Rectangle screen{0, 0, 1024, 700};
+    const std::vector<std::pair<const char*, unsigned long>> windows = {
+        {"main", window}, {"review", review}, {"check", check}, {"hints", hints}};
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const Rectangle r = rectangle_of(session, windows[i].second);
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.left + r.width <= screen.width &&
+                    r.top + r.height <= screen.height)
+            << windows[i].first << " at " << r.left << "," << r.top << " " << r.width << "x"
+            << r.height;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(r.overlaps(rectangle_of(session, windows[j].second)))
+                << windows[i].first << " covers " << windows[j].first;
+    }
 }

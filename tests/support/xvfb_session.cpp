@@ -44,8 +44,8 @@ bool XvfbSession::start_server() {
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0)
         return false;
-    server_ = spawn({"Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0",
-                     "1024x768x24", "-nolisten", "tcp", "-noreset"},
+    server_ = spawn({"Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0", screen_,
+                     "-nolisten", "tcp", "-noreset"},
                     {});
     ::close(pipe_ends[1]);
     std::string number;

@@ -18,6 +18,8 @@ public:
 
     // Whether Xvfb, openbox and xdotool are installed.
     static bool available();
+    // The screen the next start() makes, as Xvfb spells it; 1024x768x24 unless set.
+    void set_screen(std::string screen) { screen_ = std::move(screen); }
     // Starts Xvfb on a free display number and openbox on it, and waits until the
     // window manager runs; false when either could not start.
     bool start();
@@ -55,6 +57,7 @@ private:
     bool start_window_manager();
     bool window_manager_running();
     std::string display_;
+    std::string screen_ = "1024x768x24";
     pid_t server_ = -1;
     pid_t window_manager_ = -1;
 };
