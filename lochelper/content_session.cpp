@@ -111,6 +111,14 @@ void ContentSession::undo() {
     show_step(history_.undo(editor_content_bytes(editor_), present_marks()));
 }
 
+bool ContentSession::can_undo() const {
+    return editor_.document()->isUndoAvailable() || history_.can_undo();
+}
+
+bool ContentSession::can_redo() const {
+    return editor_.document()->isRedoAvailable() || history_.can_redo();
+}
+
 void ContentSession::redo() {
     if (editor_.document()->isRedoAvailable()) {
         editor_.redo();

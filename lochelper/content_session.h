@@ -45,6 +45,9 @@ public:
     // before the last command (in the help view, that content, writable again).
     void undo();
     void redo();
+    // Whether undo() or redo() has a step to take.
+    bool can_undo() const;
+    bool can_redo() const;
 
 signals:
     // Ctrl+Z or Ctrl+Shift+Z brought a whole content back.

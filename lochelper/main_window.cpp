@@ -519,6 +519,7 @@ std::optional<std::string> MainWindow::content_for_pass(const PassInfo& info) {
 void MainWindow::show_editor_menu(const QPoint& position) {
     QMenu* menu = editor_->createStandardContextMenu(position);
     menu->setObjectName(QStringLiteral("编辑框菜单"));
+    follow_session_history(*menu);
     menu->addSeparator();
     // Above the commands, so the keys that reach them from the menu's end stay as they were.
     const QString selected = editor_->textCursor().selectedText().trimmed();
@@ -554,6 +555,21 @@ void MainWindow::show_editor_menu(const QPoint& position) {
         progress_key);
     menu->exec(editor_->viewport()->mapToGlobal(position));
     delete menu;
+}
+
+// The menu's own 撤消 and 重做 know only typing; they take the same steps as
+// Ctrl+Z and Ctrl+Shift+Z, whole contents included.
+void MainWindow::follow_session_history(QMenu& menu) {
+    for (QAction* action : menu.actions()) {
+        const bool undo = action->objectName() == QStringLiteral("edit-undo");
+        if (!undo && action->objectName() != QStringLiteral("edit-redo"))
+            continue;
+        action->disconnect();
+        action->setEnabled(undo ? session_->can_undo() : session_->can_redo());
+        connect(action, &QAction::triggered, this, [this, undo] {
+            run_guarded([this, undo] { undo ? session_->undo() : session_->redo(); });
+        });
+    }
 }
 
 void MainWindow::check_editor_content() {

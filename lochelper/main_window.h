@@ -112,6 +112,7 @@ private:
     // bare LF line ends is offered its conversion as a step of its own.
     void open_bytes(std::string bytes, ContentMarks before);
     void show_editor_menu(const QPoint& position);
+    void follow_session_history(QMenu& menu);
     using Command = std::function<void()>;
     QPushButton* add_button(const QString& name, int top, const Command& command,
                             const QString& tip, const QKeySequence& shortcut = {});

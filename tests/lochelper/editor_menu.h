@@ -1,6 +1,6 @@
 #pragma once
 // Opens the editor's context menu as a right-click does and picks the action of that
-// object name, checking its text.
+// object name, checking its text unless none is given.
 
 #include "main_window.h"
 
@@ -19,7 +19,9 @@ inline void pick_from_editor_menu(MainWindow& window, const QString& name, const
         ASSERT_NE(menu, nullptr);
         auto* action = menu->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name.toStdString();
-        EXPECT_EQ(action->text(), text);
+        if (!text.isNull()) {
+            EXPECT_EQ(action->text(), text);
+        }
         picked = true;
         menu->close();
         action->trigger();

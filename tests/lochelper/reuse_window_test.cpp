@@ -418,3 +418,14 @@ TEST_F(ReuseWindowTest, the_layout_shows_source_lines_grey_and_english_translati
                       Qt::LeftButton);
     EXPECT_FALSE(window->highlighter()->layout());
 }
+
+// The context menu's 撤消 takes the same steps as Ctrl+Z: after a command, the
+// content before it.
+TEST_F(ReuseWindowTest, undo_in_the_context_menu_follows_the_whole_content_steps) {
+    replace_editor_content(*window->editor(), new_layout);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("快捷键处理")),
+                      Qt::LeftButton);
+    ASSERT_NE(content(), new_layout);
+    pick_from_editor_menu(*window, QStringLiteral("edit-undo"), QString());
+    EXPECT_EQ(content(), new_layout);
+}
