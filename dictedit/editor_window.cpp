@@ -155,8 +155,8 @@ EditorWindow::EditorWindow(Prompts& prompts, FileLocations locations, QWidget* p
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
-    view_->setModel(grid_);
     view_->setItemDelegateForColumn(RecordGrid::number_column, new NumberCellDelegate(view_));
+    view_->setModel(grid_);
 
     // The layout stays fixed, so exchange lives in the grid's context menu and in
     // files dropped on it.

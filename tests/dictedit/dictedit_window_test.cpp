@@ -130,6 +130,28 @@ TEST_F(GridLoadingTest, three_records_are_numbered_in_table_order) {
     EXPECT_EQ(column_widths(window), (std::vector<int>{30, 200, 200}));
 }
 
+// Scrolled to the last record, the header row still stands at the top of the grid,
+// where row 0 stood, with the grid's column widths.
+TEST_F(GridLoadingTest, the_header_row_stays_in_sight_while_the_records_scroll) {
+    Entries records;
+    for (int i = 0; i < 200; ++i)
+        records.push_back({"term " + std::to_string(i), gbk("术语")});
+    write_dictionary(dictionary_path(), records);
+    EditorWindow window(prompts, program_directory());
+    window.show();
+    QTableView* grid = view(window);
+    auto* header = grid->findChild<QTableView*>(QStringLiteral("标题行"));
+    ASSERT_NE(header, nullptr);
+    grid->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(header->model()->index(0, 1).data().toString(), QStringLiteral("英文"));
+    EXPECT_EQ(header->columnWidth(1), 200);
+    EXPECT_EQ(header->geometry().bottom() + 1, grid->viewport()->geometry().top());
+    EXPECT_TRUE(grid->isRowHidden(0)) << "row 0 is shown once, above";
+    EXPECT_EQ(grid->rowAt(grid->viewport()->height() - 1), 200) << "the last record in sight";
+}
+
 TEST_F(GridLoadingTest, empty_chinese_shows_empty_cell) {
     write_dictionary(dictionary_path(), {{"Open", ""}});
     EditorWindow window(prompts, program_directory());
