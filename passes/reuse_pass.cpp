@@ -262,11 +262,19 @@ const char* review_kind_chinese(ReviewLine::Kind kind) {
 }
 
 std::string reuse_summary(const ReuseReport& report) {
+    // The kinds the review list shows, counted under the same words.
+    const auto listed = [&](ReviewLine::Kind kind) {
+        return std::count_if(report.lines.begin(), report.lines.end(),
+                             [&](const ReviewLine& line) { return line.kind == kind; });
+    };
+    const long placeholders = listed(ReviewLine::Kind::placeholders);
     return "沿用 " + with_thousands(report.by_key + report.by_english) + " 行（按键 " +
            with_thousands(report.by_key) + "，按原文 " + with_thousands(report.by_english) +
            "）；原文改变 " + with_thousands(report.changed) + " 行，新增 " +
-           with_thousands(report.added) + " 行，需核对 " + with_thousands(report.to_review) +
-           " 行" +
+           with_thousands(report.added) + " 行，译法不一 " +
+           with_thousands(report.to_review - placeholders) + " 行" +
+           (placeholders == 0 ? std::string()
+                              : "，占位符不同 " + with_thousands(placeholders) + " 行") +
            (report.kept_as_changed == 0
                 ? std::string()
                 : "；译者改过的 " + with_thousands(report.kept_as_changed) + " 行保持不变");

@@ -372,7 +372,7 @@ TEST(ReusePass, summary_counts_with_thousands_separators) {
     report.added = 20;
     report.to_review = 3;
     EXPECT_EQ(reuse_summary(report),
-              "沿用 1,071 行（按键 1,040，按原文 31）；原文改变 20 行，新增 20 行，需核对 3 行");
+              "沿用 1,071 行（按键 1,040，按原文 31）；原文改变 20 行，新增 20 行，译法不一 3 行");
 }
 
 TEST(GlossaryHints, whole_words_and_phrases_longest_first_markers_and_case_ignored) {
