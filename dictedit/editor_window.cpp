@@ -390,9 +390,16 @@ bool EditorWindow::merge_changes_on_disk(Content content,
     const std::string path = dictionary_path();
     if (unread_ || !snapshot_.changed_since(path))
         return true;
-    switch (prompts_.ask_save_discard_cancel(this, QStringLiteral("词典在打开后已被其他程序修改。"),
-                                             QStringLiteral("合并后保存"), QStringLiteral("覆盖"),
-                                             true)) {
+    std::vector<DictionaryEntry> now;
+    if (file_exists(path) && !load_dictionary(path, now, &error))
+        return false;
+    const FileChanges changes = changes_since(snapshot_, now);
+    switch (prompts_.ask_save_discard_cancel(
+        this,
+        QStringLiteral("词典在打开后已被其他程序修改：多了 %1 条记录，少了 %2 条记录。")
+            .arg(changes.appeared)
+            .arg(changes.disappeared),
+        QStringLiteral("合并后保存"), QStringLiteral("覆盖"), true)) {
     case SaveChoice::cancel:
         return false;
     case SaveChoice::discard:
@@ -400,9 +407,6 @@ bool EditorWindow::merge_changes_on_disk(Content content,
     case SaveChoice::save:
         break;
     }
-    std::vector<DictionaryEntry> now;
-    if (file_exists(path) && !load_dictionary(path, now, &error))
-        return false;
     std::vector<DictionaryEntry> mine;
     if (content == Content::grid) {
         mine.reserve(static_cast<size_t>(grid_->row_count()));

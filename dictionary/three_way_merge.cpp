@@ -145,3 +145,30 @@ merge_changes(const DictionarySnapshot& snapshot, const std::vector<DictionaryEn
     }
     return file.result();
 }
+
+FileChanges changes_since(const DictionarySnapshot& loaded,
+                          const std::vector<DictionaryEntry>& now) {
+    std::vector<uint64_t> present;
+    present.reserve(now.size());
+    for (const DictionaryEntry& entry : now)
+        present.push_back(record_hash(entry.english, entry.chinese));
+    std::sort(present.begin(), present.end());
+    // Both sorted by the record's hash: one walk pairs equal records off.
+    FileChanges changes;
+    auto before = loaded.loaded().begin();
+    auto after = present.begin();
+    while (before != loaded.loaded().end() || after != present.end()) {
+        if (after == present.end() ||
+            (before != loaded.loaded().end() && before->record < *after)) {
+            ++changes.disappeared;
+            ++before;
+        } else if (before == loaded.loaded().end() || *after < before->record) {
+            ++changes.appeared;
+            ++after;
+        } else {
+            ++before;
+            ++after;
+        }
+    }
+    return changes;
+}

@@ -23,6 +23,16 @@ struct SaveConflict {
     std::optional<DictionaryEntry> theirs; // as the file has it now; none when deleted
 };
 
+// What another program did to the file since loading, by records: how many are there
+// now that were not loaded, and how many loaded are there no more (a 中文 changed
+// counts once in each).
+struct FileChanges {
+    long appeared = 0;
+    long disappeared = 0;
+};
+FileChanges changes_since(const DictionarySnapshot& loaded,
+                          const std::vector<DictionaryEntry>& now);
+
 // The records to save, in the order of `now` with the editor's additions (and kept
 // changes of records deleted there) after them. `keep_mine` is asked for each
 // conflict, in the editor's order, and says whether the editor's record wins.

@@ -631,7 +631,8 @@ TEST_P(ChangedOnDisk, save_asks_and_merges_overwrites_or_keeps_the_file) {
     prompts.choose_next(GetParam().answer);
     button(window, "保存")->click();
     ASSERT_EQ(prompts.questions(),
-              std::vector<QString>{QStringLiteral("词典在打开后已被其他程序修改。")});
+              std::vector<QString>{
+                  QStringLiteral("词典在打开后已被其他程序修改：多了 1 条记录，少了 0 条记录。")});
     EXPECT_EQ(prompts.shown.back().answers,
               (QStringList{QStringLiteral("合并后保存"), QStringLiteral("覆盖"),
                            QStringLiteral("取消")}));

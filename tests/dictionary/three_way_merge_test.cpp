@@ -126,3 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "c=3 ",
                   0}),
     case_name);
+
+// What the question before a merge says the other program did: records there now
+// that were not loaded, and loaded ones gone; a changed 中文 counts in both.
+TEST(FileChangesSinceLoading, counts_records_appeared_and_disappeared) {
+    const DictionarySnapshot loaded = snapshot_of({{"a", "1"}, {"b", "2"}, {"c", "3"}, {"c", "3"}});
+    const FileChanges changes =
+        changes_since(loaded, {{"a", "1"}, {"b", "9"}, {"c", "3"}, {"d", "4"}});
+    EXPECT_EQ(changes.appeared, 2);    // b=9, d
+    EXPECT_EQ(changes.disappeared, 2); // b=2, the second c
+    const FileChanges none =
+        changes_since(loaded, {{"c", "3"}, {"a", "1"}, {"c", "3"}, {"b", "2"}});
+    EXPECT_EQ(none.appeared + none.disappeared, 0);
+}
