@@ -68,6 +68,29 @@ protected:
             << "no dialog came up";
     }
     void key(const std::string& keys) { session.xdotool("key --clearmodifiers " + keys); }
+    // Opens the layout, with an old pair of two entries beside it, File and New Window.
+    void open_beside_an_old_pair(const std::string& layout_bytes) {
+        const std::string layout = (directory / "work.txt").string();
+        ASSERT_TRUE(write_file(layout, layout_bytes));
+        ASSERT_TRUE(write_file((directory / "old.lng").string(), "A=&File\r\nB=New &Window\r\n"));
+        // 文件(&F) and 新窗口(&W) in GBK.
+        ASSERT_TRUE(write_file((directory / "old_chs.lng").string(),
+                               "A=\xCE\xC4\xBC\xFE(&F)\r\nB=\xD0\xC2\xB4\xB0\xBF\xDA(&W)\r\n"));
+        ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
+        choose_path(layout);
+        expect_main_window_active();
+    }
+    // The same, then 沿用旧译 (Ctrl+R) from that pair; `review` is the review window.
+    void open_and_reuse(const std::string& layout_bytes, unsigned long& review) {
+        ASSERT_NO_FATAL_FAILURE(open_beside_an_old_pair(layout_bytes));
+        key("ctrl+r");
+        ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+        choose_path((directory / "old.lng").string());
+        ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+        choose_path((directory / "old_chs.lng").string());
+        review = session.find_window("沿用旧译：需核对的行");
+        ASSERT_NE(review, 0ul) << "no review window";
+    }
     // Types a full path into the focused file dialog's name field and confirms it.
     void choose_path(const std::string& path) {
         session.xdotool("type --delay 20 '" + path + "'");
@@ -189,15 +212,8 @@ Rectangle rectangle_of(XvfbSession& session, unsigned long window) {
 } // namespace
 
 TEST_F(LochelperWindow, reuse_from_the_context_menu_carries_the_old_translation_over) {
-    const std::string layout = (directory / "work.txt").string();
-    ASSERT_TRUE(write_file(layout, "A=&File\r\nA=&File\r\n\r\nB=&New\r\nB=&New\r\n\r\n"));
-    ASSERT_TRUE(write_file((directory / "old.lng").string(), "A=&File\r\nB=New &Window\r\n"));
-    // 文件(&F) and 新窗口(&W) in GBK.
-    ASSERT_TRUE(write_file((directory / "old_chs.lng").string(),
-                           "A=\xCE\xC4\xBC\xFE(&F)\r\nB=\xD0\xC2\xB4\xB0\xBF\xDA(&W)\r\n"));
-    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
-    choose_path(layout);
-    expect_main_window_active();
+    ASSERT_NO_FATAL_FAILURE(
+        open_beside_an_old_pair("A=&File\r\nA=&File\r\n\r\nB=&New\r\nB=&New\r\n\r\n"));
 
     // The context menu's last entries: 检查…, 沿用旧译…, 同文填充, 整理快捷键,
     // 下一个未翻译的行, 统计….
@@ -237,21 +253,9 @@ TEST_F(LochelperWindow, reuse_from_the_context_menu_carries_the_old_translation_
 // 采用建议 after 转成单行: the entry is gone from the content, so nothing is written
 // (the remembered line 2 is now another key's line) and a message says why.
 TEST_F(LochelperWindow, a_suggestion_after_single_lines_is_refused_and_writes_nothing) {
-    const std::string layout = (directory / "work.txt").string();
-    ASSERT_TRUE(write_file(layout, "B=&New\r\nB=&New\r\n\r\nA=&File\r\nA=&File\r\n\r\n"));
-    ASSERT_TRUE(write_file((directory / "old.lng").string(), "A=&File\r\nB=New &Window\r\n"));
-    ASSERT_TRUE(write_file((directory / "old_chs.lng").string(),
-                           "A=\xCE\xC4\xBC\xFE(&F)\r\nB=\xD0\xC2\xB4\xB0\xBF\xDA(&W)\r\n"));
-    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
-    choose_path(layout);
-    expect_main_window_active();
-    key("ctrl+r");
-    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
-    choose_path((directory / "old.lng").string());
-    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
-    choose_path((directory / "old_chs.lng").string());
-    const unsigned long review = session.find_window("沿用旧译：需核对的行");
-    ASSERT_NE(review, 0ul) << "no review window";
+    unsigned long review = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        open_and_reuse("B=&New\r\nB=&New\r\n\r\nA=&File\r\nA=&File\r\n\r\n", review));
 
     session.xdotool("windowactivate --sync " + std::to_string(window));
     click(single_button);
@@ -479,21 +483,9 @@ protected:
 // On a 1024x700 screen the review, check and hints windows all stay on the screen,
 // clear of the main window and of each other.
 TEST_F(SmallScreenWindow, the_small_windows_stay_on_the_screen_and_clear_of_each_other) {
-    const std::string layout = (directory / "work.txt").string();
-    ASSERT_TRUE(write_file(layout, "A=&File\r\nA=&File\r\n\r\nB=&New\r\nB=&New\r\n\r\n"));
-    ASSERT_TRUE(write_file((directory / "old.lng").string(), "A=&File\r\nB=New &Window\r\n"));
-    ASSERT_TRUE(write_file((directory / "old_chs.lng").string(),
-                           "A=\xCE\xC4\xBC\xFE(&F)\r\nB=\xD0\xC2\xB4\xB0\xBF\xDA(&W)\r\n"));
-    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
-    choose_path(layout);
-    expect_main_window_active();
-    key("ctrl+r");
-    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
-    choose_path((directory / "old.lng").string());
-    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
-    choose_path((directory / "old_chs.lng").string());
-    const unsigned long review = session.find_window("沿用旧译：需核对的行");
-    ASSERT_NE(review, 0ul) << "no review window";
+    unsigned long review = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        open_and_reuse("A=&File\r\nA=&File\r\n\r\nB=&New\r\nB=&New\r\n\r\n", review));
     session.xdotool("windowactivate --sync " + std::to_string(window));
     key("F7");
     ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
