@@ -7,6 +7,8 @@
 #include "harvest_command.h"
 #include "import_command.h"
 #include "pass_registry.h"
+#include "team_backend.h"
+#include "team_command.h"
 
 #include <algorithm>
 
@@ -103,6 +105,11 @@ std::string command_error(const CommandLine& command_line) {
     if (command == "harvest" && is_standard_stream(command_line.operands[0]) &&
         is_standard_stream(command_line.operands[1]))
         return "harvest reads only one of SOURCE and TRANSLATED from standard input";
+    if (command == "team-init" && files != 0)
+        return "team-init takes no FILE";
+    if (command == "team-init" &&
+        (!command_line.dictionary || !names_a_server(*command_line.dictionary)))
+        return "team-init needs --dict postgresql://...";
     if (command == "check" && files != 1)
         return "check needs exactly one FILE";
     if (command == "check" && is_standard_stream(command_line.operands[0]) && command_line.source &&
@@ -201,10 +208,9 @@ bool split_arguments(const std::vector<std::string>& arguments,
 
 const std::vector<CommandWord>& command_words() {
     static const std::vector<CommandWord> words = {
-        {"import", run_import_command},
-        {"export", run_export_command},
-        {"harvest", run_harvest_command},
-        {"check", run_check_command},
+        {"import", run_import_command},       {"export", run_export_command},
+        {"harvest", run_harvest_command},     {"check", run_check_command},
+        {"team-init", run_team_init_command},
     };
     return words;
 }

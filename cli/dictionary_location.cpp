@@ -22,3 +22,18 @@ std::string missing_dictionary_text(const std::string& path) {
            "  from a glossary (TSV, CSV, PO, MO, TBX): lochelper-cli import FILE...\n"
            "  from a translated language file:        lochelper-cli harvest SOURCE TRANSLATED\n";
 }
+
+const TeamBackend* server_backend(Failure& failure) {
+    const TeamBackend* backend = team_backend();
+    if (!backend)
+        fail(&failure, "团队词典", std::string("只有 ") + team_program + " 能用团队词典");
+    return backend;
+}
+
+bool update_named_dictionary(const std::string& name, const RecordGatherer& gather,
+                             MergeSummary& summary, Failure& failure) {
+    if (!names_a_server(name))
+        return update_dictionary(name, gather, summary, failure);
+    const TeamBackend* backend = server_backend(failure);
+    return backend && backend->update(name, gather, summary, failure);
+}

@@ -2,6 +2,9 @@
 // Which dictionary a command uses, and what the user reads when it is missing.
 
 #include "command_line.h"
+#include "dictionary_lookup.h"
+#include "dictionary_update.h"
+#include "team_backend.h"
 
 #include <string>
 
@@ -14,3 +17,11 @@ std::string dictionary_path_of(const CommandLine& command_line);
 // is expected and how to make one; each line starts with "lochelper-cli: " or is
 // indented, and ends in a line break.
 std::string missing_dictionary_text(const std::string& path);
+
+// This program's way to a team's dictionary; null, with the reason, without one.
+const TeamBackend* server_backend(Failure& failure);
+
+// Adds records to the dictionary a --dict names: a file, or a team's dictionary on a
+// server (team_backend.h).
+bool update_named_dictionary(const std::string& name, const RecordGatherer& gather,
+                             MergeSummary& summary, Failure& failure);

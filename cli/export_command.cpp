@@ -15,12 +15,21 @@ int run_export_command(const CommandLine& command_line) {
         return report_usage_error(file + ": cannot export to this format; export writes " +
                                   known_extensions(true));
     const std::string path = dictionary_path_of(command_line);
+    Failure error;
+    ExportSummary summary;
+    if (names_a_server(path)) {
+        const TeamBackend* backend = server_backend(error);
+        std::vector<DictionaryEntry> records;
+        if (!backend || !backend->read(path, records, error) ||
+            !export_records(records, file, summary, error))
+            return report_failure(error);
+        std::cerr << "lochelper-cli: export: " << summary.written << " written\n";
+        return 0;
+    }
     if (!file_exists(path) && !is_directory(path)) {
         std::cerr << missing_dictionary_text(path);
         return exit_failure;
     }
-    Failure error;
-    ExportSummary summary;
     if (!export_dictionary(path, file, summary, error))
         return report_failure(error);
     std::cerr << "lochelper-cli: export: " << summary.written << " written";

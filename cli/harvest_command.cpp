@@ -20,7 +20,7 @@ int run_harvest_command(const CommandLine& command_line) {
 
     MergeSummary summary;
     HarvestSummary pairs;
-    const bool updated = update_dictionary(
+    const bool updated = update_named_dictionary(
         dictionary_path_of(command_line),
         [&](RecordMerge& merge, Failure&) {
             harvest_pair(source, translated, merge, pairs);

@@ -16,7 +16,7 @@ int run_import_command(const CommandLine& command_line) {
     const std::string path = dictionary_path_of(command_line);
     MergeSummary summary;
     Failure error;
-    const bool updated = update_dictionary(
+    const bool updated = update_named_dictionary(
         path,
         [&](RecordMerge& merge, Failure& reason) {
             for (const std::string& file : command_line.operands)

@@ -1,14 +1,38 @@
 // lochelper-cli: the helper's line passes on files, for batch work and scripts, the
 // dictionary commands import, export and harvest, and the check of a translation.
 // Exit status: 0 success, 1 a file or the dictionary could not be used, 2 wrong usage;
-// check has its own (check_command.h).
+// check has its own (check_command.h). lochelper-team is the same program with a way
+// to a team's dictionary on a server (team_backend.h).
 
 #include "command_line.h"
+#include "command_report.h"
+#include "failure.h"
+#include "file_operations.h"
 #include "help_text.h"
 #include "large_pages.h"
 #include "pass_command.h"
+#include "team_backend.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <unistd.h>
+
+namespace {
+
+// Runs the same command in lochelper-team beside this program; returns only when it
+// cannot be started, after saying why.
+int hand_over_to_team_program(char** argv) {
+    const std::string program = program_directory() + "/" + team_program;
+    std::string name = team_program;
+    argv[0] = name.data();
+    ::execv(program.c_str(), argv);
+    std::cerr << "lochelper-cli: " << program << ": " << system_reason(errno)
+              << " (a team's dictionary on a server is used through it)\n";
+    return exit_failure;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     CommandLine command_line;
@@ -25,6 +49,8 @@ int main(int argc, char** argv) {
         std::cout << version_text();
         return exit_success;
     }
+    if (command_line.dictionary && names_a_server(*command_line.dictionary) && !team_backend())
+        return hand_over_to_team_program(argv);
     for (const CommandWord& command : command_words())
         if (command_line.command == command.name)
             return command.run(command_line);

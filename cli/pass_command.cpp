@@ -406,7 +406,13 @@ int run_pass_command(const CommandLine& command_line) {
     PassResources resources;
     if (wants(command_line, PassInfo::Needs::dictionary)) {
         const std::string path = dictionary_path_of(command_line);
-        switch (load_dictionary_index(path, dictionary, error)) {
+        if (names_a_server(path)) {
+            const TeamBackend* backend = server_backend(error);
+            if (!backend || !backend->load_index(path, dictionary, error))
+                return report_failure(error);
+        }
+        switch (names_a_server(path) ? DictionaryLoad::loaded
+                                     : load_dictionary_index(path, dictionary, error)) {
         case DictionaryLoad::loaded:
             break;
         case DictionaryLoad::missing:

@@ -10,11 +10,12 @@ packages=(
   cmake g++ make pkg-config help2man
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libsqlite3-dev sqlite3 libzstd-dev libgettextpo-dev libunistring-dev libexpat1-dev libedlib-dev
+  libpq-dev
   fonts-wqy-microhei fonts-symbola
 )
 case "$task" in
   run) ;;
-  test) packages+=(clang-format libgtest-dev libgmock-dev xvfb xauth xdotool openbox libx11-dev desktop-file-utils) ;;
+  test) packages+=(clang-format libgtest-dev libgmock-dev xvfb xauth xdotool openbox libx11-dev desktop-file-utils postgresql) ;;
   bench) packages+=(libbenchmark-dev time gawk mawk python3) ;;
   package) packages+=(dpkg-dev file) ;;
   fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -1,0 +1,22 @@
+// lochelper-team: the team's dictionary through libpq (team_backend.h).
+
+#include "team_backend.h"
+
+#include "team_dictionary.h"
+#include "team_update.h"
+
+namespace {
+
+bool init_team_dictionary(const std::string& uri, bool& created, Failure& failure) {
+    const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);
+    return team && team->init(created, failure);
+}
+
+const TeamBackend postgres = {init_team_dictionary, update_team_dictionary, read_team_dictionary,
+                              load_team_index};
+
+} // namespace
+
+const TeamBackend* team_backend() {
+    return &postgres;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// A team's dictionary on a PostgreSQL server, named by a libpq connection URI
+// ("postgresql://host/db?..."; a password comes from ~/.pgpass or the environment
+// as libpq reads them, TLS as sslmode says). One table holds the records in the
+// order they were added, the first of a term being the one the lookup takes, with
+// who changed each last and when; a deleted record stays as a tombstone. Writers
+// add only terms the team lacks, in one transaction each, so two translators
+// importing at once never give one term twice. Every value travels as a query
+// parameter or through COPY, never inside SQL text.
+
+#include "dictionary_table.h"
+#include "failure.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+typedef struct pg_conn PGconn;
+
+class TeamDictionary {
+public:
+    // Connects; null with "<server>: <reason>", the password never shown.
+    static std::unique_ptr<TeamDictionary> connect(const std::string& uri, Failure& failure);
+    ~TeamDictionary();
+    TeamDictionary(const TeamDictionary&) = delete;
+    TeamDictionary& operator=(const TeamDictionary&) = delete;
+
+    // Creates the tables and indexes in a database that has none of them; on one made
+    // before, changes nothing (`created` false). A database whose tables another
+    // program made is refused.
+    bool init(bool& created, Failure& failure);
+    // Every record that is not deleted, in the order they were added, GBK as a
+    // dictionary file holds them.
+    bool read(std::vector<DictionaryEntry>& records, Failure& failure);
+    // Adds the records (GBK) whose 英文 the team lacks now, the first of each 英文,
+    // in their order, in one transaction; `added` says how many went in.
+    bool add_missing(const std::vector<DictionaryEntry>& records, long& added, Failure& failure);
+
+private:
+    explicit TeamDictionary(PGconn* connection);
+    // Fails with the server's message, as "<server>: <reason>".
+    bool fail_here(Failure& failure, const std::string& reason) const;
+    bool fail_from_server(Failure& failure) const;
+    // Checks that the tables are this program's: false with the reason otherwise.
+    bool check_tables(Failure& failure);
+
+    PGconn* connection_;
+    std::string server_;
+};

@@ -1,0 +1,37 @@
+#include "team_update.h"
+
+#include "team_dictionary.h"
+
+bool update_team_dictionary(const std::string& uri, const RecordGatherer& gather,
+                            MergeSummary& summary, Failure& failure) {
+    const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);
+    std::vector<DictionaryEntry> records;
+    if (!team || !team->read(records, failure))
+        return false;
+    RecordMerge merge(records);
+    if (!gather(merge, failure))
+        return false;
+    summary = merge.summary();
+    const std::vector<DictionaryEntry> wanted(
+        records.begin() + static_cast<std::ptrdiff_t>(merge.first_added()), records.end());
+    long added = 0;
+    if (!team->add_missing(wanted, added, failure))
+        return false;
+    summary.already += summary.added - added;
+    summary.added = added;
+    return true;
+}
+
+bool read_team_dictionary(const std::string& uri, std::vector<DictionaryEntry>& records,
+                          Failure& failure) {
+    const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);
+    return team && team->read(records, failure);
+}
+
+bool load_team_index(const std::string& uri, DictionaryIndex& index, Failure& failure) {
+    std::vector<DictionaryEntry> records;
+    if (!read_team_dictionary(uri, records, failure))
+        return false;
+    index.assign(std::move(records));
+    return true;
+}
