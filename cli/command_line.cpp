@@ -7,6 +7,7 @@
 #include "harvest_command.h"
 #include "import_command.h"
 #include "pass_registry.h"
+#include "sync_command.h"
 #include "team_backend.h"
 #include "team_command.h"
 
@@ -110,6 +111,10 @@ std::string command_error(const CommandLine& command_line) {
     if (command == "team-init" &&
         (!command_line.dictionary || !names_a_server(*command_line.dictionary)))
         return "team-init needs --dict postgresql://...";
+    if (command == "sync" && (files != 1 || !names_a_server(command_line.operands[0])))
+        return "sync needs the team's dictionary as postgresql://...";
+    if (command == "sync" && command_line.dictionary && names_a_server(*command_line.dictionary))
+        return "sync takes a local dictionary as --dict";
     if (command == "check" && files != 1)
         return "check needs exactly one FILE";
     if (command == "check" && is_standard_stream(command_line.operands[0]) && command_line.source &&
@@ -210,7 +215,7 @@ const std::vector<CommandWord>& command_words() {
     static const std::vector<CommandWord> words = {
         {"import", run_import_command},       {"export", run_export_command},
         {"harvest", run_harvest_command},     {"check", run_check_command},
-        {"team-init", run_team_init_command},
+        {"team-init", run_team_init_command}, {"sync", run_sync_command},
     };
     return words;
 }

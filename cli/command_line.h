@@ -5,6 +5,8 @@
 //   lochelper-cli [--dict PATH] import FILE...
 //   lochelper-cli [--dict PATH] export FILE
 //   lochelper-cli [--dict PATH] harvest SOURCE TRANSLATED
+//   lochelper-cli --dict postgresql://... team-init
+//   lochelper-cli [--dict PATH] sync postgresql://...
 //   lochelper-cli check [--source SOURCE] [--keep NAMES] FILE
 // The first operand decides: a dictionary command, check, or the passes. Every command
 // is read by the same rules:
@@ -52,7 +54,7 @@ struct CommandLine {
     std::optional<std::string> keep;            // check's names kept in English
     std::optional<std::string> old_source;      // reuse: the previous release's English
     std::optional<std::string> old_translation; // reuse: its translation
-    // "import", "export", "harvest" or "check" with its files; empty when passes run.
+    // A command word (command_words) with its operands; empty when passes run.
     std::string command;
     std::vector<std::string> operands;
     std::vector<std::string> passes;

@@ -32,6 +32,11 @@ int hand_over_to_team_program(char** argv) {
     return exit_failure;
 }
 
+bool uses_a_server(const CommandLine& command_line) {
+    return (command_line.dictionary && names_a_server(*command_line.dictionary)) ||
+           command_line.command == "sync";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +54,7 @@ int main(int argc, char** argv) {
         std::cout << version_text();
         return exit_success;
     }
-    if (command_line.dictionary && names_a_server(*command_line.dictionary) && !team_backend())
+    if (uses_a_server(command_line) && !team_backend())
         return hand_over_to_team_program(argv);
     for (const CommandWord& command : command_words())
         if (command_line.command == command.name)

@@ -8,6 +8,7 @@
 
 #include "dictionary_lookup.h"
 #include "dictionary_update.h"
+#include "team_sync.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct TeamBackend {
                    Failure& failure);
     bool (*read)(const std::string& uri, std::vector<DictionaryEntry>& records, Failure& failure);
     bool (*load_index)(const std::string& uri, DictionaryIndex& index, Failure& failure);
+    bool (*sync)(const std::string& local_path, const std::string& uri, SyncOutcome& outcome,
+                 Failure& failure);
 };
 
 // Whether a --dict names a team's dictionary rather than a file.

@@ -3,6 +3,7 @@
 #include "team_backend.h"
 
 #include "team_dictionary.h"
+#include "team_sync.h"
 #include "team_update.h"
 
 namespace {
@@ -13,7 +14,7 @@ bool init_team_dictionary(const std::string& uri, bool& created, Failure& failur
 }
 
 const TeamBackend postgres = {init_team_dictionary, update_team_dictionary, read_team_dictionary,
-                              load_team_index};
+                              load_team_index, sync_with_team};
 
 } // namespace
 

@@ -4,26 +4,37 @@
 
 #include <libpq-fe.h>
 
+#include <cstdlib>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
 // The format of the tables; a later program that changes them raises it.
 constexpr const char* table_format = "1";
 
+// Every change takes the next revision, and writers hold the table lock from their
+// first read to their commit, so revisions become visible in order: a reader that
+// has seen revision N has seen every change up to N, and a sync asks only for what
+// came after the one it last saw.
 const char* const create_tables =
-    "CREATE TABLE lexiro_format (format integer NOT NULL);"
+    "CREATE TABLE lexiro_format (format integer NOT NULL, team text NOT NULL);"
+    "CREATE SEQUENCE lexiro_revision;"
     "CREATE TABLE lexiro_terms ("
     " position bigserial PRIMARY KEY,"
     " english text NOT NULL,"
     " chinese text NOT NULL,"
     " changed_by text NOT NULL DEFAULT current_user,"
     " changed_at timestamptz NOT NULL DEFAULT now(),"
-    " deleted_at timestamptz);"
+    " deleted_at timestamptz,"
+    " revision bigint NOT NULL DEFAULT nextval('lexiro_revision'));"
     // One live record a term: what a writer that comes second cannot add again.
     "CREATE UNIQUE INDEX lexiro_terms_live_english ON lexiro_terms (english)"
     " WHERE deleted_at IS NULL;"
-    "CREATE INDEX lexiro_terms_changed_at ON lexiro_terms (changed_at);";
+    "CREATE INDEX lexiro_terms_revision ON lexiro_terms (revision);";
+
+// Taken by every writer first: it lets readers on and keeps other writers out.
+const char* const lock_for_writing = "LOCK TABLE lexiro_terms IN SHARE ROW EXCLUSIVE MODE";
 
 struct ResultFree {
     void operator()(PGresult* result) const { PQclear(result); }
@@ -140,8 +151,11 @@ bool TeamDictionary::init(bool& created, Failure& failure) {
     const Result begun(PQexec(connection_, "BEGIN"));
     const Result tables(PQexec(connection_, create_tables));
     const char* values[] = {table_format};
-    const Result format(PQexecParams(connection_, "INSERT INTO lexiro_format VALUES ($1)", 1,
-                                     nullptr, values, nullptr, nullptr, 0));
+    // The team's identity tells a sync point of this dictionary from one of another.
+    const Result format(PQexecParams(connection_,
+                                     "INSERT INTO lexiro_format VALUES ($1,"
+                                     " md5(random()::text || clock_timestamp()::text))",
+                                     1, nullptr, values, nullptr, nullptr, 0));
     if (!succeeded(begun) || !succeeded(tables) || !succeeded(format)) {
         fail_from_server(failure);
         PQclear(PQexec(connection_, "ROLLBACK"));
@@ -169,6 +183,24 @@ bool TeamDictionary::read(std::vector<DictionaryEntry>& records, Failure& failur
     return true;
 }
 
+bool TeamDictionary::copy_in(const char* command, size_t rows,
+                             const std::function<void(size_t, std::string&)>& row) {
+    const Result copying(PQexec(connection_, command));
+    if (PQresultStatus(copying.get()) != PGRES_COPY_IN)
+        return false;
+    std::string block;
+    for (size_t i = 0; i < rows; ++i) {
+        row(i, block);
+        block += '\n';
+        if (block.size() >= (1 << 16) || i + 1 == rows) {
+            if (PQputCopyData(connection_, block.data(), static_cast<int>(block.size())) != 1)
+                return false;
+            block.clear();
+        }
+    }
+    return PQputCopyEnd(connection_, nullptr) == 1 && succeeded(Result(PQgetResult(connection_)));
+}
+
 bool TeamDictionary::add_missing(const std::vector<DictionaryEntry>& records, long& added,
                                  Failure& failure) {
     added = 0;
@@ -183,26 +215,18 @@ bool TeamDictionary::add_missing(const std::vector<DictionaryEntry>& records, lo
     };
     // Through a table of the session's own by COPY: one round trip for any number.
     if (!succeeded(Result(PQexec(connection_, "BEGIN"))) ||
+        !succeeded(Result(PQexec(connection_, lock_for_writing))) ||
         !succeeded(Result(PQexec(connection_, "CREATE TEMP TABLE lexiro_incoming"
                                               " (n bigserial, english text, chinese text)"
                                               " ON COMMIT DROP"))))
         return abandon();
-    const Result copying(PQexec(connection_, "COPY lexiro_incoming (english, chinese) FROM STDIN"));
-    if (PQresultStatus(copying.get()) != PGRES_COPY_IN)
-        return abandon();
-    std::string block;
-    for (const DictionaryEntry& record : records) {
-        append_copy_value(block, utf8_from_gbk(record.english));
-        block += '\t';
-        append_copy_value(block, utf8_from_gbk(record.chinese));
-        block += '\n';
-        if (block.size() >= (1 << 16) || &record == &records.back()) {
-            if (PQputCopyData(connection_, block.data(), static_cast<int>(block.size())) != 1)
-                return abandon();
-            block.clear();
-        }
-    }
-    if (PQputCopyEnd(connection_, nullptr) != 1 || !succeeded(Result(PQgetResult(connection_))))
+    const bool copied = copy_in("COPY lexiro_incoming (english, chinese) FROM STDIN",
+                                records.size(), [&](size_t i, std::string& row) {
+                                    append_copy_value(row, utf8_from_gbk(records[i].english));
+                                    row += '\t';
+                                    append_copy_value(row, utf8_from_gbk(records[i].chinese));
+                                });
+    if (!copied)
         return abandon();
     const Result inserted(PQexec(
         connection_, "INSERT INTO lexiro_terms (english, chinese)"
@@ -217,4 +241,108 @@ bool TeamDictionary::add_missing(const std::vector<DictionaryEntry>& records, lo
         return fail_from_server(failure);
     added = std::atol(PQcmdTuples(inserted.get()));
     return true;
+}
+
+bool TeamDictionary::begin_sync(TeamRights& rights, std::string& team, Failure& failure) {
+    if (!check_tables(failure))
+        return false;
+    // Asked before the transaction: its first query fixes what it sees, and a writer
+    // must see what the writer it waited for committed.
+    const Result asked(PQexec(connection_, "SELECT has_table_privilege('lexiro_terms', 'INSERT'),"
+                                           " has_table_privilege('lexiro_terms', 'UPDATE'),"
+                                           " has_table_privilege('lexiro_terms', 'DELETE'),"
+                                           " (SELECT team FROM lexiro_format)"));
+    if (!succeeded(asked))
+        return fail_from_server(failure);
+    const auto yes = [&](int column) {
+        return std::string(PQgetvalue(asked.get(), 0, column)) == "t";
+    };
+    rights = {yes(0), yes(1), yes(2)};
+    team = PQgetvalue(asked.get(), 0, 3);
+    const bool begun =
+        succeeded(Result(PQexec(connection_, "BEGIN ISOLATION LEVEL REPEATABLE READ"))) &&
+        (!rights.can_write() || succeeded(Result(PQexec(connection_, lock_for_writing))));
+    if (!begun) {
+        fail_from_server(failure);
+        rollback();
+    }
+    return begun;
+}
+
+bool TeamDictionary::changes_since(int64_t revision, std::vector<TermChange>& changes,
+                                   int64_t& latest, Failure& failure) {
+    const std::string since = std::to_string(revision);
+    const char* values[] = {since.c_str()};
+    const Result rows(PQexecParams(connection_,
+                                   "SELECT english, chinese, deleted_at IS NOT NULL"
+                                   " FROM lexiro_terms WHERE revision > $1 ORDER BY position",
+                                   1, nullptr, values, nullptr, nullptr, 0));
+    const Result newest(PQexec(connection_, "SELECT coalesce(max(revision), 0) FROM lexiro_terms"));
+    if (!succeeded(rows) || !succeeded(newest))
+        return fail_from_server(failure);
+    latest = std::atoll(PQgetvalue(newest.get(), 0, 0));
+    // A term's deleted records stay as tombstones beside its one live record: the
+    // live one is its state.
+    std::unordered_map<std::string, size_t> at;
+    const int count = PQntuples(rows.get());
+    for (int row = 0; row < count; ++row) {
+        TermChange change{gbk_from_utf8(PQgetvalue(rows.get(), row, 0)),
+                          gbk_from_utf8(PQgetvalue(rows.get(), row, 1)),
+                          std::string(PQgetvalue(rows.get(), row, 2)) == "t"};
+        const auto [place, first] = at.emplace(change.english, changes.size());
+        if (first)
+            changes.push_back(std::move(change));
+        else if (!change.deleted)
+            changes[place->second] = std::move(change);
+    }
+    return true;
+}
+
+bool TeamDictionary::push(const std::vector<TermChange>& changes, Failure& failure) {
+    if (changes.empty())
+        return true;
+    const bool copied =
+        succeeded(Result(PQexec(connection_, "CREATE TEMP TABLE lexiro_push"
+                                             " (n bigserial, english text, chinese text,"
+                                             " deleted boolean) ON COMMIT DROP"))) &&
+        copy_in("COPY lexiro_push (english, chinese, deleted) FROM STDIN", changes.size(),
+                [&](size_t i, std::string& row) {
+                    append_copy_value(row, utf8_from_gbk(changes[i].english));
+                    row += '\t';
+                    append_copy_value(row, utf8_from_gbk(changes[i].chinese));
+                    row += changes[i].deleted ? "\tt" : "\tf";
+                });
+    if (!copied)
+        return fail_from_server(failure);
+    const char* const statements[] = {
+        "UPDATE lexiro_terms t SET chinese = p.chinese, changed_by = current_user,"
+        " changed_at = now(), revision = nextval('lexiro_revision') FROM lexiro_push p"
+        " WHERE t.english = p.english AND t.deleted_at IS NULL AND NOT p.deleted"
+        " AND t.chinese <> p.chinese",
+        "UPDATE lexiro_terms t SET deleted_at = now(), changed_by = current_user,"
+        " changed_at = now(), revision = nextval('lexiro_revision') FROM lexiro_push p"
+        " WHERE t.english = p.english AND t.deleted_at IS NULL AND p.deleted",
+        "INSERT INTO lexiro_terms (english, chinese) SELECT english, chinese FROM lexiro_push"
+        " WHERE NOT deleted ORDER BY n ON CONFLICT (english) WHERE deleted_at IS NULL DO NOTHING",
+    };
+    for (const char* statement : statements)
+        if (!succeeded(Result(PQexec(connection_, statement))))
+            return fail_from_server(failure);
+    return true;
+}
+
+bool TeamDictionary::latest_revision(int64_t& latest, Failure& failure) {
+    const Result newest(PQexec(connection_, "SELECT coalesce(max(revision), 0) FROM lexiro_terms"));
+    if (!succeeded(newest))
+        return fail_from_server(failure);
+    latest = std::atoll(PQgetvalue(newest.get(), 0, 0));
+    return true;
+}
+
+bool TeamDictionary::commit(Failure& failure) {
+    return succeeded(Result(PQexec(connection_, "COMMIT"))) || fail_from_server(failure);
+}
+
+void TeamDictionary::rollback() {
+    PQclear(PQexec(connection_, "ROLLBACK"));
 }

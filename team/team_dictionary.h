@@ -10,13 +10,27 @@
 
 #include "dictionary_table.h"
 #include "failure.h"
+#include "sync_plan.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 typedef struct pg_conn PGconn;
+
+// What the connected role may do to the terms. A sync pushes additions with INSERT,
+// changes with UPDATE and deletions (tombstones) only with DELETE, so a maintainer
+// role is needed to take a term away from the team.
+struct TeamRights {
+    bool insert = false;
+    bool update = false;
+    bool remove = false;
+    // Writers take the table lock, which asks for UPDATE or DELETE.
+    bool can_write() const { return update || remove; }
+};
 
 class TeamDictionary {
 public:
@@ -37,7 +51,25 @@ public:
     // in their order, in one transaction; `added` says how many went in.
     bool add_missing(const std::vector<DictionaryEntry>& records, long& added, Failure& failure);
 
+    // "host:port/database", as messages name it.
+    const std::string& server() const { return server_; }
+
+    // One sync, in one transaction from begin_sync to commit (or rollback, which the
+    // connection's end does too): what the role may do, the team's identity, then
+    // the changes since a revision with the latest revision, then the pushes. A
+    // writer holds the table lock throughout, so nothing changes in between.
+    bool begin_sync(TeamRights& rights, std::string& team, Failure& failure);
+    bool changes_since(int64_t revision, std::vector<TermChange>& changes, int64_t& latest,
+                       Failure& failure);
+    bool push(const std::vector<TermChange>& changes, Failure& failure);
+    bool latest_revision(int64_t& latest, Failure& failure);
+    bool commit(Failure& failure);
+    void rollback();
+
 private:
+    // Sends rows by COPY; row(i, out) appends the i-th row without its line break.
+    bool copy_in(const char* command, size_t rows,
+                 const std::function<void(size_t, std::string&)>& row);
     explicit TeamDictionary(PGconn* connection);
     // Fails with the server's message, as "<server>: <reason>".
     bool fail_here(Failure& failure, const std::string& reason) const;

@@ -1,18 +1,86 @@
 // A team's dictionary on a real PostgreSQL server that the tests start themselves:
 // lochelper-cli hands --dict postgresql://... over to lochelper-team.
 
+#include "dictionary_table.h"
 #include "file_operations.h"
+#include "gbk_codec.h"
 #include "postgres_server.h"
 #include "process_runner.h"
 #include "scratch_directory.h"
 
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
+
+#include <csignal>
+#include <fcntl.h>
 #include <future>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 const std::string cli = LOCHELPER_CLI;
+
+// A command left running, to be killed or waited for.
+pid_t start_process(const std::vector<std::string>& arguments) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int nothing = ::open("/dev/null", O_RDWR);
+        ::dup2(nothing, 0);
+        ::dup2(nothing, 1);
+        ::dup2(nothing, 2);
+        std::vector<char*> argv{const_cast<char*>(cli.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(cli.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+int exit_code_of(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Another writer holding the team's table, as a long import would.
+class TableHolder {
+public:
+    explicit TableHolder(const std::string& uri) : connection_(PQconnectdb(uri.c_str())) {
+        PQclear(PQexec(connection_, "BEGIN"));
+        PQclear(PQexec(connection_, "LOCK TABLE lexiro_terms IN SHARE ROW EXCLUSIVE MODE"));
+    }
+    ~TableHolder() { PQfinish(connection_); }
+    // Waits until another session waits for the table.
+    bool someone_waits() {
+        for (int tries = 0; tries < 3000; ++tries) {
+            PGresult* result =
+                PQexec(connection_, "SELECT count(*) FROM pg_locks WHERE NOT granted");
+            const bool waiting = std::string(PQgetvalue(result, 0, 0)) != "0";
+            PQclear(result);
+            if (waiting)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+private:
+    PGconn* connection_;
+};
+
+std::string records_text(const std::string& path) {
+    std::vector<DictionaryEntry> records;
+    load_dictionary(path, records);
+    std::string text;
+    for (const DictionaryEntry& record : records)
+        text += utf8_from_gbk(record.english) + "=" + utf8_from_gbk(record.chinese) + "\n";
+    return text;
+}
 
 class TeamDictionary : public ::testing::Test {
 protected:
@@ -43,6 +111,24 @@ protected:
     std::string file(const std::string& name, const std::string& content) const {
         EXPECT_TRUE(write_file(dir + "/" + name, content));
         return dir + "/" + name;
+    }
+    ProcessResult sync(const std::string& local) {
+        return run({"--dict", dir + "/" + local, "sync", uri});
+    }
+    // Replaces a local dictionary's records (UTF-8 here), as dictedit would.
+    void write_local(const std::string& local, std::vector<DictionaryEntry> records) {
+        for (DictionaryEntry& record : records)
+            record = {gbk_from_utf8(record.english), gbk_from_utf8(record.chinese)};
+        ASSERT_TRUE(write_dictionary_file(dir + "/" + local, records));
+    }
+    std::string local_text(const std::string& local) { return records_text(dir + "/" + local); }
+    // Two translators who synced open=打开 and save=保存.
+    void two_synced_clients() {
+        ASSERT_EQ(run({"--dict", uri, "team-init"}).exit_code, 0);
+        ASSERT_EQ(
+            run({"--dict", uri, "import", file("t.tsv", "Open\t打开\nSave\t保存\n")}).exit_code, 0);
+        ASSERT_EQ(sync("a.edb").exit_code, 0);
+        ASSERT_EQ(sync("b.edb").exit_code, 0);
     }
     // The team's records as export writes them to TSV.
     std::string exported() {
@@ -187,4 +273,164 @@ TEST(TeamDictionaryServer, a_server_that_went_away_is_a_clear_failure) {
                     scratch.path());
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(result.err.find("团队词典"), std::string::npos) << result.err;
+}
+
+// The server stops while a sync waits for the team's table.
+TEST(TeamDictionaryServer, a_server_stopped_mid_sync_leaves_the_local_dictionary_unchanged) {
+    if (!PostgresServer::available())
+        GTEST_SKIP() << "PostgreSQL is not installed";
+    PostgresServer server;
+    std::string why;
+    ASSERT_TRUE(server.start(why)) << why;
+    ASSERT_TRUE(server.create_database("gone", why)) << why;
+    ScratchDirectory scratch;
+    const std::string local = scratch.path() + "/a.edb";
+    ASSERT_EQ(
+        run_process(cli, {"--dict", server.uri("gone"), "team-init"}, "", scratch.path()).exit_code,
+        0);
+    ASSERT_TRUE(write_dictionary_file(local, {{"open", "打开"}}));
+    const std::string before = read_text_file(local);
+    TableHolder holder(server.uri("gone"));
+    const pid_t child = start_process({"--dict", local, "sync", server.uri("gone")});
+    ASSERT_TRUE(holder.someone_waits());
+    server.stop();
+    EXPECT_EQ(exit_code_of(child), 1);
+    EXPECT_EQ(read_text_file(local), before);
+    EXPECT_FALSE(file_exists(local + ".sync"));
+}
+
+TEST_F(TeamDictionary, two_clients_syncing_the_same_new_term_give_one_record) {
+    two_synced_clients();
+    write_local("a.edb", {{"open", "打开"}, {"save", "保存"}, {"help", "帮助"}});
+    write_local("b.edb", {{"open", "打开"}, {"save", "保存"}, {"help", "帮助"}});
+    const ProcessResult first = sync("a.edb");
+    EXPECT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_NE(first.err.find("pushed 1 added"), std::string::npos) << first.err;
+    const ProcessResult second = sync("b.edb");
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_NE(second.err.find("0 conflicts"), std::string::npos) << second.err;
+    EXPECT_EQ(exported(), "open\t打开\nsave\t保存\nhelp\t帮助\n");
+    EXPECT_EQ(local_text("b.edb"), "open=打开\nsave=保存\nhelp=帮助\n");
+}
+
+// Both changed one term: the team's stays everywhere, the other is listed and kept.
+TEST_F(TeamDictionary, a_change_on_both_sides_is_a_conflict_and_nothing_is_lost) {
+    two_synced_clients();
+    write_local("a.edb", {{"open", "开启"}, {"save", "保存"}});
+    write_local("b.edb", {{"open", "打开文件"}, {"save", "保存"}});
+    ASSERT_EQ(sync("a.edb").exit_code, 0);
+    const ProcessResult second = sync("b.edb");
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_EQ(second.out, "conflict: open: team \"开启\", local \"打开文件\"\n");
+    EXPECT_NE(second.err.find("1 conflict (the team's version kept, yours in"), std::string::npos)
+        << second.err;
+    EXPECT_EQ(local_text("b.edb"), "open=开启\nsave=保存\n");
+    EXPECT_EQ(read_text_file(dir + "/b.edb.conflicts.txt"),
+              "英文\t团队的中文\t本地的中文\nopen\t开启\t打开文件\n");
+    // Settled: the next syncs move nothing.
+    const ProcessResult again = sync("b.edb");
+    EXPECT_NE(again.err.find("pulled 0 added, 0 changed, 0 deleted; pushed 0 added, 0 changed"),
+              std::string::npos)
+        << again.err;
+    EXPECT_EQ(again.out, "");
+}
+
+TEST_F(TeamDictionary, a_deletion_and_a_change_reach_the_other_client) {
+    two_synced_clients();
+    write_local("a.edb", {{"open", "开启"}});
+    const ProcessResult pushed = sync("a.edb");
+    EXPECT_NE(pushed.err.find("pushed 0 added, 1 changed, 1 deleted"), std::string::npos)
+        << pushed.err;
+    const ProcessResult pulled = sync("b.edb");
+    EXPECT_NE(pulled.err.find("pulled 0 added, 1 changed, 1 deleted"), std::string::npos)
+        << pulled.err;
+    EXPECT_EQ(local_text("b.edb"), "open=开启\n");
+    EXPECT_EQ(exported(), "open\t开启\n");
+}
+
+// Killed while it waits for the team's table: neither side changed, and the next
+// sync does the whole work.
+TEST_F(TeamDictionary, a_sync_killed_on_the_way_leaves_both_sides_whole) {
+    two_synced_clients();
+    write_local("a.edb", {{"open", "打开"}, {"save", "保存"}, {"exit", "退出"}});
+    const std::string before = read_text_file(dir + "/a.edb");
+    const std::string point_before = read_text_file(dir + "/a.edb.sync");
+    {
+        TableHolder holder(uri);
+        const pid_t child = start_process({"--dict", dir + "/a.edb", "sync", uri});
+        ASSERT_TRUE(holder.someone_waits());
+        ::kill(child, SIGKILL);
+        exit_code_of(child);
+    }
+    EXPECT_EQ(read_text_file(dir + "/a.edb"), before);
+    EXPECT_EQ(read_text_file(dir + "/a.edb.sync"), point_before);
+    EXPECT_EQ(exported(), "open\t打开\nsave\t保存\n");
+    ASSERT_EQ(sync("a.edb").exit_code, 0);
+    EXPECT_EQ(exported(), "open\t打开\nsave\t保存\nexit\t退出\n");
+}
+
+// Killed at any moment of a larger sync: the local file is whole, and two more
+// syncs bring both sides to the same terms.
+TEST_F(TeamDictionary, a_sync_killed_at_any_moment_is_completed_by_the_next) {
+    ASSERT_EQ(run({"--dict", uri, "team-init"}).exit_code, 0);
+    for (int round = 0; round < 6; ++round) {
+        std::vector<DictionaryEntry> records;
+        for (int i = 0; i < 20000; ++i)
+            records.push_back({"term " + std::to_string(round) + " " + std::to_string(i), "词"});
+        write_local("k.edb", records);
+        const pid_t child = start_process({"--dict", dir + "/k.edb", "sync", uri});
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 * round));
+        ::kill(child, SIGKILL);
+        exit_code_of(child);
+        ASSERT_EQ(sync("k.edb").exit_code, 0);
+        ASSERT_EQ(sync("other.edb").exit_code, 0);
+        std::vector<DictionaryEntry> mine;
+        ASSERT_TRUE(load_dictionary(dir + "/k.edb", mine));
+        EXPECT_EQ(local_text("other.edb"), local_text("k.edb")) << round;
+        const std::string team = exported();
+        EXPECT_EQ(static_cast<size_t>(std::count(team.begin(), team.end(), '\n')), mine.size());
+    }
+}
+
+// A role that may only read pulls, says it cannot push, and keeps the local change
+// for a later sync.
+TEST_F(TeamDictionary, a_reader_pulls_and_says_it_cannot_push) {
+    two_synced_clients();
+    std::string why;
+    ASSERT_TRUE(server->run_sql(database,
+                                "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
+                                "'reader') THEN CREATE ROLE reader LOGIN; END IF; END $$;"
+                                "GRANT SELECT ON lexiro_format, lexiro_terms TO reader",
+                                why))
+        << why;
+    write_local("a.edb", {{"open", "开启"}, {"save", "保存"}});
+    ASSERT_EQ(sync("a.edb").exit_code, 0);
+    write_local("r.edb", {{"help", "帮助"}});
+    const std::string as_reader = server->uri(database, "reader");
+    const ProcessResult read = run({"--dict", dir + "/r.edb", "sync", as_reader});
+    EXPECT_EQ(read.exit_code, 0) << read.err;
+    EXPECT_NE(read.err.find("没有写入权限，本地的 1 处改动没有上传"), std::string::npos)
+        << read.err;
+    EXPECT_EQ(local_text("r.edb"), "help=帮助\nopen=开启\nsave=保存\n");
+    EXPECT_EQ(exported(), "open\t开启\nsave\t保存\n");
+    // With the right to write, the kept change goes up.
+    const ProcessResult later = run({"--dict", dir + "/r.edb", "sync", uri});
+    EXPECT_NE(later.err.find("pushed 1 added"), std::string::npos) << later.err;
+}
+
+TEST_F(TeamDictionary, a_bad_uri_or_a_missing_table_leaves_the_local_dictionary_unchanged) {
+    write_local("a.edb", {{"open", "打开"}});
+    const std::string before = read_text_file(dir + "/a.edb");
+    const ProcessResult missing =
+        run({"--dict", dir + "/a.edb", "sync", server->uri("no_such_db", "nobody:secret")});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_NE(missing.err.find("no_such_db"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find("secret"), std::string::npos) << missing.err;
+    const ProcessResult no_table = sync("a.edb");
+    EXPECT_EQ(no_table.exit_code, 1);
+    EXPECT_NE(no_table.err.find("team-init"), std::string::npos) << no_table.err;
+    const ProcessResult not_a_server = run({"--dict", dir + "/a.edb", "sync", dir + "/b.edb"});
+    EXPECT_EQ(not_a_server.exit_code, 2);
+    EXPECT_EQ(read_text_file(dir + "/a.edb"), before);
+    EXPECT_FALSE(file_exists(dir + "/a.edb.sync"));
 }

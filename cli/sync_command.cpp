@@ -1,0 +1,39 @@
+#include "sync_command.h"
+
+#include "command_report.h"
+#include "dictionary_location.h"
+#include "gbk_codec.h"
+
+#include <iostream>
+
+namespace {
+
+std::string counts_text(const SyncCounts& counts) {
+    return std::to_string(counts.added) + " added, " + std::to_string(counts.changed) +
+           " changed, " + std::to_string(counts.deleted) + " deleted";
+}
+
+} // namespace
+
+int run_sync_command(const CommandLine& command_line) {
+    Failure error;
+    const TeamBackend* backend = server_backend(error);
+    const std::string local = dictionary_path_of(command_line);
+    SyncOutcome outcome;
+    if (!backend || !backend->sync(local, command_line.operands[0], outcome, error))
+        return report_failure(error);
+    for (const SyncConflict& conflict : outcome.conflicts)
+        std::cout << "conflict: " << utf8_from_gbk(conflict.english) << ": team \""
+                  << conflict_side_text(conflict.team) << "\", local \""
+                  << conflict_side_text(conflict.local) << "\"\n";
+    std::cerr << "lochelper-cli: sync: pulled " << counts_text(outcome.pulled) << "; pushed "
+              << counts_text(outcome.pushed) << "; " << outcome.conflicts.size()
+              << (outcome.conflicts.size() == 1 ? " conflict" : " conflicts");
+    if (!outcome.conflict_file.empty())
+        std::cerr << " (the team's version kept, yours in " << outcome.conflict_file << ")";
+    std::cerr << "\n";
+    if (outcome.not_pushed > 0)
+        std::cerr << "lochelper-cli: sync: 团队词典 " << outcome.server << ": 没有写入权限，本地的 "
+                  << outcome.not_pushed << " 处改动没有上传，留待有权限时同步\n";
+    return exit_success;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// What one sync does, decided from three views of the dictionary by 英文: the base
+// (the records both sides held at the last sync), the local dictionary now, and
+// what the team changed since. A term changed on one side only goes to the other;
+// changed on both sides to different ends, it is a conflict: the team's version
+// stays and the local one is listed, never dropped. The first record of a 英文 is
+// the term, as the lookup reads it. Every list keeps file order: local changes in
+// the local file's order then deletions in the base's, team changes in the team's.
+// No I/O here; texts are GBK.
+
+#include "dictionary_table.h"
+
+#include <string>
+#include <vector>
+
+// A term's state after a change: its 中文, or deleted.
+struct TermChange {
+    std::string english;
+    std::string chinese;
+    bool deleted = false;
+};
+
+enum class ChangeKind { added, changed, deleted };
+
+struct SyncConflict {
+    std::string english;
+    TermChange team;  // what stays
+    TermChange local; // what the local side had made of it
+};
+
+// The 中文 a conflict shows for one side, UTF-8: a deleted term is "（已删除）".
+std::string conflict_side_text(const TermChange& side);
+
+struct SyncCounts {
+    long added = 0;
+    long changed = 0;
+    long deleted = 0;
+    long total() const { return added + changed + deleted; }
+    void count(ChangeKind kind) {
+        ++(kind == ChangeKind::added ? added : kind == ChangeKind::changed ? changed : deleted);
+    }
+};
+
+struct SyncPlan {
+    std::vector<TermChange> push;       // local changes the team lacks
+    std::vector<ChangeKind> push_kinds; // what each of push is to the team
+    SyncCounts pushed;                  // push, by kind
+    SyncCounts pulled;                  // team changes the local side lacks, conflicts too
+    std::vector<SyncConflict> conflicts;
+    std::vector<DictionaryEntry> local; // the local dictionary after the sync
+    std::vector<DictionaryEntry> base;  // the team's terms once the pull is done
+};
+
+// team_changes: the final state of each 英文 the team changed since the base, in
+// the team's order, one a 英文.
+SyncPlan plan_sync(std::vector<DictionaryEntry> base, std::vector<DictionaryEntry> local,
+                   const std::vector<TermChange>& team_changes);
+
+// The terms of `records` with the changes made, deletions taking every record of a
+// 英文 away, a new 英文 appended: the base once pushed changes reached the team.
+void apply_term_changes(std::vector<DictionaryEntry>& records,
+                        const std::vector<TermChange>& changes);

@@ -1,0 +1,128 @@
+#include "sync_point.h"
+
+#include "file_operations.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view first_line = "lexiro-sync 1\n";
+
+void append_escaped(std::string& out, std::string_view value) {
+    for (const char c : value) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+}
+
+bool unescape(std::string_view value, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\') {
+            out += value[i];
+            continue;
+        }
+        if (++i == value.size())
+            return false;
+        switch (value[i]) {
+        case '\\':
+            out += '\\';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// The next line without its break; false at the end.
+bool next_line(std::string_view& rest, std::string_view& line) {
+    if (rest.empty())
+        return false;
+    const size_t end = rest.find('\n');
+    if (end == std::string_view::npos)
+        return false; // a sync point always ends in a line break
+    line = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
+    return true;
+}
+
+bool read_header(std::string_view& rest, SyncPoint& point) {
+    std::string_view line;
+    if (rest.substr(0, first_line.size()) != first_line)
+        return false;
+    rest.remove_prefix(first_line.size());
+    if (!next_line(rest, line) || line.substr(0, 5) != "team ")
+        return false;
+    point.team = std::string(line.substr(5));
+    if (!next_line(rest, line) || line.substr(0, 9) != "revision ")
+        return false;
+    const std::string number(line.substr(9));
+    char* end = nullptr;
+    errno = 0;
+    point.revision = std::strtoll(number.c_str(), &end, 10);
+    return !number.empty() && *end == '\0' && errno == 0 && point.revision >= 0;
+}
+
+} // namespace
+
+std::string sync_point_path(const std::string& dictionary_path) {
+    return dictionary_path + ".sync";
+}
+
+bool read_sync_point(const std::string& path, SyncPoint& point, Failure& failure) {
+    point = SyncPoint{};
+    if (!file_exists(path))
+        return true;
+    std::string bytes;
+    if (!read_file(path, bytes, &failure))
+        return false;
+    std::string_view rest = bytes;
+    const auto corrupt = [&] {
+        return fail(&failure, path,
+                    "不是完整的同步点文件；删除它后再同步，两边的词条会当作从未同步过来合并");
+    };
+    if (!read_header(rest, point))
+        return corrupt();
+    std::string_view line;
+    while (next_line(rest, line)) {
+        const size_t tab = line.find('\t');
+        DictionaryEntry term;
+        if (tab == std::string_view::npos || !unescape(line.substr(0, tab), term.english) ||
+            !unescape(line.substr(tab + 1), term.chinese))
+            return corrupt();
+        point.terms.push_back(std::move(term));
+    }
+    return rest.empty() || corrupt();
+}
+
+bool write_sync_point(const std::string& path, const SyncPoint& point, Failure& failure) {
+    std::string bytes(first_line);
+    bytes += "team " + point.team + "\nrevision " + std::to_string(point.revision) + "\n";
+    for (const DictionaryEntry& term : point.terms) {
+        append_escaped(bytes, term.english);
+        bytes += '\t';
+        append_escaped(bytes, term.chinese);
+        bytes += '\n';
+    }
+    return write_file(path, bytes, &failure);
+}

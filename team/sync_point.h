@@ -1,0 +1,27 @@
+#pragma once
+// The last sync point of a local dictionary, kept beside it as "<dictionary>.sync":
+// which team's dictionary it was synced with, the team's revision then, and the
+// terms both sides held. The next sync compares the local dictionary with it to
+// find what changed locally, whichever program changed the file. A plain text file
+// in the dictionary's bytes (GBK), one term a line as "英文<TAB>中文", with the four
+// bytes that would break a line escaped as COPY escapes them (\\ \t \n \r).
+
+#include "dictionary_table.h"
+#include "failure.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SyncPoint {
+    std::string team;     // the team dictionary's own identity
+    int64_t revision = 0; // the team's revision the terms are as of
+    std::vector<DictionaryEntry> terms;
+};
+
+std::string sync_point_path(const std::string& dictionary_path);
+// A missing file is the empty sync point (never synced). False, with the path and
+// the reason, for a file that cannot be read or is not a sync point.
+bool read_sync_point(const std::string& path, SyncPoint& point, Failure& failure);
+// Replaces the file in one step (write_file).
+bool write_sync_point(const std::string& path, const SyncPoint& point, Failure& failure);

@@ -1,0 +1,134 @@
+// What a sync moves, from the base, the local dictionary and the team's changes.
+
+#include "case_name.h"
+#include "sync_plan.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Records = std::vector<DictionaryEntry>;
+
+std::string text(const Records& records) {
+    std::string out;
+    for (const DictionaryEntry& record : records)
+        out += record.english + "=" + record.chinese + " ";
+    return out;
+}
+
+std::string text(const std::vector<TermChange>& changes) {
+    std::string out;
+    for (const TermChange& change : changes)
+        out += change.english + (change.deleted ? "-" : "=" + change.chinese) + " ";
+    return out;
+}
+
+struct SyncCase {
+    const char* name;
+    Records base;
+    Records local;
+    std::vector<TermChange> team;
+    const char* local_after;
+    const char* push;
+    const char* base_after;
+    int conflicts;
+};
+
+class SyncPlanCases : public ::testing::TestWithParam<SyncCase> {};
+
+} // namespace
+
+TEST_P(SyncPlanCases, moves_each_change_to_the_side_that_lacks_it) {
+    const SyncCase& c = GetParam();
+    const SyncPlan plan = plan_sync(c.base, c.local, c.team);
+    EXPECT_EQ(text(plan.local), c.local_after);
+    EXPECT_EQ(text(plan.push), c.push);
+    EXPECT_EQ(text(plan.base), c.base_after);
+    EXPECT_EQ(static_cast<int>(plan.conflicts.size()), c.conflicts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SyncPlanCases,
+    ::testing::Values(
+        SyncCase{"first_sync_into_an_empty_dictionary",
+                 {},
+                 {},
+                 {{"a", "1"}, {"b", "2"}},
+                 "a=1 b=2 ",
+                 "",
+                 "a=1 b=2 ",
+                 0},
+        SyncCase{"local_additions_changes_and_deletions_are_pushed_in_file_order",
+                 {{"a", "1"}, {"b", "2"}, {"c", "3"}},
+                 {{"c", "3"}, {"n", "new"}, {"a", "one"}},
+                 {},
+                 "c=3 n=new a=one ",
+                 "n=new a=one b- ",
+                 "a=1 b=2 c=3 ",
+                 0},
+        SyncCase{"team_changes_reach_the_local_file_in_place",
+                 {{"a", "1"}, {"b", "2"}, {"c", "3"}},
+                 {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"mine", "m"}},
+                 {{"b", "two"}, {"c", {}, true}, {"t", "team"}},
+                 "a=1 b=two mine=m t=team ",
+                 "mine=m ",
+                 "a=1 b=two t=team ",
+                 0},
+        SyncCase{"the_same_new_term_on_both_sides_is_no_conflict",
+                 {},
+                 {{"a", "1"}},
+                 {{"a", "1"}},
+                 "a=1 ",
+                 "",
+                 "a=1 ",
+                 0},
+        SyncCase{"both_changed_keeps_the_teams_version",
+                 {{"a", "1"}},
+                 {{"a", "mine"}},
+                 {{"a", "theirs"}},
+                 "a=theirs ",
+                 "",
+                 "a=theirs ",
+                 1},
+        SyncCase{"a_local_change_to_a_term_the_team_deleted_is_a_conflict",
+                 {{"a", "1"}, {"b", "2"}},
+                 {{"a", "mine"}, {"b", "2"}},
+                 {{"a", {}, true}},
+                 "b=2 ",
+                 "",
+                 "b=2 ",
+                 1},
+        SyncCase{
+            "deleted_on_both_sides_is_agreed", {{"a", "1"}}, {}, {{"a", {}, true}}, "", "", "", 0},
+        SyncCase{"a_team_change_back_to_the_base_is_none",
+                 {{"a", "1"}},
+                 {{"a", "mine"}},
+                 {{"a", "1"}},
+                 "a=mine ",
+                 "a=mine ",
+                 "a=1 ",
+                 0},
+        // Only the first record of a 英文 is the term; a later one stays as it was,
+        // and a deletion takes every record of the 英文 away.
+        SyncCase{"later_records_of_a_term_are_never_the_term",
+                 {{"a", "1"}, {"b", "2"}},
+                 {{"a", "1"}, {"a", "old"}, {"b", "2"}, {"b", "dead"}},
+                 {{"a", "one"}, {"b", {}, true}},
+                 "a=one a=old ",
+                 "",
+                 "a=one ",
+                 0}),
+    case_name);
+
+TEST(SyncPlan, counts_each_side_by_kind_and_lists_both_versions_of_a_conflict) {
+    const SyncPlan plan = plan_sync({{"a", "1"}, {"b", "2"}}, {{"a", "mine"}, {"n", "new"}},
+                                    {{"a", "theirs"}, {"t", "team"}});
+    EXPECT_EQ(plan.pushed.added, 1);
+    EXPECT_EQ(plan.pushed.deleted, 1);
+    EXPECT_EQ(plan.pushed.changed, 0);
+    EXPECT_EQ(plan.pulled.added, 1);
+    EXPECT_EQ(plan.pulled.changed, 1);
+    ASSERT_EQ(plan.conflicts.size(), 1u);
+    EXPECT_EQ(plan.conflicts[0].team.chinese, "theirs");
+    EXPECT_EQ(plan.conflicts[0].local.chinese, "mine");
+}
