@@ -6,15 +6,6 @@
 
 #include <iostream>
 
-namespace {
-
-std::string counts_text(const SyncCounts& counts) {
-    return std::to_string(counts.added) + " added, " + std::to_string(counts.changed) +
-           " changed, " + std::to_string(counts.deleted) + " deleted";
-}
-
-} // namespace
-
 int run_sync_command(const CommandLine& command_line) {
     Failure error;
     const TeamBackend* backend = server_backend(error);
@@ -26,8 +17,8 @@ int run_sync_command(const CommandLine& command_line) {
         std::cout << "conflict: " << utf8_from_gbk(conflict.english) << ": team \""
                   << conflict_side_text(conflict.team) << "\", local \""
                   << conflict_side_text(conflict.local) << "\"\n";
-    std::cerr << "lochelper-cli: sync: pulled " << counts_text(outcome.pulled) << "; pushed "
-              << counts_text(outcome.pushed) << "; " << outcome.conflicts.size()
+    std::cerr << "lochelper-cli: sync: " << sync_counts_text(outcome) << "; "
+              << outcome.conflicts.size()
               << (outcome.conflicts.size() == 1 ? " conflict" : " conflicts");
     if (!outcome.conflict_file.empty())
         std::cerr << " (the team's version kept, yours in " << outcome.conflict_file << ")";

@@ -8,6 +8,7 @@
 
 #include "dictionary_lookup.h"
 #include "dictionary_update.h"
+#include "team_address.h"
 #include "team_sync.h"
 
 #include <string>
@@ -22,11 +23,6 @@ struct TeamBackend {
     bool (*sync)(const std::string& local_path, const std::string& uri, SyncOutcome& outcome,
                  Failure& failure);
 };
-
-// Whether a --dict names a team's dictionary rather than a file.
-inline bool names_a_server(const std::string& dictionary) {
-    return dictionary.rfind("postgresql://", 0) == 0 || dictionary.rfind("postgres://", 0) == 0;
-}
 
 // This program's way to a team's dictionary, or null when it has none.
 const TeamBackend* team_backend();

@@ -35,6 +35,8 @@ struct FileLocations {
     // dictionary; the window's check and its untranslated lines leave them alone.
     std::string kept_names_path() const { return dictionary_directory + "/保留词.txt"; }
     std::string help_path() const { return data_directory + "/readme.txt"; }
+    // The team dictionary's address dictedit last synced with, beside the dictionary.
+    std::string team_address_path() const { return dictionary_directory + "/团队词典地址.txt"; }
 };
 
 // $XDG_DATA_HOME/lexiro when XDG_DATA_HOME is an absolute path, else

@@ -139,7 +139,9 @@ EditorWindow::EditorWindow(Prompts& prompts, FileLocations locations, QWidget* p
                                "把表格中的记录按英文排序保存到词典 (Ctrl+S, Alt+S)")),
       progress_(new QProgressBar(this)), import_action_(new QAction(QStringLiteral("导入…"), this)),
       export_action_(new QAction(QStringLiteral("导出…"), this)),
-      find_action_(new QAction(QStringLiteral("查找…"), this)) {
+      find_action_(new QAction(QStringLiteral("查找…"), this)),
+      sync_action_(new QAction(QStringLiteral("与团队词典同步…"), this)),
+      sync_program_(program_directory() + "/lochelper-cli") {
     setWindowTitle(QStringLiteral("Lexiro 数据库编辑器"));
     move(50, 50);
     setFixedSize(window_size);
@@ -169,6 +171,8 @@ EditorWindow::EditorWindow(Prompts& prompts, FileLocations locations, QWidget* p
     find_action_->setObjectName(QStringLiteral("查找"));
     find_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     view_->addAction(find_action_);
+    sync_action_->setObjectName(QStringLiteral("与团队词典同步"));
+    view_->addAction(sync_action_);
     view_->setAcceptDrops(true);
     view_->viewport()->setAcceptDrops(true);
     view_->viewport()->installEventFilter(this);
@@ -192,6 +196,8 @@ EditorWindow::EditorWindow(Prompts& prompts, FileLocations locations, QWidget* p
             [this] { guarded(&EditorWindow::export_records); });
     connect(find_action_, &QAction::triggered, this,
             [this] { guarded(&EditorWindow::start_find); });
+    connect(sync_action_, &QAction::triggered, this,
+            [this] { guarded(&EditorWindow::sync_with_team); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this,
             [this] { guarded(&EditorWindow::save); });
 

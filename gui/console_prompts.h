@@ -2,7 +2,8 @@
 // Prompts for windows driven without a user: benchmarks and child processes that
 // stand in for one.
 // File dialogs choose next_file (an empty one cancels), questions get `answer`
-// (true saves when asked about unsaved changes, false cancels),
+// (true saves when asked about unsaved changes, false cancels), a line to type
+// gets next_text (none cancels),
 // warnings go to standard error.
 
 #include "prompts.h"
@@ -13,6 +14,7 @@ class ConsolePrompts : public Prompts {
 public:
     QString next_file;
     bool answer = false;
+    std::optional<QString> next_text;
 
     bool choose_file(QWidget*, FileDialogSettings& settings) override {
         if (next_file.isEmpty())
@@ -29,6 +31,9 @@ public:
     SaveChoice ask_save_discard_cancel(QWidget*, const QString&, const QString&, const QString&,
                                        bool) override {
         return answer ? SaveChoice::save : SaveChoice::cancel;
+    }
+    std::optional<QString> ask_text(QWidget*, const QString&, const QString&) override {
+        return next_text;
     }
     void inform(QWidget*, const QString&) override {}
     void warn(QWidget*, const QString& text) override {

@@ -4,6 +4,7 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -117,4 +118,17 @@ void WidgetPrompts::inform(QWidget* parent, const QString& text) {
 void WidgetPrompts::warn(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+std::optional<QString> WidgetPrompts::ask_text(QWidget* parent, const QString& label,
+                                               const QString& text) {
+    QInputDialog dialog(parent);
+    dialog.setLabelText(label);
+    dialog.setTextValue(text);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    dialog.resize(480, dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }

@@ -47,6 +47,10 @@ public:
                                                const QString& save = QStringLiteral("保存"),
                                                const QString& discard = QStringLiteral("不保存"),
                                                bool save_is_default = false) = 0;
+    // A line to type, with `text` standing in it first, without a title; nullopt on
+    // Cancel or when the box is closed.
+    virtual std::optional<QString> ask_text(QWidget* parent, const QString& label,
+                                            const QString& text) = 0;
     // A message with OK alone and no icon.
     virtual void inform(QWidget* parent, const QString& text) = 0;
     // A failure the user can act on, with the warning icon.
@@ -67,6 +71,8 @@ public:
                          const QString& second, bool second_is_default) override;
     SaveChoice ask_save_discard_cancel(QWidget* parent, const QString& text, const QString& save,
                                        const QString& discard, bool save_is_default) override;
+    std::optional<QString> ask_text(QWidget* parent, const QString& label,
+                                    const QString& text) override;
     void inform(QWidget* parent, const QString& text) override;
     void warn(QWidget* parent, const QString& text) override;
 

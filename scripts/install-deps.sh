@@ -16,7 +16,7 @@ packages=(
 case "$task" in
   run) ;;
   test) packages+=(clang-format libgtest-dev libgmock-dev xvfb xauth xdotool openbox libx11-dev desktop-file-utils postgresql) ;;
-  bench) packages+=(libbenchmark-dev time gawk mawk python3) ;;
+  bench) packages+=(libbenchmark-dev time gawk mawk python3 postgresql) ;;
   package) packages+=(dpkg-dev file) ;;
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   *)

@@ -1,7 +1,6 @@
 #include "team_sync.h"
 
 #include "file_operations.h"
-#include "gbk_codec.h"
 #include "sync_point.h"
 #include "team_dictionary.h"
 
@@ -15,45 +14,7 @@ bool may_push(const TeamRights& rights, ChangeKind kind) {
     return rights.remove;
 }
 
-void escape_into(std::string& line, const std::string& utf8) {
-    for (const char c : utf8) {
-        if (c == '\t')
-            line += "\\t";
-        else if (c == '\n')
-            line += "\\n";
-        else if (c == '\r')
-            line += "\\r";
-        else if (c == '\\')
-            line += "\\\\";
-        else
-            line += c;
-    }
-}
-
-// Added to what the file holds, so no earlier sync's conflicts are lost.
-bool keep_conflicts(const std::string& path, const std::vector<SyncConflict>& conflicts,
-                    Failure& failure) {
-    std::string bytes;
-    if (file_exists(path) && !read_file(path, bytes, &failure))
-        return false;
-    if (bytes.empty())
-        bytes = "英文\t团队的中文\t本地的中文\n";
-    for (const SyncConflict& conflict : conflicts) {
-        escape_into(bytes, utf8_from_gbk(conflict.english));
-        bytes += '\t';
-        escape_into(bytes, conflict_side_text(conflict.team));
-        bytes += '\t';
-        escape_into(bytes, conflict_side_text(conflict.local));
-        bytes += '\n';
-    }
-    return write_file(path, bytes, &failure);
-}
-
 } // namespace
-
-std::string conflict_file_path(const std::string& local_path) {
-    return local_path + ".conflicts.txt";
-}
 
 bool sync_with_team(const std::string& local_path, const std::string& uri, SyncOutcome& outcome,
                     Failure& failure) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 struct ShownPrompt {
-    enum class Kind { file_dialog, question, information, warning };
+    enum class Kind { file_dialog, question, information, warning, text };
     Kind kind;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -26,6 +26,8 @@ public:
     // A file name to choose at the next file dialog; an empty one cancels it.
     void choose_next(const QString& path) { files.push_back(path); }
     void answer_next(bool ok) { answers.push_back(ok); }
+    // The line typed at the next ask_text; nullopt cancels it.
+    void type_next(std::optional<QString> text) { texts.push_back(std::move(text)); }
     void choose_next(SaveChoice choice) { save_choices.push_back(choice); }
 
     bool choose_file(QWidget*, FileDialogSettings& settings) override {
@@ -95,6 +97,19 @@ public:
         save_choices.pop_front();
         return choice;
     }
+    std::optional<QString> ask_text(QWidget*, const QString& label, const QString& text) override {
+        shown.push_back({ShownPrompt::Kind::text, label, QMessageBox::NoIcon, false, {}, {text}});
+        if (texts.empty()) {
+            ADD_FAILURE() << "unexpected text box: " << label.toStdString();
+            return std::nullopt;
+        }
+        const bool cancelled = !texts.front().has_value();
+        const QString typed = texts.front().value_or(QString());
+        texts.pop_front();
+        if (cancelled)
+            return std::nullopt;
+        return typed;
+    }
     void inform(QWidget*, const QString& text) override {
         shown.push_back({ShownPrompt::Kind::information, text, QMessageBox::NoIcon, false, {}, {}});
     }
@@ -125,5 +140,6 @@ public:
     std::deque<std::function<void()>> while_open;
     std::deque<bool> answers;
     std::deque<SaveChoice> save_choices;
+    std::deque<std::optional<QString>> texts;
     std::vector<ShownPrompt> shown;
 };

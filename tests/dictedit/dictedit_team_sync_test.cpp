@@ -1,0 +1,138 @@
+// 与团队词典同步… through the prompt seam, against a real PostgreSQL server the test
+// starts itself and lochelper-cli as the window runs it.
+
+#include "dictedit_test_support.h"
+#include "postgres_server.h"
+#include "process_runner.h"
+
+#include <QAction>
+#include <QTableView>
+
+namespace {
+
+class TeamSyncWindow : public EditorTest {
+protected:
+    static void SetUpTestSuite() {
+        if (!PostgresServer::available())
+            return;
+        server = new PostgresServer;
+        std::string why;
+        if (!server->start(why))
+            start_failure = why;
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        if (!server)
+            GTEST_SKIP() << "PostgreSQL is not installed";
+        ASSERT_TRUE(start_failure.empty()) << start_failure;
+        const std::string database = "window" + std::to_string(++databases);
+        std::string why;
+        ASSERT_TRUE(server->create_database(database, why)) << why;
+        uri = server->uri(database);
+        ASSERT_EQ(cli({"--dict", uri, "team-init"}).exit_code, 0);
+        ASSERT_TRUE(write_file(program_directory() + "/team.tsv", "open\t打开\nsave\t保存\n"));
+        ASSERT_EQ(cli({"--dict", uri, "import", program_directory() + "/team.tsv"}).exit_code, 0);
+    }
+    ProcessResult cli(const std::vector<std::string>& arguments) {
+        return run_process(LOCHELPER_CLI, arguments, "", program_directory());
+    }
+    void sync_from(EditorWindow& window) {
+        window.set_sync_program(LOCHELPER_CLI);
+        for (QAction* action : window.findChild<QTableView*>(QStringLiteral("记录网格"))->actions())
+            if (action->objectName() == QStringLiteral("与团队词典同步"))
+                return action->trigger();
+        ADD_FAILURE() << "no 与团队词典同步 in the context menu";
+    }
+    std::string team_terms() {
+        const std::string tsv = program_directory() + "/team-out.tsv";
+        EXPECT_EQ(cli({"--dict", uri, "export", tsv}).exit_code, 0);
+        return read_text_file(tsv);
+    }
+
+    static PostgresServer* server;
+    static std::string start_failure;
+    static int databases;
+    std::string uri;
+};
+
+PostgresServer* TeamSyncWindow::server = nullptr;
+std::string TeamSyncWindow::start_failure;
+int TeamSyncWindow::databases = 0;
+
+} // namespace
+
+TEST_F(TeamSyncWindow, brings_in_and_sends_out_and_remembers_the_address) {
+    write_dictionary(dictionary_path(), {{"open", gbk("打开")}, {"help", gbk("帮助")}});
+    EditorWindow window(prompts, program_directory());
+    prompts.type_next(QString::fromStdString(uri));
+    sync_from(window);
+    ASSERT_EQ(prompts.warnings(), std::vector<QString>{});
+    ASSERT_EQ(prompts.informations().size(), 1u);
+    EXPECT_TRUE(prompts.informations()[0].contains(QStringLiteral("收到：新增 1 条，修改 0 条")))
+        << prompts.informations()[0].toStdString();
+    EXPECT_TRUE(prompts.informations()[0].contains(QStringLiteral("送出：新增 1 条")))
+        << prompts.informations()[0].toStdString();
+    EXPECT_EQ(window.grid().row_count(), 4); // header, open, help, save
+    EXPECT_EQ(team_terms(), "open\t打开\nsave\t保存\nhelp\t帮助\n");
+
+    // The next time the address stands in the box already.
+    prompts.type_next(QString::fromStdString(uri));
+    sync_from(window);
+    ASSERT_FALSE(prompts.shown.empty());
+    const ShownPrompt& box = prompts.shown[prompts.shown.size() - 2];
+    ASSERT_EQ(box.kind, ShownPrompt::Kind::text);
+    EXPECT_EQ(box.answers, QStringList{QString::fromStdString(uri)});
+}
+
+// A conflict asks which version stays; 采用我的 takes the user's to the team too.
+TEST_F(TeamSyncWindow, each_conflict_asks_and_mine_reaches_the_team) {
+    write_dictionary(dictionary_path(), {{"open", gbk("打开")}, {"save", gbk("保存")}});
+    EditorWindow window(prompts, program_directory());
+    prompts.type_next(QString::fromStdString(uri));
+    sync_from(window);
+    // Another translator changes open, and so does this one.
+    const std::string other = program_directory() + "/other.edb";
+    ASSERT_EQ(cli({"--dict", other, "sync", uri}).exit_code, 0);
+    write_dictionary(other, {{"open", gbk("开启")}, {"save", gbk("保存")}});
+    ASSERT_EQ(cli({"--dict", other, "sync", uri}).exit_code, 0);
+    write_dictionary(dictionary_path(), {{"open", gbk("打开文件")}, {"save", gbk("保存")}});
+    window.load_grid();
+
+    prompts.type_next(QString::fromStdString(uri));
+    prompts.answer_next(false); // 采用我的
+    sync_from(window);
+    ASSERT_EQ(prompts.warnings(), std::vector<QString>{});
+    ASSERT_EQ(prompts.questions().size(), 1u);
+    EXPECT_TRUE(prompts.questions()[0].contains(QStringLiteral("团队的中文：开启")))
+        << prompts.questions()[0].toStdString();
+    EXPECT_TRUE(prompts.questions()[0].contains(QStringLiteral("我的中文：打开文件")));
+    EXPECT_TRUE(prompts.informations().back().contains(QStringLiteral("采用我的 1 条")))
+        << prompts.informations().back().toStdString();
+    EXPECT_EQ(read_dictionary_back(dictionary_path()),
+              (std::vector<DictionaryEntry>{{"open", gbk("打开文件")}, {"save", gbk("保存")}}));
+    EXPECT_EQ(team_terms(), "open\t打开文件\nsave\t保存\n");
+    EXPECT_EQ(window.grid().cell(1, RecordGrid::chinese_column), gbk("打开文件"));
+}
+
+TEST_F(TeamSyncWindow, an_address_with_a_password_or_a_dead_server_changes_nothing) {
+    write_dictionary(dictionary_path(), {{"open", gbk("打开")}});
+    const std::vector<DictionaryEntry> before = read_dictionary_back(dictionary_path());
+    EditorWindow window(prompts, program_directory());
+    prompts.type_next(QStringLiteral("postgresql://nobody:secret@/db?host=/tmp"));
+    sync_from(window);
+    ASSERT_EQ(prompts.warnings().size(), 1u);
+    EXPECT_TRUE(prompts.warnings()[0].contains(QStringLiteral("~/.pgpass")));
+    EXPECT_FALSE(file_exists(program_directory() + "/团队词典地址.txt"));
+
+    prompts.type_next(QString::fromStdString(server->uri("no_such_database")));
+    sync_from(window);
+    ASSERT_EQ(prompts.warnings().size(), 2u);
+    EXPECT_TRUE(prompts.warnings()[1].contains(QStringLiteral("同步失败，本地词典没有改变")))
+        << prompts.warnings()[1].toStdString();
+    EXPECT_TRUE(prompts.warnings()[1].contains(QStringLiteral("no_such_database")));
+    EXPECT_EQ(read_dictionary_back(dictionary_path()), before);
+    EXPECT_EQ(prompts.informations(), std::vector<QString>{});
+}
