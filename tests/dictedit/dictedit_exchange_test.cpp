@@ -57,7 +57,7 @@ TEST_F(GridExchangeTest, context_menu_offers_import_and_export) {
     EXPECT_EQ(menu_action(window, "导出")->text(), QStringLiteral("导出…"));
 }
 
-TEST_F(GridExchangeTest, right_click_on_the_grid_opens_the_menu_with_exchange_and_find) {
+TEST_F(GridExchangeTest, right_click_on_the_grid_opens_the_menu_with_exchange_find_and_sync) {
     EditorWindow window(prompts, program_directory());
     window.show();
     QStringList shown;
@@ -74,7 +74,7 @@ TEST_F(GridExchangeTest, right_click_on_the_grid_opens_the_menu_with_exchange_an
                                   viewport->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(viewport, &right_click);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("导入…"), QStringLiteral("导出…"),
-                                  QStringLiteral("查找…")}));
+                                  QStringLiteral("查找…"), QStringLiteral("与团队词典同步…")}));
 }
 
 TEST_F(GridExchangeTest, import_appends_new_records_as_unsaved_rows_numbered_on) {
