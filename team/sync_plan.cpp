@@ -1,27 +1,36 @@
 #include "sync_plan.h"
 
+#include "first_record_table.h"
 #include "gbk_codec.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
 namespace {
 
-// The 中文 of the first record of each 英文. Only looked up, never walked.
-using Terms = std::unordered_map<std::string_view, std::string_view>;
+// Where the first record of each 英文 is: only the first is the term.
+struct Terms {
+    const std::vector<DictionaryEntry>& records;
+    FirstRecordTable table;
 
-Terms terms_of(const std::vector<DictionaryEntry>& records) {
-    Terms terms;
-    terms.reserve(records.size());
-    for (const DictionaryEntry& record : records)
-        terms.emplace(record.english, record.chinese);
-    return terms;
-}
+    explicit Terms(const std::vector<DictionaryEntry>& all) : records(all) {
+        table.claim_all(records);
+    }
+    // The term's 中文, or null when the 英文 is not there.
+    const std::string* find(std::string_view english) const {
+        const size_t at = table.find(records, english);
+        return at == FirstRecordTable::none ? nullptr : &records[at].chinese;
+    }
+    bool is_first(size_t index) const {
+        return table.find(records, records[index].english) == index;
+    }
+};
 
 ChangeKind kind_against(const Terms& base, const TermChange& change) {
     if (change.deleted)
         return ChangeKind::deleted;
-    return base.count(change.english) ? ChangeKind::changed : ChangeKind::added;
+    return base.find(change.english) ? ChangeKind::changed : ChangeKind::added;
 }
 
 bool same_end(const TermChange& a, const TermChange& b) {
@@ -30,35 +39,29 @@ bool same_end(const TermChange& a, const TermChange& b) {
 
 // What the local side changed since the base: in the local file's order, then the
 // deletions in the base's.
-std::vector<TermChange> local_changes(const std::vector<DictionaryEntry>& base,
-                                      const Terms& base_terms,
-                                      const std::vector<DictionaryEntry>& local,
-                                      const Terms& local_terms) {
+std::vector<TermChange> local_changes(const Terms& base, const Terms& local) {
     std::vector<TermChange> changes;
-    Terms seen;
-    for (const DictionaryEntry& record : local) {
-        if (!seen.emplace(record.english, record.chinese).second)
+    for (size_t i = 0; i < local.records.size(); ++i) {
+        if (!local.is_first(i))
             continue;
-        const auto before = base_terms.find(record.english);
-        if (before == base_terms.end() || before->second != record.chinese)
+        const DictionaryEntry& record = local.records[i];
+        const std::string* before = base.find(record.english);
+        if (!before || *before != record.chinese)
             changes.push_back({record.english, record.chinese, false});
     }
-    seen.clear();
-    for (const DictionaryEntry& record : base)
-        if (seen.emplace(record.english, record.chinese).second &&
-            !local_terms.count(record.english))
-            changes.push_back({record.english, {}, true});
+    for (size_t i = 0; i < base.records.size(); ++i)
+        if (base.is_first(i) && !local.find(base.records[i].english))
+            changes.push_back({base.records[i].english, {}, true});
     return changes;
 }
 
 // The team's changes that change something against the base.
-std::vector<TermChange> real_team_changes(const Terms& base_terms,
+std::vector<TermChange> real_team_changes(const Terms& base,
                                           const std::vector<TermChange>& team_changes) {
     std::vector<TermChange> changes;
     for (const TermChange& change : team_changes) {
-        const auto before = base_terms.find(change.english);
-        const bool known = before != base_terms.end();
-        if (change.deleted ? known : !known || before->second != change.chinese)
+        const std::string* before = base.find(change.english);
+        if (change.deleted ? before != nullptr : !before || *before != change.chinese)
             changes.push_back(change);
     }
     return changes;
@@ -72,36 +75,45 @@ std::string conflict_side_text(const TermChange& side) {
 
 void apply_term_changes(std::vector<DictionaryEntry>& records,
                         const std::vector<TermChange>& changes) {
+    if (changes.empty())
+        return;
+    // In place: a sync changes a few terms of many, and moving every record costs
+    // more than the whole comparison.
     std::unordered_map<std::string_view, const TermChange*> by_english;
     for (const TermChange& change : changes)
         by_english.emplace(change.english, &change);
-    std::vector<DictionaryEntry> result;
-    result.reserve(records.size() + changes.size());
     std::unordered_map<std::string_view, bool> placed;
+    bool any_deleted = false;
     for (DictionaryEntry& record : records) {
         const auto change = by_english.find(record.english);
-        if (change == by_english.end()) {
-            result.push_back(std::move(record));
+        if (change == by_english.end())
+            continue;
+        if (change->second->deleted) {
+            any_deleted = true;
             continue;
         }
-        if (change->second->deleted)
-            continue;
         // A later record of the 英文 was never the term; it stays as it was.
         if (placed.emplace(change->second->english, true).second)
             record.chinese = change->second->chinese;
-        result.push_back(std::move(record));
     }
+    if (any_deleted)
+        records.erase(std::remove_if(records.begin(), records.end(),
+                                     [&](const DictionaryEntry& record) {
+                                         const auto change = by_english.find(record.english);
+                                         return change != by_english.end() &&
+                                                change->second->deleted;
+                                     }),
+                      records.end());
     for (const TermChange& change : changes)
         if (!change.deleted && !placed.count(change.english))
-            result.push_back({change.english, change.chinese});
-    records = std::move(result);
+            records.push_back({change.english, change.chinese});
 }
 
 SyncPlan plan_sync(std::vector<DictionaryEntry> base, std::vector<DictionaryEntry> local,
                    const std::vector<TermChange>& team_changes) {
-    const Terms base_terms = terms_of(base);
-    const Terms local_terms = terms_of(local);
-    const std::vector<TermChange> from_local = local_changes(base, base_terms, local, local_terms);
+    const Terms base_terms(base);
+    const Terms local_terms(local);
+    const std::vector<TermChange> from_local = local_changes(base_terms, local_terms);
     const std::vector<TermChange> from_team = real_team_changes(base_terms, team_changes);
 
     std::unordered_map<std::string_view, const TermChange*> team_by_english;

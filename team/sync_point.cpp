@@ -2,6 +2,7 @@
 
 #include "file_operations.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -103,6 +104,7 @@ bool read_sync_point(const std::string& path, SyncPoint& point, Failure& failure
     };
     if (!read_header(rest, point))
         return corrupt();
+    point.terms.reserve(static_cast<size_t>(std::count(rest.begin(), rest.end(), '\n')));
     std::string_view line;
     while (next_line(rest, line)) {
         const size_t tab = line.find('\t');

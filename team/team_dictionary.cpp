@@ -86,6 +86,45 @@ void append_copy_value(std::string& row, const std::string& value) {
     }
 }
 
+// A value of COPY's text format back, without the row's line break; false for a
+// NULL, which the table never holds.
+bool copy_value(std::string_view field, std::string& value) {
+    if (!field.empty() && field.back() == '\n')
+        field.remove_suffix(1);
+    if (field == "\\N")
+        return false;
+    value.clear();
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            value += field[i];
+            continue;
+        }
+        switch (const char next = field[++i]) {
+        case 't':
+            value += '\t';
+            break;
+        case 'n':
+            value += '\n';
+            break;
+        case 'r':
+            value += '\r';
+            break;
+        case 'b':
+            value += '\b';
+            break;
+        case 'f':
+            value += '\f';
+            break;
+        case 'v':
+            value += '\v';
+            break;
+        default:
+            value += next;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 TeamDictionary::TeamDictionary(PGconn* connection)
@@ -168,18 +207,38 @@ bool TeamDictionary::init(bool& created, Failure& failure) {
     return true;
 }
 
-bool TeamDictionary::read(std::vector<DictionaryEntry>& records, Failure& failure) {
+bool TeamDictionary::read(std::vector<DictionaryEntry>& records, Failure& failure,
+                          DictionaryText text) {
     if (!check_tables(failure))
         return false;
-    const Result rows(PQexec(connection_, "SELECT english, chinese FROM lexiro_terms"
-                                          " WHERE deleted_at IS NULL ORDER BY position"));
-    if (!succeeded(rows))
+    // COPY streams the rows as they come, about twice as fast as a result set and
+    // without holding every row twice.
+    const Result copying(PQexec(connection_, "COPY (SELECT english, chinese FROM lexiro_terms"
+                                             " WHERE deleted_at IS NULL ORDER BY position)"
+                                             " TO STDOUT"));
+    if (PQresultStatus(copying.get()) != PGRES_COPY_OUT)
         return fail_from_server(failure);
-    const int count = PQntuples(rows.get());
-    records.reserve(records.size() + static_cast<size_t>(count));
-    for (int row = 0; row < count; ++row)
-        records.push_back({gbk_from_utf8(PQgetvalue(rows.get(), row, 0)),
-                           gbk_from_utf8(PQgetvalue(rows.get(), row, 1))});
+    const auto converted = [text](const std::string& utf8) {
+        return text == DictionaryText::as_characters ? gb18030_characters_from_utf8(utf8)
+                                                     : gbk_from_utf8(utf8);
+    };
+    std::string english;
+    std::string chinese;
+    char* row = nullptr;
+    int length = 0;
+    while ((length = PQgetCopyData(connection_, &row, 0)) > 0) {
+        const std::string_view line(row, static_cast<size_t>(length));
+        const size_t tab = line.find('\t');
+        const bool whole = tab != std::string_view::npos &&
+                           copy_value(line.substr(0, tab), english) &&
+                           copy_value(line.substr(tab + 1), chinese);
+        PQfreemem(row);
+        if (!whole)
+            return fail_here(failure, "服务器送来的行无法读懂");
+        records.push_back({converted(english), converted(chinese)});
+    }
+    if (length == -2 || !succeeded(Result(PQgetResult(connection_))))
+        return fail_from_server(failure);
     return true;
 }
 

@@ -44,9 +44,10 @@ public:
     // before, changes nothing (`created` false). A database whose tables another
     // program made is refused.
     bool init(bool& created, Failure& failure);
-    // Every record that is not deleted, in the order they were added, GBK as a
-    // dictionary file holds them.
-    bool read(std::vector<DictionaryEntry>& records, Failure& failure);
+    // Every record that is not deleted, in the order they were added, in the program's
+    // bytes as a dictionary file's reader gives them (dictionary_table.h).
+    bool read(std::vector<DictionaryEntry>& records, Failure& failure,
+              DictionaryText text = DictionaryText::as_stored);
     // Adds the records (GBK) whose 英文 the team lacks now, the first of each 英文,
     // in their order, in one transaction; `added` says how many went in.
     bool add_missing(const std::vector<DictionaryEntry>& records, long& added, Failure& failure);

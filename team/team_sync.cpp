@@ -23,12 +23,19 @@ bool sync_with_team(const std::string& local_path, const std::string& uri, SyncO
     DictionaryWriteLock lock;
     if (!lock.acquire(local_path, &failure))
         return false;
-    const bool existed = file_exists(local_path);
-    std::vector<DictionaryEntry> local;
-    if (existed && !load_dictionary(local_path, local, &failure))
-        return false;
     SyncPoint point;
     if (!read_sync_point(sync_point_path(local_path), point, failure))
+        return false;
+    const bool existed = file_exists(local_path);
+    std::vector<DictionaryEntry> local;
+    // About as many as at the last sync: room made once.
+    local.reserve(point.terms.size() + point.terms.size() / 16);
+    if (existed && !read_dictionary(
+                       local_path,
+                       [&](std::string_view english, std::string_view chinese) {
+                           local.push_back({std::string(english), std::string(chinese)});
+                       },
+                       &failure))
         return false;
 
     const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);

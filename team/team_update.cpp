@@ -29,8 +29,9 @@ bool read_team_dictionary(const std::string& uri, std::vector<DictionaryEntry>& 
 }
 
 bool load_team_index(const std::string& uri, DictionaryIndex& index, Failure& failure) {
+    const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);
     std::vector<DictionaryEntry> records;
-    if (!read_team_dictionary(uri, records, failure))
+    if (!team || !team->read(records, failure, DictionaryText::as_characters))
         return false;
     index.assign(std::move(records));
     return true;

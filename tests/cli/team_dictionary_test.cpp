@@ -180,10 +180,13 @@ TEST_F(TeamDictionary, import_and_harvest_add_only_the_terms_the_team_lacks) {
 
 TEST_F(TeamDictionary, translate_from_the_team_equals_translate_from_a_file) {
     ASSERT_EQ(run({"--dict", uri, "team-init"}).exit_code, 0);
-    const std::string tsv = file("terms.tsv", "Open\t打开\nSave As\t另存为\n");
+    // U+F7A1 stands for a lone byte in the program, but a pass gets it as a character.
+    const std::string tsv =
+        file("terms.tsv", "Open\t打开\nSave As\t另存为\nClose\t关闭\xEF\x9E\xA1\n");
     ASSERT_EQ(run({"--dict", uri, "import", tsv}).exit_code, 0);
     ASSERT_EQ(run({"--dict", dir + "/local.edb", "import", tsv}).exit_code, 0);
-    const std::string layout = "A=&Open\r\nA=&Open\r\n\r\nB=Save As...\r\nB=Save As...\r\n\r\n";
+    const std::string layout = "A=&Open\r\nA=&Open\r\n\r\nB=Save As...\r\nB=Save As...\r\n\r\n"
+                               "C=Close\r\nC=Close\r\n\r\n";
     const ProcessResult team = run({"--dict", uri, "translate"}, layout);
     const ProcessResult local = run({"--dict", dir + "/local.edb", "translate"}, layout);
     EXPECT_EQ(team.exit_code, 0) << team.err;
