@@ -33,6 +33,9 @@ const char* const create_tables =
     " WHERE deleted_at IS NULL;"
     "CREATE INDEX lexiro_terms_revision ON lexiro_terms (revision);";
 
+// So many terms added at once make the table's statistics worth renewing at once.
+constexpr long bulk_load = 10000;
+
 // Taken by every writer first: it lets readers on and keeps other writers out.
 const char* const lock_for_writing = "LOCK TABLE lexiro_terms IN SHARE ROW EXCLUSIVE MODE";
 
@@ -136,7 +139,12 @@ TeamDictionary::~TeamDictionary() {
 
 std::unique_ptr<TeamDictionary> TeamDictionary::connect(const std::string& uri, Failure& failure) {
     // The URI itself may hold a password: messages name the server as libpq parsed it.
-    PGconn* connection = PQconnectdb(uri.c_str());
+    // A server that does not answer is given up after 10 s unless the URI says
+    // otherwise (its values override the ones before it), and keepalives notice a
+    // connection that died without a word.
+    const char* const keywords[] = {"connect_timeout", "keepalives_idle", "dbname", nullptr};
+    const char* const values[] = {"10", "30", uri.c_str(), nullptr};
+    PGconn* connection = PQconnectdbParams(keywords, values, 1);
     if (!connection) {
         fail(&failure, "团队词典", "内存不足");
         return nullptr;
@@ -299,6 +307,11 @@ bool TeamDictionary::add_missing(const std::vector<DictionaryEntry>& records, lo
     if (!succeeded(committed))
         return fail_from_server(failure);
     added = std::atol(PQcmdTuples(inserted.get()));
+    // After a bulk load the planner knows nothing of the rows until autovacuum
+    // comes by, and would sort every term for the next reader; a role that does not
+    // own the table gets a warning, not an error, and the reader waits for autovacuum.
+    if (added >= bulk_load)
+        PQclear(PQexec(connection_, "ANALYZE lexiro_terms"));
     return true;
 }
 
