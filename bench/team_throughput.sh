@@ -50,11 +50,11 @@ once "import 1,000,000-line TSV into the team" "$cli" --dict "$team" import "$wo
 
 awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "K%d=Term %d\r\nK%d=Term %d\r\n\r\n", i, i, i, i }' \
   > "$work/three.txt"
-read -r local_wall local_cpu _ < <(best_of /dev/null "$cli" --dict "$work/local.edb" \
+read -r local_wall local_cpu local_kb < <(best_of /dev/null "$cli" --dict "$work/local.edb" \
   --input "$work/three.txt" translate)
 read -r team_wall team_cpu team_kb < <(best_of /dev/null "$cli" --dict "$team" \
   --input "$work/three.txt" translate)
-line "translate 3,000,000 lines, local file" "$local_wall" "$local_cpu" 0
+line "translate 3,000,000 lines, local file" "$local_wall" "$local_cpu" "$local_kb"
 line "translate 3,000,000 lines, --dict URI" "$team_wall" "$team_cpu" "$team_kb"
 awk -v a="$team_wall" -v b="$local_wall" -v c="$team_cpu" -v d="$local_cpu" \
   'BEGIN { printf "  team/local: wall %.2fx, cpu %.2fx (best of %d each)\n", a / b, c / d, '"$runs"' }'
