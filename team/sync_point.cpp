@@ -1,5 +1,6 @@
 #include "sync_point.h"
 
+#include "copy_text.h"
 #include "file_operations.h"
 
 #include <algorithm>
@@ -10,50 +11,6 @@
 namespace {
 
 constexpr std::string_view first_line = "lexiro-sync 1\n";
-
-void append_escaped(std::string& out, std::string_view value) {
-    for (const char c : value) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else
-            out += c;
-    }
-}
-
-bool unescape(std::string_view value, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\') {
-            out += value[i];
-            continue;
-        }
-        if (++i == value.size())
-            return false;
-        switch (value[i]) {
-        case '\\':
-            out += '\\';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        default:
-            return false;
-        }
-    }
-    return true;
-}
 
 // The next line without its break; false at the end.
 bool next_line(std::string_view& rest, std::string_view& line) {
@@ -109,8 +66,8 @@ bool read_sync_point(const std::string& path, SyncPoint& point, Failure& failure
     while (next_line(rest, line)) {
         const size_t tab = line.find('\t');
         DictionaryEntry term;
-        if (tab == std::string_view::npos || !unescape(line.substr(0, tab), term.english) ||
-            !unescape(line.substr(tab + 1), term.chinese))
+        if (tab == std::string_view::npos || !read_copy_text(line.substr(0, tab), term.english) ||
+            !read_copy_text(line.substr(tab + 1), term.chinese))
             return corrupt();
         point.terms.push_back(std::move(term));
     }
@@ -121,9 +78,9 @@ bool write_sync_point(const std::string& path, const SyncPoint& point, Failure& 
     std::string bytes(first_line);
     bytes += "team " + point.team + "\nrevision " + std::to_string(point.revision) + "\n";
     for (const DictionaryEntry& term : point.terms) {
-        append_escaped(bytes, term.english);
+        append_copy_text(bytes, term.english);
         bytes += '\t';
-        append_escaped(bytes, term.chinese);
+        append_copy_text(bytes, term.chinese);
         bytes += '\n';
     }
     return write_file(path, bytes, &failure);

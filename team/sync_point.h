@@ -4,7 +4,7 @@
 // terms both sides held. The next sync compares the local dictionary with it to
 // find what changed locally, whichever program changed the file. A plain text file
 // in the dictionary's bytes (GBK), one term a line as "英文<TAB>中文", with the four
-// bytes that would break a line escaped as COPY escapes them (\\ \t \n \r).
+// bytes that would break a line escaped as COPY escapes them (copy_text.h).
 
 #include "dictionary_table.h"
 #include "failure.h"

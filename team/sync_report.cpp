@@ -1,5 +1,6 @@
 #include "sync_report.h"
 
+#include "copy_text.h"
 #include "file_operations.h"
 #include "gbk_codec.h"
 
@@ -10,32 +11,9 @@ namespace {
 constexpr std::string_view heading = "英文\t团队的中文\t本地的中文\n";
 constexpr std::string_view deleted_text = "（已删除）";
 
-void escape_into(std::string& line, std::string_view text) {
-    for (const char c : text) {
-        if (c == '\t')
-            line += "\\t";
-        else if (c == '\n')
-            line += "\\n";
-        else if (c == '\r')
-            line += "\\r";
-        else if (c == '\\')
-            line += "\\\\";
-        else
-            line += c;
-    }
-}
-
 std::string unescaped(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const char next = text[++i];
-        out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-    }
-    return out;
+    std::string value;
+    return read_copy_text(text, value) ? value : std::string(text);
 }
 
 TermChange side_of(std::string_view text) {
@@ -79,11 +57,11 @@ bool keep_conflicts(const std::string& path, const std::vector<SyncConflict>& co
     if (bytes.empty())
         bytes = heading;
     for (const SyncConflict& conflict : conflicts) {
-        escape_into(bytes, utf8_from_gbk(conflict.english));
+        append_copy_text(bytes, utf8_from_gbk(conflict.english));
         bytes += '\t';
-        escape_into(bytes, conflict_side_text(conflict.team));
+        append_copy_text(bytes, conflict_side_text(conflict.team));
         bytes += '\t';
-        escape_into(bytes, conflict_side_text(conflict.local));
+        append_copy_text(bytes, conflict_side_text(conflict.local));
         bytes += '\n';
     }
     return write_file(path, bytes, &failure);

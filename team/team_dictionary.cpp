@@ -1,5 +1,6 @@
 #include "team_dictionary.h"
 
+#include "copy_text.h"
 #include "gbk_codec.h"
 
 #include <libpq-fe.h>
@@ -65,67 +66,6 @@ std::string server_name(PGconn* connection) {
     const char* database = PQdb(connection);
     return std::string(host && *host ? host : "localhost") + ":" + (port && *port ? port : "5432") +
            "/" + (database ? database : "");
-}
-
-// A value for COPY's text format: the four bytes it gives meaning escaped.
-void append_copy_value(std::string& row, const std::string& value) {
-    for (const char c : value) {
-        switch (c) {
-        case '\\':
-            row += "\\\\";
-            break;
-        case '\t':
-            row += "\\t";
-            break;
-        case '\n':
-            row += "\\n";
-            break;
-        case '\r':
-            row += "\\r";
-            break;
-        default:
-            row += c;
-        }
-    }
-}
-
-// A value of COPY's text format back, without the row's line break; false for a
-// NULL, which the table never holds.
-bool copy_value(std::string_view field, std::string& value) {
-    if (!field.empty() && field.back() == '\n')
-        field.remove_suffix(1);
-    if (field == "\\N")
-        return false;
-    value.clear();
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\' || i + 1 == field.size()) {
-            value += field[i];
-            continue;
-        }
-        switch (const char next = field[++i]) {
-        case 't':
-            value += '\t';
-            break;
-        case 'n':
-            value += '\n';
-            break;
-        case 'r':
-            value += '\r';
-            break;
-        case 'b':
-            value += '\b';
-            break;
-        case 'f':
-            value += '\f';
-            break;
-        case 'v':
-            value += '\v';
-            break;
-        default:
-            value += next;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -237,9 +177,9 @@ bool TeamDictionary::read(std::vector<DictionaryEntry>& records, Failure& failur
     while ((length = PQgetCopyData(connection_, &row, 0)) > 0) {
         const std::string_view line(row, static_cast<size_t>(length));
         const size_t tab = line.find('\t');
-        const bool whole = tab != std::string_view::npos &&
-                           copy_value(line.substr(0, tab), english) &&
-                           copy_value(line.substr(tab + 1), chinese);
+        const bool whole = tab != std::string_view::npos && !line.empty() && line.back() == '\n' &&
+                           read_copy_text(line.substr(0, tab), english) &&
+                           read_copy_text(line.substr(tab + 1, line.size() - tab - 2), chinese);
         PQfreemem(row);
         if (!whole)
             return fail_here(failure, "服务器送来的行无法读懂");
@@ -289,9 +229,9 @@ bool TeamDictionary::add_missing(const std::vector<DictionaryEntry>& records, lo
         return abandon();
     const bool copied = copy_in("COPY lexiro_incoming (english, chinese) FROM STDIN",
                                 records.size(), [&](size_t i, std::string& row) {
-                                    append_copy_value(row, utf8_from_gbk(records[i].english));
+                                    append_copy_text(row, utf8_from_gbk(records[i].english));
                                     row += '\t';
-                                    append_copy_value(row, utf8_from_gbk(records[i].chinese));
+                                    append_copy_text(row, utf8_from_gbk(records[i].chinese));
                                 });
     if (!copied)
         return abandon();
@@ -379,9 +319,9 @@ bool TeamDictionary::push(const std::vector<TermChange>& changes, Failure& failu
                                              " deleted boolean) ON COMMIT DROP"))) &&
         copy_in("COPY lexiro_push (english, chinese, deleted) FROM STDIN", changes.size(),
                 [&](size_t i, std::string& row) {
-                    append_copy_value(row, utf8_from_gbk(changes[i].english));
+                    append_copy_text(row, utf8_from_gbk(changes[i].english));
                     row += '\t';
-                    append_copy_value(row, utf8_from_gbk(changes[i].chinese));
+                    append_copy_text(row, utf8_from_gbk(changes[i].chinese));
                     row += changes[i].deleted ? "\tt" : "\tf";
                 });
     if (!copied)

@@ -84,25 +84,13 @@ std::string records_text(const std::string& path) {
 
 class TeamDictionary : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!PostgresServer::available())
-            return;
-        server = new PostgresServer;
-        std::string why;
-        if (!server->start(why))
-            start_failure = why;
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
+        std::string why;
+        server = shared_postgres_server(why);
+        ASSERT_TRUE(why.empty()) << why;
         if (!server)
             GTEST_SKIP() << "PostgreSQL is not installed";
-        ASSERT_TRUE(start_failure.empty()) << start_failure;
-        database = "team" + std::to_string(++databases);
-        std::string why;
-        ASSERT_TRUE(server->create_database(database, why)) << why;
+        ASSERT_TRUE(server->create_fresh_database(database, why)) << why;
         uri = server->uri(database);
     }
     ProcessResult run(const std::vector<std::string>& arguments, const std::string& input = "") {
@@ -137,18 +125,24 @@ protected:
         return read_text_file(dir + "/out.tsv");
     }
 
-    static PostgresServer* server;
-    static std::string start_failure;
-    static int databases;
+    // A role that may only read the team's tables.
+    std::string reader_uri() {
+        std::string why;
+        EXPECT_TRUE(server->run_sql(database,
+                                    "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname "
+                                    "= 'reader') THEN CREATE ROLE reader LOGIN; END IF; END $$;"
+                                    "GRANT SELECT ON lexiro_format, lexiro_terms TO reader",
+                                    why))
+            << why;
+        return server->uri(database, "reader");
+    }
+
+    PostgresServer* server = nullptr;
     ScratchDirectory scratch;
     const std::string dir = scratch.path();
     std::string database;
     std::string uri;
 };
-
-PostgresServer* TeamDictionary::server = nullptr;
-std::string TeamDictionary::start_failure;
-int TeamDictionary::databases = 0;
 
 } // namespace
 
@@ -240,14 +234,7 @@ TEST_F(TeamDictionary, faults_name_the_server_and_hide_the_password) {
 TEST_F(TeamDictionary, a_reader_reads_and_cannot_write) {
     ASSERT_EQ(run({"--dict", uri, "team-init"}).exit_code, 0);
     ASSERT_EQ(run({"--dict", uri, "import", file("t.tsv", "Open\t打开\n")}).exit_code, 0);
-    std::string why;
-    ASSERT_TRUE(server->run_sql(database,
-                                "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
-                                "'reader') THEN CREATE ROLE reader LOGIN; END IF; END $$;"
-                                "GRANT SELECT ON lexiro_format, lexiro_terms TO reader",
-                                why))
-        << why;
-    const std::string as_reader = server->uri(database, "reader");
+    const std::string as_reader = reader_uri();
     const ProcessResult read = run({"--dict", as_reader, "export", dir + "/r.tsv"});
     EXPECT_EQ(read.exit_code, 0) << read.err;
     EXPECT_EQ(read_text_file(dir + "/r.tsv"), "open\t打开\n");
@@ -255,51 +242,6 @@ TEST_F(TeamDictionary, a_reader_reads_and_cannot_write) {
     EXPECT_EQ(write.exit_code, 1);
     EXPECT_NE(write.err.find("permission denied"), std::string::npos) << write.err;
     EXPECT_EQ(exported(), "open\t打开\n");
-}
-
-// The server went away: the command says so and the local files are untouched.
-TEST(TeamDictionaryServer, a_server_that_went_away_is_a_clear_failure) {
-    if (!PostgresServer::available())
-        GTEST_SKIP() << "PostgreSQL is not installed";
-    PostgresServer server;
-    std::string why;
-    ASSERT_TRUE(server.start(why)) << why;
-    ASSERT_TRUE(server.create_database("gone", why)) << why;
-    ScratchDirectory scratch;
-    ASSERT_EQ(
-        run_process(cli, {"--dict", server.uri("gone"), "team-init"}, "", scratch.path()).exit_code,
-        0);
-    server.stop();
-    ASSERT_TRUE(write_file(scratch.path() + "/t.tsv", "Open\t打开\n"));
-    const ProcessResult result =
-        run_process(cli, {"--dict", server.uri("gone"), "import", scratch.path() + "/t.tsv"}, "",
-                    scratch.path());
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_NE(result.err.find("团队词典"), std::string::npos) << result.err;
-}
-
-// The server stops while a sync waits for the team's table.
-TEST(TeamDictionaryServer, a_server_stopped_mid_sync_leaves_the_local_dictionary_unchanged) {
-    if (!PostgresServer::available())
-        GTEST_SKIP() << "PostgreSQL is not installed";
-    PostgresServer server;
-    std::string why;
-    ASSERT_TRUE(server.start(why)) << why;
-    ASSERT_TRUE(server.create_database("gone", why)) << why;
-    ScratchDirectory scratch;
-    const std::string local = scratch.path() + "/a.edb";
-    ASSERT_EQ(
-        run_process(cli, {"--dict", server.uri("gone"), "team-init"}, "", scratch.path()).exit_code,
-        0);
-    ASSERT_TRUE(write_dictionary_file(local, {{"open", "打开"}}));
-    const std::string before = read_text_file(local);
-    TableHolder holder(server.uri("gone"));
-    const pid_t child = start_process({"--dict", local, "sync", server.uri("gone")});
-    ASSERT_TRUE(holder.someone_waits());
-    server.stop();
-    EXPECT_EQ(exit_code_of(child), 1);
-    EXPECT_EQ(read_text_file(local), before);
-    EXPECT_FALSE(file_exists(local + ".sync"));
 }
 
 TEST_F(TeamDictionary, two_clients_syncing_the_same_new_term_give_one_record) {
@@ -399,17 +341,10 @@ TEST_F(TeamDictionary, a_sync_killed_at_any_moment_is_completed_by_the_next) {
 // for a later sync.
 TEST_F(TeamDictionary, a_reader_pulls_and_says_it_cannot_push) {
     two_synced_clients();
-    std::string why;
-    ASSERT_TRUE(server->run_sql(database,
-                                "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
-                                "'reader') THEN CREATE ROLE reader LOGIN; END IF; END $$;"
-                                "GRANT SELECT ON lexiro_format, lexiro_terms TO reader",
-                                why))
-        << why;
+    const std::string as_reader = reader_uri();
     write_local("a.edb", {{"open", "开启"}, {"save", "保存"}});
     ASSERT_EQ(sync("a.edb").exit_code, 0);
     write_local("r.edb", {{"help", "帮助"}});
-    const std::string as_reader = server->uri(database, "reader");
     const ProcessResult read = run({"--dict", dir + "/r.edb", "sync", as_reader});
     EXPECT_EQ(read.exit_code, 0) << read.err;
     EXPECT_NE(read.err.find("没有写入权限，本地的 1 处改动没有上传"), std::string::npos)
@@ -436,4 +371,46 @@ TEST_F(TeamDictionary, a_bad_uri_or_a_missing_table_leaves_the_local_dictionary_
     EXPECT_EQ(not_a_server.exit_code, 2);
     EXPECT_EQ(read_text_file(dir + "/a.edb"), before);
     EXPECT_FALSE(file_exists(dir + "/a.edb.sync"));
+}
+
+// A server of the test's own, which it stops, with a team's dictionary made on it.
+class TeamDictionaryServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!PostgresServer::available())
+            GTEST_SKIP() << "PostgreSQL is not installed";
+        std::string why;
+        ASSERT_TRUE(server.start(why)) << why;
+        ASSERT_TRUE(server.create_database("gone", why)) << why;
+        uri = server.uri("gone");
+        ASSERT_EQ(run_process(cli, {"--dict", uri, "team-init"}, "", scratch.path()).exit_code, 0);
+    }
+
+    PostgresServer server;
+    std::string uri;
+    ScratchDirectory scratch;
+};
+
+// The server went away: the command says so and the local files are untouched.
+TEST_F(TeamDictionaryServer, a_server_that_went_away_is_a_clear_failure) {
+    server.stop();
+    ASSERT_TRUE(write_file(scratch.path() + "/t.tsv", "Open\t打开\n"));
+    const ProcessResult result =
+        run_process(cli, {"--dict", uri, "import", scratch.path() + "/t.tsv"}, "", scratch.path());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("团队词典"), std::string::npos) << result.err;
+}
+
+// The server stops while a sync waits for the team's table.
+TEST_F(TeamDictionaryServer, a_server_stopped_mid_sync_leaves_the_local_dictionary_unchanged) {
+    const std::string local = scratch.path() + "/a.edb";
+    ASSERT_TRUE(write_dictionary_file(local, {{"open", "打开"}}));
+    const std::string before = read_text_file(local);
+    TableHolder holder(uri);
+    const pid_t child = start_process({"--dict", local, "sync", uri});
+    ASSERT_TRUE(holder.someone_waits());
+    server.stop();
+    EXPECT_EQ(exit_code_of(child), 1);
+    EXPECT_EQ(read_text_file(local), before);
+    EXPECT_FALSE(file_exists(local + ".sync"));
 }

@@ -12,25 +12,14 @@ namespace {
 
 class TeamSyncWindow : public EditorTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!PostgresServer::available())
-            return;
-        server = new PostgresServer;
-        std::string why;
-        if (!server->start(why))
-            start_failure = why;
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
+        std::string why;
+        server = shared_postgres_server(why);
+        ASSERT_TRUE(why.empty()) << why;
         if (!server)
             GTEST_SKIP() << "PostgreSQL is not installed";
-        ASSERT_TRUE(start_failure.empty()) << start_failure;
-        const std::string database = "window" + std::to_string(++databases);
-        std::string why;
-        ASSERT_TRUE(server->create_database(database, why)) << why;
+        std::string database;
+        ASSERT_TRUE(server->create_fresh_database(database, why)) << why;
         uri = server->uri(database);
         ASSERT_EQ(cli({"--dict", uri, "team-init"}).exit_code, 0);
         ASSERT_TRUE(write_file(program_directory() + "/team.tsv", "open\t打开\nsave\t保存\n"));
@@ -52,15 +41,9 @@ protected:
         return read_text_file(tsv);
     }
 
-    static PostgresServer* server;
-    static std::string start_failure;
-    static int databases;
+    PostgresServer* server = nullptr;
     std::string uri;
 };
-
-PostgresServer* TeamSyncWindow::server = nullptr;
-std::string TeamSyncWindow::start_failure;
-int TeamSyncWindow::databases = 0;
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,4 +161,23 @@ bool PostgresServer::run_sql(const std::string& database, const std::string& sql
 
 bool PostgresServer::create_database(const std::string& name, std::string& why) {
     return run_sql("postgres", "CREATE DATABASE \"" + name + "\"", why);
+}
+
+bool PostgresServer::create_fresh_database(std::string& name, std::string& why) {
+    name = "test" + std::to_string(++databases_);
+    return create_database(name, why);
+}
+
+PostgresServer* shared_postgres_server(std::string& why) {
+    static std::unique_ptr<PostgresServer> server;
+    static std::string failure;
+    static bool tried = false;
+    if (!tried && PostgresServer::available()) {
+        tried = true;
+        server = std::make_unique<PostgresServer>();
+        if (!server->start(failure))
+            server.reset();
+    }
+    why = failure;
+    return server.get();
 }

@@ -23,6 +23,8 @@ public:
     void stop();
     // A database of that name, made empty; false with the reason.
     bool create_database(const std::string& name, std::string& why);
+    // A new empty database with a name of its own ("test1", "test2", ...).
+    bool create_fresh_database(std::string& name, std::string& why);
     // The libpq URI of a database on this server, as `user` (the server's own
     // superuser when empty).
     std::string uri(const std::string& database, const std::string& user = {}) const;
@@ -36,4 +38,10 @@ private:
     std::string bin_;
     std::string user_;
     bool running_ = false;
+    int databases_ = 0;
 };
+
+// One server for a whole test program, started at the first call and stopped when
+// the program ends. Null when PostgreSQL is not installed (`why` empty) or the
+// server could not start (`why` says why).
+PostgresServer* shared_postgres_server(std::string& why);
