@@ -270,6 +270,10 @@ bool TeamDictionary::begin_sync(TeamRights& rights, std::string& team, Failure& 
         return std::string(PQgetvalue(asked.get(), 0, column)) == "t";
     };
     rights = {yes(0), yes(1), yes(2)};
+    // A role that cannot take the write lock writes nothing: a change outside it
+    // could become visible after a later revision and be missed by a sync.
+    if (!rights.can_write())
+        rights = {};
     team = PQgetvalue(asked.get(), 0, 3);
     const bool begun =
         succeeded(Result(PQexec(connection_, "BEGIN ISOLATION LEVEL REPEATABLE READ"))) &&
