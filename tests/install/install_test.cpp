@@ -33,7 +33,7 @@ protected:
 } // namespace
 
 TEST_F(InstalledTree, holds_the_programs_data_entries_icons_and_man_page) {
-    for (const char* program : {"lochelper", "dictedit", "lochelper-cli"})
+    for (const char* program : {"lochelper", "dictedit", "lochelper-cli", "lochelper-team"})
         EXPECT_EQ(access((prefix + "/bin/" + program).c_str(), X_OK), 0) << program;
     for (const char* file :
          {"share/applications/lochelper.desktop", "share/applications/dictedit.desktop",
@@ -92,4 +92,13 @@ TEST_F(InstalledTree, the_user_dictionary_is_made_from_the_starter_and_kept_apar
     const ProcessResult again = run_cli({"translate"}, "K=Frobnicate\r\nK=Frobnicate\r\n");
     EXPECT_EQ(again.out, gbk_from_utf8("K=Frobnicate\r\nK=捣鼓\r\n\r\n"));
     EXPECT_EQ(read_text_file(prefix + "/share/lexiro/starter.edb"), starter);
+}
+
+// The installed lochelper-cli finds lochelper-team beside it for a server's URI.
+TEST_F(InstalledTree, a_command_naming_a_server_goes_to_the_installed_team_program) {
+    const ProcessResult result = run_cli(
+        {"--dict", "postgresql://nobody@/team?host=" + dir + "/no-server", "export", "x.tsv"}, "");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("团队词典"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("lochelper-team:"), std::string::npos) << result.err;
 }
