@@ -32,6 +32,15 @@ int hand_over_to_team_program(char** argv) {
     return exit_failure;
 }
 
+// libpq takes a password in the URI, but there every user's process list shows it.
+void warn_of_a_password(const CommandLine& command_line) {
+    const std::string& uri =
+        command_line.command == "sync" ? command_line.operands[0] : *command_line.dictionary;
+    if (address_holds_password(uri))
+        std::cerr << "lochelper-cli: 警告: 地址里写了密码，别的用户能在进程列表中看到；"
+                     "请把密码写进 ~/.pgpass 或环境变量 PGPASSWORD\n";
+}
+
 bool uses_a_server(const CommandLine& command_line) {
     return (command_line.dictionary && names_a_server(*command_line.dictionary)) ||
            command_line.command == "sync";
@@ -54,8 +63,10 @@ int main(int argc, char** argv) {
         std::cout << version_text();
         return exit_success;
     }
-    if (uses_a_server(command_line) && !team_backend())
+    if (uses_a_server(command_line) && !team_backend()) {
+        warn_of_a_password(command_line);
         return hand_over_to_team_program(argv);
+    }
     for (const CommandWord& command : command_words())
         if (command_line.command == command.name)
             return command.run(command_line);

@@ -50,10 +50,18 @@ bool succeeded(const Result& result) {
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
-// The libpq message without its trailing line break.
+// The libpq message on one line.
 std::string message_of(PGconn* connection) {
-    std::string message = PQerrorMessage(connection);
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+    // libpq's hints stand on lines of their own; a failure is one line here.
+    std::string message;
+    for (const char* c = PQerrorMessage(connection); *c; ++c) {
+        const bool space = *c == '\n' || *c == '\t' || *c == ' ';
+        if (!space)
+            message += *c;
+        else if (!message.empty() && message.back() != ' ')
+            message += ' ';
+    }
+    while (!message.empty() && message.back() == ' ')
         message.pop_back();
     return message;
 }

@@ -215,6 +215,7 @@ TEST_F(TeamDictionary, faults_name_the_server_and_hide_the_password) {
     const std::string missing = server->uri("no_such_database", "nobody:secret");
     const ProcessResult unknown = run({"--dict", missing, "export", dir + "/x.tsv"});
     EXPECT_EQ(unknown.exit_code, 1);
+    EXPECT_NE(unknown.err.find("警告: 地址里写了密码"), std::string::npos) << unknown.err;
     EXPECT_NE(unknown.err.find("no_such_database"), std::string::npos) << unknown.err;
     EXPECT_EQ(unknown.err.find("secret"), std::string::npos) << unknown.err;
     EXPECT_FALSE(file_exists(dir + "/x.tsv"));
@@ -399,6 +400,8 @@ TEST_F(TeamDictionaryServer, a_server_that_went_away_is_a_clear_failure) {
         run_process(cli, {"--dict", uri, "import", scratch.path() + "/t.tsv"}, "", scratch.path());
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(result.err.find("团队词典"), std::string::npos) << result.err;
+    // libpq's hint stays on the failure's one line.
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
 }
 
 // The server stops while a sync waits for the team's table.
