@@ -12,6 +12,7 @@
 #include "sync_program.h"
 #include "sync_report.h"
 #include "team_address.h"
+#include "version_choice_dialog.h"
 
 namespace {
 
@@ -21,14 +22,6 @@ QString counts_line(const QString& label, const SyncCounts& counts) {
         .arg(counts.added)
         .arg(counts.changed)
         .arg(counts.deleted);
-}
-
-QString conflict_question(const SyncConflict& conflict) {
-    return QStringLiteral("“%1”在团队词典和本地都改过了：\n团队的中文：%2\n我的中文：%3\n"
-                          "要保留哪一个？另一个仍记在冲突文件中。")
-        .arg(QString::fromStdString(utf8_from_gbk(conflict.english)),
-             QString::fromStdString(conflict_side_text(conflict.team)),
-             QString::fromStdString(conflict_side_text(conflict.local)));
 }
 
 // The lines of the conflict file so far, so this sync's conflicts are those after.
@@ -120,28 +113,48 @@ void EditorWindow::sync_with_team() {
     SyncCounts pulled;
     SyncCounts pushed;
     read_sync_counts(errors.toStdString(), pulled, pushed);
-    const std::vector<SyncConflict> conflicts = listed_conflicts(conflict_file, listed_before);
-    std::vector<SyncConflict> mine;
-    for (const SyncConflict& conflict : conflicts)
-        if (!prompts_.ask_two_answers(this, conflict_question(conflict),
-                                      QStringLiteral("保留团队的"), QStringLiteral("采用我的"),
-                                      false))
-            mine.push_back(conflict);
-    // Mine goes into default.edb, and a second sync takes it to the team.
-    SyncCounts pushed_mine;
-    if (!mine.empty() && take_my_versions(mine) && run_sync(*address, errors))
-        read_sync_counts(errors.toStdString(), pulled, pushed_mine);
-    load_grid();
     QString text = QStringLiteral("已与团队词典同步。\n") +
                    counts_line(QStringLiteral("收到"), pulled) + u'\n' +
                    counts_line(QStringLiteral("送出"), pushed);
-    if (!conflicts.empty())
-        text += QStringLiteral("\n冲突 %1 条：保留团队的 %2 条，采用我的 %3 条；都记在 %4")
-                    .arg(conflicts.size())
-                    .arg(conflicts.size() - mine.size())
-                    .arg(mine.size())
-                    .arg(QString::fromStdString(conflict_file));
     if (errors.contains(QStringLiteral("没有写入权限")))
         text += QStringLiteral("\n没有写入团队词典的权限：本地的更改没有送出，下次同步时再送。");
-    prompts_.inform(this, text);
+    const std::vector<SyncConflict> conflicts = listed_conflicts(conflict_file, listed_before);
+    if (conflicts.empty()) {
+        prompts_.inform(this, text);
+        return;
+    }
+    const std::vector<SyncConflict> mine = chosen_mine(conflicts, text, conflict_file);
+    if (mine.empty() || !take_my_versions(mine))
+        return;
+    // Mine goes into default.edb, and a second sync takes it to the team.
+    const bool sent = run_sync(*address, errors);
+    load_grid();
+    if (sent)
+        prompts_.inform(this,
+                        QStringLiteral("已采用我的 %1 条，并送到了团队词典。").arg(mine.size()));
+}
+
+std::vector<SyncConflict> EditorWindow::chosen_mine(const std::vector<SyncConflict>& conflicts,
+                                                    const QString& summary,
+                                                    const std::string& conflict_file) {
+    std::vector<VersionChoice> choices;
+    for (const SyncConflict& conflict : conflicts)
+        choices.push_back({QString::fromStdString(utf8_from_gbk(conflict.english)),
+                           QString::fromStdString(conflict_side_text(conflict.team)),
+                           QString::fromStdString(conflict_side_text(conflict.local))});
+    const QString text =
+        summary + QStringLiteral("\n\n下面 %1 个词条在团队词典和本地都改过了，每条选一个版本；"
+                                 "没有采用的一方仍记在 %2 中。")
+                      .arg(conflicts.size())
+                      .arg(QString::fromStdString(conflict_file));
+    const std::vector<bool> second = prompts_.choose_versions(
+        this, text, choices,
+        {{QStringLiteral("英文"), QStringLiteral("团队的中文"), QStringLiteral("我的中文")},
+         QStringLiteral("保留团队的"),
+         QStringLiteral("采用我的")});
+    std::vector<SyncConflict> mine;
+    for (size_t i = 0; i < conflicts.size() && i < second.size(); ++i)
+        if (second[i])
+            mine.push_back(conflicts[i]);
+    return mine;
 }

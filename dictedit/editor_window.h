@@ -59,8 +59,8 @@ public slots:
     // 与团队词典同步… in the grid's context menu (editor_team_sync.cpp): saves the
     // grid's changes first, asks for the team dictionary's address (remembered
     // beside the dictionary), syncs default.edb with it through lochelper-cli, reloads
-    // the grid, lets the user keep the team's or their own version of each conflict,
-    // and says what came in, what went out and what conflicted.
+    // the grid, and says what came in and what went out, with the conflicts listed
+    // for a choice each between the team's version and the user's.
     void sync_with_team();
     // The program that syncs: lochelper-cli beside this one unless a test names another.
     void set_sync_program(std::string program) { sync_program_ = std::move(program); }
@@ -97,6 +97,10 @@ private:
     std::optional<QString> ask_team_address();
     // Runs the sync; false after telling the user why it failed.
     bool run_sync(const QString& address, QString& errors);
+    // The conflicts whose local version the user takes, asked in one list below the
+    // sync's summary.
+    std::vector<SyncConflict> chosen_mine(const std::vector<SyncConflict>& conflicts,
+                                          const QString& summary, const std::string& conflict_file);
     // Writes the user's own version of each conflict chosen so into default.edb.
     bool take_my_versions(const std::vector<SyncConflict>& mine);
 

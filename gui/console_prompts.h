@@ -3,10 +3,12 @@
 // stand in for one.
 // File dialogs choose next_file (an empty one cancels), questions get `answer`
 // (true saves when asked about unsaved changes, false cancels), a line to type
-// gets next_text (none cancels),
+// gets next_text (none cancels), a choice between versions takes the second
+// everywhere when `answer` is true,
 // warnings go to standard error.
 
 #include "prompts.h"
+#include "version_choice_dialog.h"
 
 #include <cstdio>
 
@@ -34,6 +36,11 @@ public:
     }
     std::optional<QString> ask_text(QWidget*, const QString&, const QString&) override {
         return next_text;
+    }
+    std::vector<bool> choose_versions(QWidget*, const QString&,
+                                      const std::vector<VersionChoice>& choices,
+                                      const VersionChoiceLabels&) override {
+        return std::vector<bool>(choices.size(), answer);
     }
     void inform(QWidget*, const QString&) override {}
     void warn(QWidget*, const QString& text) override {

@@ -1,5 +1,7 @@
 #include "prompts.h"
 
+#include "version_choice_dialog.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
@@ -131,4 +133,13 @@ std::optional<QString> WidgetPrompts::ask_text(QWidget* parent, const QString& l
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
+}
+
+std::vector<bool> WidgetPrompts::choose_versions(QWidget* parent, const QString& text,
+                                                 const std::vector<VersionChoice>& choices,
+                                                 const VersionChoiceLabels& labels) {
+    VersionChoiceDialog dialog(text, choices, labels, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::vector<bool>(choices.size(), false);
+    return dialog.second_chosen();
 }

@@ -7,8 +7,11 @@
 #include <QPointer>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QFileDialog;
+struct VersionChoice;
+struct VersionChoiceLabels;
 class QWidget;
 
 // The window's one file dialog: its settings live as long as the window, and the
@@ -51,6 +54,12 @@ public:
     // Cancel or when the box is closed.
     virtual std::optional<QString> ask_text(QWidget* parent, const QString& label,
                                             const QString& text) = 0;
+    // Items with two versions each and a choice per item (version_choice_dialog.h),
+    // below a text; for each item, whether its second version was chosen. Closed,
+    // every first version stays.
+    virtual std::vector<bool> choose_versions(QWidget* parent, const QString& text,
+                                              const std::vector<VersionChoice>& choices,
+                                              const VersionChoiceLabels& labels) = 0;
     // A message with OK alone and no icon.
     virtual void inform(QWidget* parent, const QString& text) = 0;
     // A failure the user can act on, with the warning icon.
@@ -73,6 +82,9 @@ public:
                                        const QString& discard, bool save_is_default) override;
     std::optional<QString> ask_text(QWidget* parent, const QString& label,
                                     const QString& text) override;
+    std::vector<bool> choose_versions(QWidget* parent, const QString& text,
+                                      const std::vector<VersionChoice>& choices,
+                                      const VersionChoiceLabels& labels) override;
     void inform(QWidget* parent, const QString& text) override;
     void warn(QWidget* parent, const QString& text) override;
 

@@ -70,8 +70,8 @@ TEST_F(TeamSyncWindow, brings_in_and_sends_out_and_remembers_the_address) {
     EXPECT_EQ(box.answers, QStringList{QString::fromStdString(uri)});
 }
 
-// A conflict asks which version stays; 采用我的 takes the user's to the team too.
-TEST_F(TeamSyncWindow, each_conflict_asks_and_mine_reaches_the_team) {
+// The conflicts are listed for a choice each; 采用我的 takes the user's to the team too.
+TEST_F(TeamSyncWindow, the_conflicts_are_listed_and_mine_reaches_the_team) {
     write_dictionary(dictionary_path(), {{"open", gbk("打开")}, {"save", gbk("保存")}});
     EditorWindow window(prompts, program_directory());
     prompts.type_next(QString::fromStdString(uri));
@@ -85,15 +85,21 @@ TEST_F(TeamSyncWindow, each_conflict_asks_and_mine_reaches_the_team) {
     window.load_grid();
 
     prompts.type_next(QString::fromStdString(uri));
-    prompts.answer_next(false); // 采用我的
+    prompts.choose_versions_next({true}); // 采用我的
     sync_from(window);
     ASSERT_EQ(prompts.warnings(), std::vector<QString>{});
-    ASSERT_EQ(prompts.questions().size(), 1u);
-    EXPECT_TRUE(prompts.questions()[0].contains(QStringLiteral("团队的中文：开启")))
-        << prompts.questions()[0].toStdString();
-    EXPECT_TRUE(prompts.questions()[0].contains(QStringLiteral("我的中文：打开文件")));
-    EXPECT_TRUE(prompts.informations().back().contains(QStringLiteral("采用我的 1 条")))
-        << prompts.informations().back().toStdString();
+    const std::vector<QString> lists = prompts.texts_of(ShownPrompt::Kind::versions);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_TRUE(lists[0].contains(QStringLiteral("收到：新增 0 条，修改 1 条")))
+        << lists[0].toStdString();
+    EXPECT_TRUE(lists[0].contains(QStringLiteral("下面 1 个词条")));
+    EXPECT_EQ(prompts.shown.back().kind, ShownPrompt::Kind::information);
+    EXPECT_EQ(prompts.informations().back(), QStringLiteral("已采用我的 1 条，并送到了团队词典。"));
+    for (const ShownPrompt& shown : prompts.shown) {
+        if (shown.kind == ShownPrompt::Kind::versions) {
+            EXPECT_EQ(shown.answers, QStringList{QStringLiteral("open|开启|打开文件")});
+        }
+    }
     EXPECT_EQ(read_dictionary_back(dictionary_path()),
               (std::vector<DictionaryEntry>{{"open", gbk("打开文件")}, {"save", gbk("保存")}}));
     EXPECT_EQ(team_terms(), "open\t打开文件\nsave\t保存\n");

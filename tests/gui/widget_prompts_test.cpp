@@ -2,6 +2,7 @@
 // timer as a user would answer them.
 
 #include "prompts.h"
+#include "version_choice_dialog.h"
 
 #include "case_name.h"
 #include "file_operations.h"
@@ -271,4 +272,47 @@ TEST_F(WidgetPromptsTest, file_dialog_shows_its_title_and_an_empty_name_for_a_ne
     EXPECT_FALSE(prompts.choose_file(&parent, second));
     EXPECT_EQ(title, second.title);
     EXPECT_EQ(name, QString());
+}
+
+TEST(WidgetPromptsText, the_typed_line_comes_back_and_cancel_gives_nothing) {
+    WidgetPrompts prompts;
+    when_modal_shows([](QWidget* dialog) {
+        auto* line = dialog->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), QStringLiteral("postgresql://old/db"));
+        line->setText(QStringLiteral("postgresql://new/db"));
+        QTest::keyClick(line, Qt::Key_Return);
+    });
+    EXPECT_EQ(
+        prompts.ask_text(nullptr, QStringLiteral("地址："), QStringLiteral("postgresql://old/db")),
+        QStringLiteral("postgresql://new/db"));
+    when_modal_shows([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(prompts.ask_text(nullptr, QStringLiteral("地址："), QString()), std::nullopt);
+}
+
+// Closed without 确定, every item keeps its first version.
+TEST(WidgetPromptsVersions, a_closed_list_keeps_every_first_version) {
+    WidgetPrompts prompts;
+    when_modal_shows([](QWidget* dialog) {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("全部采用我的"))
+                button->click();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    const std::vector<bool> chosen =
+        prompts.choose_versions(nullptr, QStringLiteral("冲突"), {{"a", "1", "2"}, {"b", "3", "4"}},
+                                {{"英文", "团队的中文", "我的中文"}, "保留团队的", "采用我的"});
+    EXPECT_EQ(chosen, (std::vector<bool>{false, false}));
+    when_modal_shows([](QWidget* dialog) {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("全部采用我的"))
+                button->click();
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("确定"))
+                button->click();
+    });
+    EXPECT_EQ(
+        prompts.choose_versions(nullptr, QStringLiteral("冲突"), {{"a", "1", "2"}},
+                                {{"英文", "团队的中文", "我的中文"}, "保留团队的", "采用我的"}),
+        std::vector<bool>{true});
 }

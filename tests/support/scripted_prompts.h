@@ -4,6 +4,7 @@
 // the test and counts as Cancel.
 
 #include "prompts.h"
+#include "version_choice_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,15 @@
 #include <vector>
 
 struct ShownPrompt {
-    enum class Kind { file_dialog, question, information, warning, text };
+    enum class Kind { file_dialog, question, information, warning, text, versions };
     Kind kind;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool cancel_is_default = false;
     FileDialogSettings dialog;
-    QStringList answers; // the buttons of a question with two named answers
+    // The buttons of a question with two named answers, the text standing in a text
+    // box, or the rows of a choice between versions as "name|first|second".
+    QStringList answers;
 };
 
 class ScriptedPrompts : public Prompts {
@@ -110,6 +113,23 @@ public:
             return std::nullopt;
         return typed;
     }
+    // The rows of the next choice between versions that take the second.
+    void choose_versions_next(std::vector<bool> second) { versions.push_back(std::move(second)); }
+    std::vector<bool> choose_versions(QWidget*, const QString& text,
+                                      const std::vector<VersionChoice>& choices,
+                                      const VersionChoiceLabels&) override {
+        QStringList rows;
+        for (const VersionChoice& choice : choices)
+            rows << choice.name + u'|' + choice.first + u'|' + choice.second;
+        shown.push_back({ShownPrompt::Kind::versions, text, QMessageBox::NoIcon, false, {}, rows});
+        if (versions.empty()) {
+            ADD_FAILURE() << "unexpected choice between versions: " << text.toStdString();
+            return std::vector<bool>(choices.size(), false);
+        }
+        std::vector<bool> chosen = versions.front();
+        versions.pop_front();
+        return chosen;
+    }
     void inform(QWidget*, const QString& text) override {
         shown.push_back({ShownPrompt::Kind::information, text, QMessageBox::NoIcon, false, {}, {}});
     }
@@ -141,5 +161,6 @@ public:
     std::deque<bool> answers;
     std::deque<SaveChoice> save_choices;
     std::deque<std::optional<QString>> texts;
+    std::deque<std::vector<bool>> versions;
     std::vector<ShownPrompt> shown;
 };
