@@ -357,6 +357,28 @@ TEST_F(TeamDictionary, a_reader_pulls_and_says_it_cannot_push) {
     EXPECT_NE(later.err.find("pushed 1 added"), std::string::npos) << later.err;
 }
 
+// A role that may insert but not take the write lock pushes nothing: its change could
+// land after a later revision and be missed by other syncs.
+TEST_F(TeamDictionary, a_role_without_the_write_lock_pushes_nothing) {
+    two_synced_clients();
+    std::string why;
+    ASSERT_TRUE(server->run_sql(database,
+                                "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
+                                "'adder') THEN CREATE ROLE adder LOGIN; END IF; END $$;"
+                                "GRANT SELECT ON lexiro_format, lexiro_terms TO adder;"
+                                "GRANT INSERT ON lexiro_terms TO adder;"
+                                "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO adder",
+                                why))
+        << why;
+    write_local("a.edb", {{"open", "打开"}, {"save", "保存"}, {"help", "帮助"}});
+    const ProcessResult adder =
+        run({"--dict", dir + "/a.edb", "sync", server->uri(database, "adder")});
+    EXPECT_EQ(adder.exit_code, 0) << adder.err;
+    EXPECT_NE(adder.err.find("没有写入权限，本地的 1 处改动没有上传"), std::string::npos)
+        << adder.err;
+    EXPECT_EQ(exported(), "open\t打开\nsave\t保存\n");
+}
+
 TEST_F(TeamDictionary, a_bad_uri_or_a_missing_table_leaves_the_local_dictionary_unchanged) {
     write_local("a.edb", {{"open", "打开"}});
     const std::string before = read_text_file(dir + "/a.edb");
