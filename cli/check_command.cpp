@@ -43,15 +43,20 @@ std::string summary(const Findings& findings, const std::string& file) {
 
 int run_check_command(const CommandLine& command_line) {
     const std::string& file = command_line.operands[0];
-    std::string content;
-    std::string source;
     Failure error;
-    if (!read_language_input(file, content, error))
+    std::vector<LanguageInput> files(1);
+    files[0].name = file;
+    if (command_line.source) {
+        files.emplace_back();
+        files[1].name = *command_line.source;
+    }
+    const EncodingChoice choice = asked_encoding(command_line.input_encoding);
+    if (!read_language_inputs(files, choice, error))
         return report_failure(error, exit_usage);
-    if (command_line.source && !read_language_input(*command_line.source, source, error))
-        return report_failure(error, exit_usage);
+    const std::string& content = files[0].bytes;
+    const std::string source = command_line.source ? files[1].bytes : std::string();
     std::string kept;
-    if (command_line.keep && !read_language_input(*command_line.keep, kept, error))
+    if (command_line.keep && !read_language_input(*command_line.keep, kept, error, nullptr, choice))
         return report_failure(error, exit_usage);
 
     const Findings findings = check_translation(

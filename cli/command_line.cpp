@@ -55,13 +55,14 @@ bool take_value_option(const std::string& name, const std::string& value, Comman
         }
         return set_once(command_line.keep, name, value, error);
     }
-    if (name == "--encoding") {
+    if (name == "--encoding" || name == "--input-encoding") {
         FileEncoding encoding;
         if (!encoding_from_name(value, encoding)) {
             error = "unknown encoding " + value + " (gbk, utf-8, utf-8-bom, utf-16le, utf-16be)";
             return false;
         }
-        return set_once(command_line.encoding, name, value, error);
+        return set_once(name == "--encoding" ? command_line.encoding : command_line.input_encoding,
+                        name, value, error);
     }
     if (name == "--old-source")
         return set_once(command_line.old_source, name, value, error);
@@ -97,6 +98,8 @@ std::string command_error(const CommandLine& command_line) {
         return "--crlf and --lf apply to the passes only";
     if (command_line.encoding)
         return "--encoding applies to the passes only";
+    if (command_line.input_encoding && command != "harvest" && command != "check")
+        return "--input-encoding applies to the passes, harvest and check only";
     if (command == "import" && files == 0)
         return "import needs at least one FILE";
     if (command == "export" && files != 1)
@@ -225,7 +228,7 @@ bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& 
     SplitArguments split;
     if (!split_arguments(arguments,
                          {"--dict", "--input", "--output", "--source", "--keep", "--old-source",
-                          "--old-translation", "--encoding"},
+                          "--old-translation", "--encoding", "--input-encoding"},
                          {"--help", "-h", "--version", "--crlf", "--lf"}, split, error))
         return false;
     for (const std::string& flag : split.flags) {

@@ -11,12 +11,15 @@
 int run_harvest_command(const CommandLine& command_line) {
     const std::string& source_path = command_line.operands[0];
     const std::string& translated_path = command_line.operands[1];
-    std::string source;
-    std::string translated;
     Failure error;
-    if (!read_language_input(source_path, source, error) ||
-        !read_language_input(translated_path, translated, error))
+    // Read together: a file whose encoding its own bytes leave open takes the other's.
+    std::vector<LanguageInput> files(2);
+    files[0].name = source_path;
+    files[1].name = translated_path;
+    if (!read_language_inputs(files, asked_encoding(command_line.input_encoding), error))
         return report_failure(error);
+    const std::string& source = files[0].bytes;
+    const std::string& translated = files[1].bytes;
 
     MergeSummary summary;
     HarvestSummary pairs;

@@ -13,21 +13,33 @@ namespace {
 // on its way through the passes.
 constexpr size_t input_block = 1 << 17;
 
-// Whether `bytes` may still be UTF-8: valid, but for a sequence the end cuts off,
-// whose bytes are left in `bytes`.
-bool may_be_utf8(std::string& bytes) {
-    const size_t valid = valid_utf8_prefix(bytes);
-    if (bytes.size() - valid > 3)
-        return false;
-    bytes.erase(0, valid);
-    return true;
+// Enough to tell every byte-order mark, however the input trickles in.
+constexpr size_t mark_bytes = 4;
+
+bool is_utf16(FileEncoding encoding) {
+    return encoding == FileEncoding::utf16le || encoding == FileEncoding::utf16be;
+}
+
+FileEncoding encoding_of_mark(ByteOrderMark mark) {
+    switch (mark) {
+    case ByteOrderMark::utf8:
+        return FileEncoding::utf8_bom;
+    case ByteOrderMark::utf16le:
+        return FileEncoding::utf16le;
+    case ByteOrderMark::utf16be:
+        return FileEncoding::utf16be;
+    case ByteOrderMark::none:
+        break;
+    }
+    return FileEncoding::gbk;
 }
 
 } // namespace
 
-InputReader::InputReader(int fd, std::string name, std::function<void(const Decision&)> on_decided)
+InputReader::InputReader(int fd, std::string name, std::function<void(const Decision&)> on_decided,
+                         EncodingChoice choice)
     : fd_(fd), name_(std::move(name)), on_decided_(std::move(on_decided)),
-      block_(input_block, '\0') {
+      choice_(std::move(choice)), block_(input_block, '\0') {
     struct stat info {};
     regular_ = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (regular_) {
@@ -50,17 +62,23 @@ bool InputReader::next_block(std::string_view& block, Failure& error) {
         held_at_ += size;
         return true;
     }
+    // The first block holds enough to tell a mark, or the whole input.
+    size_t got = 0;
     for (;;) {
-        const ssize_t n = regular_ ? ::pread(fd_, block_.data(), block_.size(), offset_)
-                                   : ::read(fd_, block_.data(), block_.size());
+        const size_t room = block_.size() - got;
+        const ssize_t n = regular_ ? ::pread(fd_, block_.data() + got, room, offset_)
+                                   : ::read(fd_, block_.data() + got, room);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return fail_with_errno(&error, name_, errno);
         offset_ += n;
-        block = std::string_view(block_.data(), static_cast<size_t>(n));
-        return true;
+        got += static_cast<size_t>(n);
+        if (n == 0 || !first_block_ || got >= mark_bytes)
+            break;
     }
+    block = std::string_view(block_.data(), got);
+    return true;
 }
 
 bool InputReader::hold_the_rest(Failure& error) {
@@ -75,28 +93,13 @@ bool InputReader::hold_the_rest(Failure& error) {
     return true;
 }
 
-bool InputReader::decide_with(std::string_view unread_start, Failure& error) {
-    const FileEncoding bom = detect_file_encoding(unread_start.substr(0, 3));
-    if (first_block_ && !unread_start.empty() && bom != FileEncoding::gbk &&
-        bom != FileEncoding::utf8) {
-        set_decision({bom, false});
-        return true;
-    }
-    std::string carried(unread_start);
-    bool any_non_ascii = !is_plain_ascii(carried);
-    if (!may_be_utf8(carried)) {
-        set_decision({FileEncoding::gbk, false});
-        return true;
-    }
+bool InputReader::look_at_the_rest(const std::function<bool(std::string_view)>& take,
+                                   Failure& error) {
     if (!regular_) {
         // Read once: the rest is read ahead and held, and comes from memory.
         if (!holding_ && !hold_the_rest(error))
             return false;
-        carried += std::string_view(held_).substr(held_at_);
-        any_non_ascii = any_non_ascii || !is_plain_ascii(carried);
-        const bool utf8 = may_be_utf8(carried) && carried.empty();
-        set_decision(
-            {any_non_ascii && utf8 ? FileEncoding::utf8 : FileEncoding::gbk, !any_non_ascii});
+        take(std::string_view(held_).substr(held_at_));
         return true;
     }
     std::string scan(input_block, '\0');
@@ -106,22 +109,87 @@ bool InputReader::decide_with(std::string_view unread_start, Failure& error) {
             continue;
         if (n < 0)
             return fail_with_errno(&error, name_, errno);
-        if (n == 0)
-            break;
-        at += n;
-        const std::string_view read(scan.data(), static_cast<size_t>(n));
-        if (carried.empty() && is_plain_ascii(read))
-            continue;
-        any_non_ascii = true;
-        carried.append(read);
-        if (!may_be_utf8(carried)) {
-            set_decision({FileEncoding::gbk, false});
+        if (n == 0 || !take(std::string_view(scan.data(), static_cast<size_t>(n))))
             return true;
-        }
+        at += n;
     }
-    set_decision({any_non_ascii && carried.empty() ? FileEncoding::utf8 : FileEncoding::gbk,
-                  !any_non_ascii});
+}
+
+bool InputReader::check_utf16(FileEncoding encoding, std::string_view unread_start, size_t mark,
+                              Failure& error) {
+    const bool little_endian = encoding == FileEncoding::utf16le;
+    std::string carried;
+    size_t checked = mark;
+    size_t to_skip = mark;
+    std::string fault;
+    const auto check = [&](std::string_view more) {
+        const size_t skipped = std::min(to_skip, more.size());
+        to_skip -= skipped;
+        carried.append(more.substr(skipped));
+        const size_t whole = utf16_whole_prefix(carried, little_endian);
+        const size_t at =
+            first_utf16_fault(std::string_view(carried).substr(0, whole), little_endian);
+        if (at != std::string_view::npos) {
+            fault = "不是有效的 UTF-16：第 " + std::to_string(checked + at + 1) +
+                    " 个字节是单独的代理项";
+            return false;
+        }
+        checked += whole;
+        carried.erase(0, whole);
+        return true;
+    };
+    if (!check(unread_start) || !look_at_the_rest(check, error))
+        return fault.empty() ? false : fail(&error, name_, fault + "，没有写出结果");
+    if (!fault.empty())
+        return fail(&error, name_, fault + "，没有写出结果");
+    if (!carried.empty())
+        return fail(&error, name_,
+                    carried.size() % 2 != 0
+                        ? "不是有效的 UTF-16：字节数是奇数，没有写出结果"
+                        : "不是有效的 UTF-16：文件在一个字符中间结束，没有写出结果");
     return true;
+}
+
+bool InputReader::decide_as(FileEncoding encoding, Evidence evidence, std::string_view unread_start,
+                            size_t mark, Failure& error) {
+    if (is_utf16(encoding) && !check_utf16(encoding, unread_start, mark, error))
+        return false;
+    Decision decision;
+    decision.encoding = encoding;
+    decision.guess.encoding = encoding;
+    decision.guess.evidence = evidence;
+    set_decision(decision);
+    return true;
+}
+
+bool InputReader::decide_with(std::string_view unread_start, Failure& error) {
+    const ByteOrderMark mark = first_block_ ? byte_order_mark(unread_start) : ByteOrderMark::none;
+    if (choice_.asked || mark != ByteOrderMark::none)
+        return decide_by_word_or_mark(mark, unread_start, error);
+    EncodingEvidence evidence;
+    evidence.feed(unread_start);
+    if (!evidence.settled() && !look_at_the_rest(
+                                   [&](std::string_view more) {
+                                       evidence.feed(more);
+                                       return !evidence.settled();
+                                   },
+                                   error))
+        return false;
+    Decision decision;
+    decision.plain_ascii = !evidence.any_non_ascii();
+    decision.guess = evidence.finish(choice_.neighbour);
+    decision.encoding = decision.guess.encoding;
+    set_decision(decision);
+    return true;
+}
+
+bool InputReader::decide_by_word_or_mark(ByteOrderMark mark, std::string_view unread_start,
+                                         Failure& error) {
+    const FileEncoding encoding = choice_.asked ? *choice_.asked : encoding_of_mark(mark);
+    // The decoder drops the encoding's own mark, so the check skips it too.
+    const size_t skipped = encoding_of_mark(mark) == encoding ? mark_length(mark) : 0;
+    return decide_as(encoding, choice_.asked ? Evidence::asked : Evidence::mark, unread_start,
+                     skipped, error);
 }
 
 bool InputReader::decide(Failure& error) {
@@ -129,10 +197,11 @@ bool InputReader::decide(Failure& error) {
         return true;
     if (!regular_ && !holding_ && !hold_the_rest(error))
         return false;
-    char start[3] = {};
+    // The start is looked at where it lies; nothing is handed on yet.
+    char start[mark_bytes] = {};
     ssize_t n = 0;
     if (holding_) {
-        n = static_cast<ssize_t>(std::min<size_t>(3, held_.size() - held_at_));
+        n = static_cast<ssize_t>(std::min(mark_bytes, held_.size() - held_at_));
         held_.copy(start, static_cast<size_t>(n), held_at_);
     } else {
         do
@@ -141,11 +210,11 @@ bool InputReader::decide(Failure& error) {
         if (n < 0)
             return fail_with_errno(&error, name_, errno);
     }
-    const FileEncoding bom = detect_file_encoding(std::string_view(start, static_cast<size_t>(n)));
-    if (bom != FileEncoding::gbk && bom != FileEncoding::utf8) {
-        set_decision({bom, false});
-        return true;
-    }
+    const ByteOrderMark mark =
+        first_block_ ? byte_order_mark(std::string_view(start, static_cast<size_t>(n)))
+                     : ByteOrderMark::none;
+    if (choice_.asked || mark != ByteOrderMark::none)
+        return decide_by_word_or_mark(mark, {}, error);
     return decide_with({}, error);
 }
 
@@ -159,8 +228,9 @@ bool InputReader::read(const std::function<bool(std::string_view)>& take, Failur
             return false;
         if (block.empty())
             break;
-        // ASCII reads alike in GBK and UTF-8: the decision waits for another byte.
-        if (!decision_ && !is_plain_ascii(block) && !decide_with(block, error))
+        // ASCII reads alike in GBK and UTF-8: the decision waits for another byte,
+        // unless the user named the encoding (UTF-16 without a mark may look like ASCII).
+        if (!decision_ && (choice_.asked || !is_plain_ascii(block)) && !decide_with(block, error))
             return false;
         first_block_ = false;
         if (decision_ && !decoder)
@@ -173,10 +243,13 @@ bool InputReader::read(const std::function<bool(std::string_view)>& take, Failur
             return true;
     }
     if (!decision_)
-        set_decision({FileEncoding::gbk, true});
+        set_decision({FileEncoding::gbk, true, EncodingGuess{}});
     std::string reason;
-    if (decoder && !decoder->finish(reason))
+    std::string_view rest;
+    if (decoder && !decoder->finish(rest, reason))
         return fail(&error, name_, reason);
+    if (!rest.empty())
+        take(rest);
     return true;
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 // The passes' input, read block by block in its own encoding. A BOM decides at the
-// first block. Without one the blocks go on as they are while they hold only ASCII,
-// which GBK and UTF-8 read alike; at the first other byte, or when asked earlier,
-// the rest of the input is looked at once to decide between UTF-8 and GBK: a
-// regular file where it lies (a GBK file with Chinese decides at its first
-// character), anything else by reading it whole into memory.
+// first block, which is at least four bytes however the input trickles in; a UTF-16
+// input is checked whole before its first block goes on, so one it cannot hold is
+// refused before anything is written. Without a BOM the blocks go on as they are
+// while they hold only ASCII, which GBK and UTF-8 read alike; at the first other
+// byte, or when asked earlier, the rest of the input is weighed once to decide
+// between UTF-8 and GBK (encoding_evidence.h): a regular file where it lies (a GBK
+// file with Chinese decides within its first lines), anything else by reading it
+// whole into memory.
 
+#include "encoding_evidence.h"
 #include "encoding_stream.h"
 #include "failure.h"
+#include "unicode_codec.h"
 
 #include <functional>
 #include <optional>
@@ -22,10 +27,13 @@ public:
     struct Decision {
         FileEncoding encoding = FileEncoding::gbk;
         bool plain_ascii = false;
+        EncodingGuess guess; // how sure it is
     };
 
-    // `name` is for messages; `on_decided` is told the encoding once it is known.
-    InputReader(int fd, std::string name, std::function<void(const Decision&)> on_decided);
+    // `name` is for messages; `on_decided` is told the encoding once it is known;
+    // `choice` is what the user asked for and what the files beside it are in.
+    InputReader(int fd, std::string name, std::function<void(const Decision&)> on_decided,
+                EncodingChoice choice = {});
     // Decides now, reading ahead what it must. False with the reason.
     bool decide(Failure& error);
     // Hands every block of the input, in the program's bytes, to `take`, which says
@@ -50,6 +58,18 @@ private:
     // Decides with the bytes not yet handed on that `unread_start` begins, and the
     // rest of the input after them.
     bool decide_with(std::string_view unread_start, Failure& error);
+    // Decides by the user's word, else by a mark, checking a UTF-16 input whole.
+    bool decide_by_word_or_mark(ByteOrderMark mark, std::string_view unread_start, Failure& error);
+    bool decide_as(FileEncoding encoding, Evidence evidence, std::string_view unread_start,
+                   size_t mark, Failure& error);
+    // Whether the input from `unread_start` on, after `mark` bytes, is UTF-16 that the
+    // encoding holds.
+    bool check_utf16(FileEncoding encoding, std::string_view unread_start, size_t mark,
+                     Failure& error);
+    // Gives the rest of the input after `unread_start` to `take` without handing
+    // it on: a regular file by pread, anything else held whole. `take` says whether
+    // to go on.
+    bool look_at_the_rest(const std::function<bool(std::string_view)>& take, Failure& error);
     // Reads what is left of an input that can be read once into memory.
     bool hold_the_rest(Failure& error);
     void set_decision(const Decision& decision);
@@ -57,6 +77,7 @@ private:
     int fd_;
     std::string name_;
     std::function<void(const Decision&)> on_decided_;
+    EncodingChoice choice_;
     std::optional<Decision> decision_;
     bool regular_ = false;
     off_t start_ = 0;

@@ -64,6 +64,11 @@ public:
         else if (encoding != FileEncoding::gbk || lf)
             encoder_.emplace(encoding, lf);
     }
+    // Bytes written to UTF-8 or UTF-16 that were no character of the program's.
+    size_t stand_ins() const { return encoder_ ? encoder_->stand_ins() : 0; }
+    std::optional<FileEncoding> encoding() const {
+        return encoder_ ? std::optional<FileEncoding>(encoder_->encoding()) : std::nullopt;
+    }
     // After the last flush: what the encoder kept back.
     void finish() {
         if (encoder_) {
@@ -186,6 +191,25 @@ void warn_about_the_input(const std::string& input, const PassChain& chain) {
                   << " 行起三行结构被打乱，转成单行会丢掉译文\n";
 }
 
+// Says what became of bytes that are no character: kept from a UTF-8 input, or
+// written into another encoding than the input's.
+void note_stray_bytes(const std::string& input, const std::optional<InputReader::Decision>& read,
+                      const DescriptorSink& out) {
+    if (read && read->guess.stray_bytes > 0)
+        std::cerr << "lochelper-cli: " << input << ": " << read->guess.stray_bytes
+                  << " 个字节不是 UTF-8，原样保留\n";
+    const bool converted = read && out.encoding() && *out.encoding() != read->encoding &&
+                           read->encoding == FileEncoding::gbk;
+    if (converted && out.stand_ins() > 0)
+        std::cerr << "lochelper-cli: " << input << ": " << out.stand_ins()
+                  << " 个字节不成 GBK 字符，"
+                  << (*out.encoding() == FileEncoding::utf16le ||
+                              *out.encoding() == FileEncoding::utf16be
+                          ? "写成替代字符 U+F780–U+F7FF"
+                          : "原样写出（在 UTF-8 里无效）")
+                  << "\n";
+}
+
 // What the window says of such content.
 constexpr const char* not_a_layout = "请先转成三行";
 
@@ -263,19 +287,29 @@ bool brings_outside_text(const CommandLine& command_line) {
 // The encoding the output is written in: as asked, else the input's; a plain-ASCII
 // input takes the old translation's, when reuse has one.
 FileEncoding output_encoding(const CommandLine& command_line, const InputReader::Decision& input,
-                             const std::optional<FileEncoding>& old_translation) {
+                             const std::optional<EncodingGuess>& old_translation) {
     FileEncoding chosen = input.encoding;
     if (command_line.encoding)
         encoding_from_name(*command_line.encoding, chosen);
-    else if (input.plain_ascii && old_translation)
-        chosen = *old_translation;
+    else if (input.plain_ascii && old_translation && old_translation->evidence != Evidence::plain)
+        chosen = old_translation->encoding;
     return chosen;
+}
+
+// The encoding the input is read in: the user's word, else its own evidence, and
+// where that is weak the old translation's.
+EncodingChoice input_choice(const CommandLine& command_line,
+                            const std::optional<EncodingGuess>& old_translation) {
+    EncodingChoice choice = asked_encoding(command_line.input_encoding);
+    if (old_translation)
+        choice.neighbour = neighbour_encoding(*old_translation);
+    return choice;
 }
 
 // Reads the input block by block, in its own encoding, through the passes into the
 // output. False with the reason, naming the file that failed.
 bool run_passes(const Stream& input, const Stream& output, const CommandLine& command_line,
-                const PassResources& resources, const std::optional<FileEncoding>& old_encoding,
+                const PassResources& resources, const std::optional<EncodingGuess>& old_encoding,
                 Failure& error, std::string& refused) {
     DescriptorSink out(output.fd);
     FileEncoding asked = FileEncoding::gbk;
@@ -283,9 +317,14 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
         out.set_encoding(asked, command_line.lf);
     else if (command_line.lf)
         out.set_encoding(FileEncoding::gbk, true);
-    InputReader reader(input.fd, input.name, [&](const InputReader::Decision& decision) {
-        out.set_encoding(output_encoding(command_line, decision, old_encoding), command_line.lf);
-    });
+    InputReader reader(
+        input.fd, input.name,
+        [&](const InputReader::Decision& decision) {
+            note_weak_evidence(input.name, decision.guess);
+            out.set_encoding(output_encoding(command_line, decision, old_encoding),
+                             command_line.lf);
+        },
+        input_choice(command_line, old_encoding));
     if (brings_outside_text(command_line) && !command_line.encoding && !reader.decide(error))
         return false;
     // Nothing is written when a pass would get content that is not its layout.
@@ -326,6 +365,7 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
     if (out.failure() == 0)
         out.finish();
     warn_about_the_input(input.name, chain);
+    note_stray_bytes(input.name, reader.decision(), out);
     if (out.failure() != 0)
         return fail_with_errno(&error, output.name, out.failure());
     return true;
@@ -350,20 +390,21 @@ bool usable_old_file(const std::optional<std::string>& name, const std::string& 
 // encoding. False with the reason.
 bool load_previous_release(const CommandLine& command_line,
                            std::unique_ptr<PreviousRelease>& previous,
-                           FileEncoding& translation_encoding, Failure& error) {
+                           EncodingGuess& translation_encoding, Failure& error) {
     if (names_same_file(command_line.old_translation, command_line.input))
         return fail(&error, *command_line.old_translation, "上一版的译文就是要处理的输入文件");
     if (names_same_file(command_line.old_source, command_line.old_translation))
         return fail(&error, *command_line.old_translation, "上一版的译文和原文是同一个文件");
-    std::string source;
-    std::string translation;
-    if (!read_language_input(command_line.old_source, source, error) ||
-        !usable_old_file(command_line.old_source, source, error) ||
-        !read_language_input(command_line.old_translation, translation, error,
-                             &translation_encoding) ||
-        !usable_old_file(command_line.old_translation, translation, error))
+    std::vector<LanguageInput> files(2);
+    files[0].name = command_line.old_source;
+    files[1].name = command_line.old_translation;
+    if (!read_language_inputs(files, asked_encoding(command_line.input_encoding), error) ||
+        !usable_old_file(command_line.old_source, files[0].bytes, error) ||
+        !usable_old_file(command_line.old_translation, files[1].bytes, error))
         return false;
-    previous = std::make_unique<PreviousRelease>(std::move(source), std::move(translation));
+    translation_encoding = files[1].found;
+    previous =
+        std::make_unique<PreviousRelease>(std::move(files[0].bytes), std::move(files[1].bytes));
     if (previous->long_lines_skipped() > 0)
         std::cerr << "lochelper-cli: 上一版中有 " << previous->long_lines_skipped()
                   << " 行超过 64 KB，不作沿用\n";
@@ -424,10 +465,10 @@ int run_pass_command(const CommandLine& command_line) {
         resources.dictionary = &dictionary;
     }
     std::unique_ptr<PreviousRelease> previous;
-    std::optional<FileEncoding> old_encoding;
+    std::optional<EncodingGuess> old_encoding;
     ReuseReport reuse_report;
     if (wants(command_line, PassInfo::Needs::previous_release)) {
-        FileEncoding found = FileEncoding::gbk;
+        EncodingGuess found;
         if (!load_previous_release(command_line, previous, found, error))
             return report_failure(error);
         old_encoding = found;

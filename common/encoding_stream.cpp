@@ -2,6 +2,7 @@
 
 #include "gbk_characters.h"
 #include "line_ends.h"
+#include "unicode_codec.h"
 
 namespace {
 
@@ -9,41 +10,29 @@ unsigned char byte_at(std::string_view text, size_t at) {
     return static_cast<unsigned char>(text[at]);
 }
 
-size_t bom_length(FileEncoding encoding) {
+bool is_utf16(FileEncoding encoding) {
+    return encoding == FileEncoding::utf16le || encoding == FileEncoding::utf16be;
+}
+
+ByteOrderMark own_mark(FileEncoding encoding) {
     switch (encoding) {
     case FileEncoding::utf8_bom:
-        return 3;
+        return ByteOrderMark::utf8;
     case FileEncoding::utf16le:
+        return ByteOrderMark::utf16le;
     case FileEncoding::utf16be:
-        return 2;
+        return ByteOrderMark::utf16be;
     default:
-        return 0;
+        return ByteOrderMark::none;
     }
 }
 
 // How many bytes at the start hold whole characters: a UTF-8 sequence or a UTF-16
 // pair cut by the end waits.
 size_t complete_file_prefix(std::string_view text, FileEncoding encoding) {
-    if (encoding == FileEncoding::utf16le || encoding == FileEncoding::utf16be) {
-        size_t end = text.size() - text.size() % 2;
-        if (end >= 2) {
-            const unsigned char high =
-                byte_at(text, encoding == FileEncoding::utf16le ? end - 1 : end - 2);
-            if (high >= 0xD8 && high <= 0xDB)
-                end -= 2;
-        }
-        return end;
-    }
-    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-        const unsigned char byte = byte_at(text, text.size() - back);
-        if (byte < 0x80)
-            return text.size();
-        if (byte >= 0xC0) {
-            const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-            return length > back ? text.size() - back : text.size();
-        }
-    }
-    return text.size();
+    if (is_utf16(encoding))
+        return utf16_whole_prefix(text, encoding == FileEncoding::utf16le);
+    return utf8_whole_prefix(text);
 }
 
 // How many bytes at the start hold whole GB18030 characters (and, for LF line ends,
@@ -77,19 +66,20 @@ bool ProgramBytesDecoder::decode(std::string_view block, std::string_view& bytes
     pending_.append(block);
     std::string_view text = pending_;
     if (!started_) {
-        const size_t bom = bom_length(encoding_);
-        if (text.size() < bom) {
+        const ByteOrderMark mark = own_mark(encoding_);
+        const size_t length = mark_length(mark);
+        if (text.size() < length) {
             bytes = {};
             return true;
         }
         started_ = true;
-        if (bom != 0 && detect_file_encoding(text.substr(0, bom)) == encoding_) {
-            text.remove_prefix(bom);
-            consumed_ += bom;
+        if (mark != ByteOrderMark::none && byte_order_mark(text) == mark) {
+            text.remove_prefix(length);
+            consumed_ += length;
         }
     }
     const size_t complete = complete_file_prefix(text, encoding_);
-    if (!program_bytes_from_file(text.substr(0, complete), encoding_, decoded_, reason)) {
+    if (!program_bytes_from_body(text.substr(0, complete), encoding_, decoded_, reason)) {
         reason += "（从第 " + std::to_string(consumed_ + 1) + " 个字节起的一段里）";
         return false;
     }
@@ -99,21 +89,25 @@ bool ProgramBytesDecoder::decode(std::string_view block, std::string_view& bytes
     return true;
 }
 
-bool ProgramBytesDecoder::finish(std::string& reason) const {
+bool ProgramBytesDecoder::finish(std::string_view& bytes, std::string& reason) {
+    bytes = {};
     if (pending_.empty())
         return true;
-    reason = std::string("不是有效的 ") +
-             (encoding_ == FileEncoding::utf16le || encoding_ == FileEncoding::utf16be ? "UTF-16"
-                                                                                       : "UTF-8") +
-             "：文件在一个字符中间结束";
-    return false;
+    if (is_utf16(encoding_)) {
+        reason = "不是有效的 UTF-16：文件在一个字符中间结束";
+        return false;
+    }
+    program_bytes_from_body(pending_, encoding_, decoded_, reason);
+    pending_.clear();
+    bytes = decoded_;
+    return true;
 }
 
 std::string_view FileBytesEncoder::encode_complete(std::string_view bytes) {
     const std::string lf_bytes = lf_ ? with_lf_line_ends(bytes) : std::string();
     const std::string_view plain = lf_ ? std::string_view(lf_bytes) : bytes;
-    const std::string body = file_bytes_from_program(plain, encoding_);
-    const size_t bom = started_ ? bom_length(encoding_) : 0;
+    const std::string body = file_bytes_from_program(plain, encoding_, &stand_ins_);
+    const size_t bom = started_ ? mark_length(own_mark(encoding_)) : 0;
     started_ = true;
     encoded_.assign(body, bom, std::string::npos);
     return encoded_;

@@ -16,8 +16,10 @@ public:
     // it came. False, with the reason and the byte's place in the file, for bytes
     // the encoding cannot hold.
     bool decode(std::string_view block, std::string_view& bytes, std::string& reason);
-    // After the last block: false when it ended inside a character.
-    bool finish(std::string& reason) const;
+    // After the last block: what waited for more, as the program's bytes (a UTF-8
+    // sequence the end cut off is kept as stray bytes). False when UTF-16 ended inside
+    // a character.
+    bool finish(std::string_view& bytes, std::string& reason);
 
 private:
     FileEncoding encoding_;
@@ -37,6 +39,9 @@ public:
     std::string_view finish();
     // Another encoding from here on: for output that was all ASCII and had no BOM.
     void change_encoding(FileEncoding encoding) { encoding_ = encoding; }
+    FileEncoding encoding() const { return encoding_; }
+    // Bytes so far that were no character (file_bytes_from_program).
+    size_t stand_ins() const { return stand_ins_; }
 
 private:
     std::string_view encode_complete(std::string_view bytes);
@@ -44,6 +49,7 @@ private:
     FileEncoding encoding_;
     bool lf_;
     bool started_ = false;
+    size_t stand_ins_ = 0;
     std::string pending_;
     std::string joined_;
     std::string encoded_;

@@ -1,8 +1,11 @@
 #include "file_encoding.h"
 
+#include "encoding_evidence.h"
 #include "gb18030_mapping.h"
 #include "gbk_characters.h"
+#include "gbk_codec.h"
 #include "line_ends.h"
+#include "unicode_codec.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,73 +14,12 @@
 
 namespace {
 
-constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
-constexpr std::string_view utf16le_bom = "\xFF\xFE";
-constexpr std::string_view utf16be_bom = "\xFE\xFF";
-
 unsigned char byte_at(std::string_view text, size_t at) {
     return static_cast<unsigned char>(text[at]);
 }
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-bool is_continuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// The code point of the UTF-8 sequence at `at` and its length, or length 0 for a
-// sequence that is not valid UTF-8 (overlong, a surrogate, above U+10FFFF, cut off).
-size_t utf8_sequence(std::string_view text, size_t at, char32_t& code_point) {
-    const unsigned char lead = byte_at(text, at);
-    size_t length = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        code_point = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code_point = lead & 0x1F;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code_point = lead & 0x0F;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code_point = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    for (size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte_at(text, at + i);
-        if (!is_continuation(next))
-            return 0;
-        code_point = (code_point << 6) | (next & 0x3F);
-    }
-    const bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
-    if (code_point < minimum || surrogate || code_point > 0x10FFFF)
-        return 0;
-    return length;
-}
-
-// Where the first byte above 0x7F stands, or the size; eight bytes at a time.
-size_t first_non_ascii(std::string_view text) {
-    size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + at, 8);
-        if (word & 0x8080808080808080ULL)
-            break;
-    }
-    while (at < text.size() && byte_at(text, at) < 0x80)
-        ++at;
-    return at;
+bool is_stand_in(char32_t code_point) {
+    return code_point >= byte_stand_in_base + 0x80u && code_point <= byte_stand_in_base + 0xFFu;
 }
 
 // The offset of the first byte that is not valid UTF-8, or npos.
@@ -100,41 +42,9 @@ void append_character(std::string& out, char32_t code_point) {
         append_gb18030(out, code_point);
 }
 
-void append_utf8(std::string& out, char32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
-
-void append_utf16(std::string& out, char32_t code_point, bool little_endian) {
-    const auto unit = [&](char32_t value) {
-        const char high = static_cast<char>(value >> 8);
-        const char low = static_cast<char>(value & 0xFF);
-        out += little_endian ? low : high;
-        out += little_endian ? high : low;
-    };
-    if (code_point < 0x10000) {
-        unit(code_point);
-        return;
-    }
-    code_point -= 0x10000;
-    unit(0xD800 + (code_point >> 10));
-    unit(0xDC00 + (code_point & 0x3FF));
-}
-
-bool utf8_to_program(std::string_view text, std::string& bytes, std::string& reason) {
+// A byte that is no UTF-8 becomes its stand-in, and so do the bytes of a character
+// that is itself a stand-in, so every byte comes back as it was.
+void utf8_to_program(std::string_view text, std::string& bytes) {
     bytes.clear();
     bytes.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
@@ -145,14 +55,16 @@ bool utf8_to_program(std::string_view text, std::string& bytes, std::string& rea
             break;
         char32_t code_point = 0;
         const size_t length = utf8_sequence(text, at, code_point);
-        if (length == 0) {
-            reason = "不是有效的 UTF-8：第 " + std::to_string(at + 1) + " 个字节";
-            return false;
+        if (length == 0 || is_stand_in(code_point)) {
+            const size_t kept = length == 0 ? 1 : length;
+            for (size_t i = 0; i < kept; ++i)
+                append_gb18030(bytes, byte_stand_in_base + byte_at(text, at + i));
+            at += kept;
+            continue;
         }
         append_character(bytes, code_point);
         at += length;
     }
-    return true;
 }
 
 bool utf16_to_program(std::string_view text, bool little_endian, std::string& bytes,
@@ -161,27 +73,17 @@ bool utf16_to_program(std::string_view text, bool little_endian, std::string& by
         reason = "不是有效的 UTF-16：字节数是奇数";
         return false;
     }
-    const auto unit_at = [&](size_t at) -> char32_t {
-        const char32_t first = byte_at(text, at);
-        const char32_t second = byte_at(text, at + 1);
-        return little_endian ? first | (second << 8) : (first << 8) | second;
-    };
     bytes.clear();
     bytes.reserve(text.size());
-    for (size_t at = 0; at < text.size(); at += 2) {
-        char32_t code_point = unit_at(at);
-        if (code_point >= 0xD800 && code_point <= 0xDFFF) {
-            const bool paired = code_point < 0xDC00 && at + 2 < text.size() &&
-                                unit_at(at + 2) >= 0xDC00 && unit_at(at + 2) <= 0xDFFF;
-            if (!paired) {
-                reason =
-                    "不是有效的 UTF-16：第 " + std::to_string(at + 1) + " 个字节是单独的代理项";
-                return false;
-            }
-            code_point = 0x10000 + ((code_point - 0xD800) << 10) + (unit_at(at + 2) - 0xDC00);
-            at += 2;
+    for (size_t at = 0; at < text.size();) {
+        char32_t code_point = 0;
+        const size_t length = utf16_character(text, at, little_endian, code_point);
+        if (length == 0) {
+            reason = "不是有效的 UTF-16：第 " + std::to_string(at + 1) + " 个字节是单独的代理项";
+            return false;
         }
         append_character(bytes, code_point);
+        at += length;
     }
     return true;
 }
@@ -201,7 +103,7 @@ size_t program_character(std::string_view bytes, size_t at, char32_t& code_point
     else if (length == 4)
         code_point = gb18030_four_byte(reinterpret_cast<const unsigned char*>(bytes.data() + at));
     if (code_point == 0) {
-        code_point = 0xF700 + lead;
+        code_point = byte_stand_in_base + lead;
         return 1;
     }
     return length;
@@ -273,47 +175,47 @@ bool is_plain_ascii(std::string_view bytes) {
 }
 
 FileEncoding detect_file_encoding(std::string_view bytes) {
-    if (starts_with(bytes, utf8_bom))
-        return FileEncoding::utf8_bom;
-    if (starts_with(bytes, utf16le_bom))
-        return FileEncoding::utf16le;
-    if (starts_with(bytes, utf16be_bom))
-        return FileEncoding::utf16be;
-    if (is_plain_ascii(bytes) || first_invalid_utf8(bytes) != std::string_view::npos)
-        return FileEncoding::gbk;
-    return FileEncoding::utf8;
+    return guess_file_encoding(bytes).encoding;
 }
 
-bool program_bytes_from_file(std::string_view file, FileEncoding encoding, std::string& bytes,
+bool program_bytes_from_body(std::string_view body, FileEncoding encoding, std::string& bytes,
                              std::string& reason) {
     switch (encoding) {
     case FileEncoding::gbk:
-        bytes.assign(file);
+        bytes.assign(body);
         return true;
     case FileEncoding::utf8:
-        return utf8_to_program(file, bytes, reason);
     case FileEncoding::utf8_bom:
-        return utf8_to_program(starts_with(file, utf8_bom) ? file.substr(3) : file, bytes, reason);
+        utf8_to_program(body, bytes);
+        return true;
     case FileEncoding::utf16le:
-        return utf16_to_program(starts_with(file, utf16le_bom) ? file.substr(2) : file, true, bytes,
-                                reason);
     case FileEncoding::utf16be:
-        return utf16_to_program(starts_with(file, utf16be_bom) ? file.substr(2) : file, false,
-                                bytes, reason);
+        return utf16_to_program(body, encoding == FileEncoding::utf16le, bytes, reason);
     }
     return false;
 }
 
-std::string file_bytes_from_program(std::string_view bytes, FileEncoding encoding) {
+bool program_bytes_from_file(std::string_view file, FileEncoding encoding, std::string& bytes,
+                             std::string& reason) {
+    const ByteOrderMark mark = byte_order_mark(file);
+    const bool own_mark = (mark == ByteOrderMark::utf8 && encoding == FileEncoding::utf8_bom) ||
+                          (mark == ByteOrderMark::utf16le && encoding == FileEncoding::utf16le) ||
+                          (mark == ByteOrderMark::utf16be && encoding == FileEncoding::utf16be);
+    return program_bytes_from_body(own_mark ? file.substr(mark_length(mark)) : file, encoding,
+                                   bytes, reason);
+}
+
+std::string file_bytes_from_program(std::string_view bytes, FileEncoding encoding,
+                                    size_t* stand_ins) {
     if (encoding == FileEncoding::gbk)
         return std::string(bytes);
     std::string out;
     if (encoding == FileEncoding::utf8_bom)
-        out = utf8_bom;
+        out = "\xEF\xBB\xBF";
     else if (encoding == FileEncoding::utf16le)
-        out = utf16le_bom;
+        out = "\xFF\xFE";
     else if (encoding == FileEncoding::utf16be)
-        out = utf16be_bom;
+        out = "\xFE\xFF";
     const bool utf16 = encoding == FileEncoding::utf16le || encoding == FileEncoding::utf16be;
     out.reserve(out.size() + bytes.size() * (utf16 ? 2 : 1));
     for (size_t at = 0; at < bytes.size();) {
@@ -326,26 +228,25 @@ std::string file_bytes_from_program(std::string_view bytes, FileEncoding encodin
         }
         char32_t code_point = 0;
         at += program_character(bytes, at, code_point);
+        if (stand_ins && is_stand_in(code_point))
+            ++*stand_ins;
         if (utf16)
             append_utf16(out, code_point, encoding == FileEncoding::utf16le);
+        else if (is_stand_in(code_point))
+            out += static_cast<char>(code_point - byte_stand_in_base);
         else
             append_utf8(out, code_point);
     }
     return out;
 }
 
-bool language_text_for_reading(std::string file, std::string& bytes, std::string& reason,
-                               FileEncoding* encoding) {
-    const FileEncoding found = detect_file_encoding(file);
-    if (encoding)
-        *encoding = found;
-    if (found == FileEncoding::gbk) {
-        bytes = crlf_lines_for_reading(std::move(file));
-        return true;
+size_t stand_in_count(std::string_view bytes) {
+    size_t count = 0;
+    for (size_t at = first_non_ascii(bytes); at < bytes.size();) {
+        char32_t code_point = 0;
+        at += program_character(bytes, at, code_point);
+        count += is_stand_in(code_point);
+        at += first_non_ascii(bytes.substr(at));
     }
-    std::string converted;
-    if (!program_bytes_from_file(file, found, converted, reason))
-        return false;
-    bytes = crlf_lines_for_reading(std::move(converted));
-    return true;
+    return count;
 }

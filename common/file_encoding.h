@@ -4,8 +4,9 @@
 // A file in UTF-8 or UTF-16 becomes the GB18030 bytes of the same characters, and
 // its output goes back to the encoding it came in, BOM included.
 //
-// Detection: a BOM decides (UTF-8, UTF-16 LE, UTF-16 BE); otherwise valid UTF-8
-// holding a byte above 0x7F is UTF-8; everything else is GBK, read as it stands.
+// Which encoding a file is in is decided on evidence (encoding_evidence.h). A UTF-8
+// file keeps a byte that is no UTF-8 as it is: it becomes the stand-in character
+// U+F700 + byte, and goes out again as that byte.
 
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@ std::string_view encoding_label(FileEncoding encoding);
 // The encoding of a command-line word, case ignored; false for an unknown word.
 bool encoding_from_name(std::string_view name, FileEncoding& encoding);
 
+// The encoding the evidence of the bytes points to (guess_file_encoding).
 FileEncoding detect_file_encoding(std::string_view bytes);
 // How many bytes at the start are valid UTF-8: up to the first byte that starts no
 // valid sequence or a sequence cut off by the end.
@@ -34,17 +36,19 @@ size_t valid_utf8_prefix(std::string_view bytes);
 bool is_plain_ascii(std::string_view bytes);
 
 // The file's bytes as the program's bytes. False, with the reason (Chinese), for
-// bytes the encoding cannot hold (a broken UTF-8 sequence after a UTF-8 BOM, an odd
-// length or a lone surrogate in UTF-16); GBK always converts, unchanged.
+// bytes UTF-16 cannot hold (an odd length, a lone surrogate); GBK always converts,
+// unchanged, and UTF-8 too, its stray bytes kept as stand-ins.
 bool program_bytes_from_file(std::string_view file, FileEncoding encoding, std::string& bytes,
                              std::string& reason);
+// The same for bytes after the start, where a mark is a character like any other.
+bool program_bytes_from_body(std::string_view body, FileEncoding encoding, std::string& bytes,
+                             std::string& reason);
 // The program's bytes written in the encoding, BOM included. A byte that starts
-// no GB18030 character (a pass may cut one in two) becomes the stand-in U+F700 +
-// byte, as the editor shows it.
-std::string file_bytes_from_program(std::string_view bytes, FileEncoding encoding);
-
-// A language file that is only read, in its own encoding, as the passes' lines
-// (crlf_lines_for_reading). False, with the reason, when its encoding cannot hold
-// its bytes. `encoding`, when given, is set to what was found.
-bool language_text_for_reading(std::string file, std::string& bytes, std::string& reason,
-                               FileEncoding* encoding = nullptr);
+// no GB18030 character (a pass may cut one in two), and a stand-in character, go to
+// UTF-8 as the byte itself and to UTF-16 as the stand-in U+F700 + byte.
+// `stand_ins`, when given, is increased by how many such bytes there were.
+std::string file_bytes_from_program(std::string_view bytes, FileEncoding encoding,
+                                    size_t* stand_ins = nullptr);
+// How many bytes of the program's bytes are no character of theirs (lone bytes and
+// stand-ins): written to UTF-8 or UTF-16, they are not what they were.
+size_t stand_in_count(std::string_view bytes);

@@ -1,6 +1,7 @@
 #include "language_file_reading.h"
 
 #include "file_operations.h"
+#include "language_text.h"
 
 #include <QFile>
 
@@ -9,11 +10,11 @@ std::string local_path(const QString& path) {
 }
 
 bool read_language_file(const QString& path, std::string& bytes, Failure& error,
-                        FileEncoding* encoding) {
+                        EncodingGuess* found, const EncodingChoice& choice) {
     std::string file;
     std::string reason;
     if (!read_file(local_path(path), file, &error))
         return false;
-    return language_text_for_reading(std::move(file), bytes, reason, encoding) ||
+    return language_text_for_reading(std::move(file), bytes, reason, found, choice) ||
            fail(&error, local_path(path), reason);
 }

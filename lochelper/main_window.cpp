@@ -6,6 +6,7 @@
 #include "editor_cursor.h"
 #include "editor_search.h"
 #include "editor_text.h"
+#include "encoding_evidence.h"
 #include "file_encoding.h"
 #include "file_operations.h"
 #include "find_dialog.h"
@@ -265,7 +266,7 @@ void MainWindow::read_into_editor(const QString& path, ContentMarks before) {
     }
     // The editor holds the program's bytes; a UTF-8 or UTF-16 file is shown as its
     // characters and saved back in its own encoding.
-    const FileEncoding encoding = detect_file_encoding(file);
+    const FileEncoding encoding = encoding_to_open(path, file);
     std::string bytes;
     std::string reason;
     if (!program_bytes_from_file(file, encoding, bytes, reason)) {
@@ -290,7 +291,24 @@ void MainWindow::read_into_editor(const QString& path, ContentMarks before) {
         return;
     open_bytes(std::move(bytes), before);
     file_encoding_ = encoding;
+    read_encoding_ = encoding;
     plain_ascii_file_ = plain_ascii;
+}
+
+FileEncoding MainWindow::encoding_to_open(const QString& path, std::string_view file) {
+    const EncodingGuess guess = guess_file_encoding(file);
+    if (guess.evidence != Evidence::weak)
+        return guess.encoding;
+    // Both readings make sense: the translator, who sees the text, decides.
+    const bool gbk_first = guess.encoding == FileEncoding::gbk;
+    const QString question =
+        QStringLiteral("“") + QFileInfo(path).fileName() +
+        QStringLiteral("”按 GBK 和按 UTF-8 读都说得通（例如 GBK 的“目录”正好也是有效的 "
+                       "UTF-8），要按哪种编码打开？");
+    const bool first = prompts_.ask_two_answers(
+        this, question, gbk_first ? QStringLiteral("GBK") : QStringLiteral("UTF-8"),
+        gbk_first ? QStringLiteral("UTF-8") : QStringLiteral("GBK"), false);
+    return first == gbk_first ? FileEncoding::gbk : FileEncoding::utf8;
 }
 
 void MainWindow::open_bytes(std::string bytes, ContentMarks before) {
@@ -332,8 +350,9 @@ void MainWindow::save_file() {
                                      QStringLiteral("是"), QStringLiteral("否"), true))
             break;
     }
+    size_t stand_ins = 0;
     const std::string written = file_bytes_from_program(
-        lf_line_ends_ ? with_lf_line_ends(content) : content, file_encoding_);
+        lf_line_ends_ ? with_lf_line_ends(content) : content, file_encoding_, &stand_ins);
     Failure error;
     if (!write_file(local_path(path), written, &error)) {
         prompts_.warn(this, QStringLiteral("保存失败，文件没有写入。\n") +
@@ -343,6 +362,14 @@ void MainWindow::save_file() {
     if (!session_->help_view())
         session_->mark_kept(content);
     prompts_.inform(this, QStringLiteral("已保存.位置为:") + path);
+    // GBK's stray bytes have no character in another encoding.
+    if (stand_ins > 0 && read_encoding_ == FileEncoding::gbk && file_encoding_ != FileEncoding::gbk)
+        prompts_.inform(
+            this,
+            QString::number(stand_ins) + QStringLiteral(" 个字节不成 GBK 字符，") +
+                (file_encoding_ == FileEncoding::utf16le || file_encoding_ == FileEncoding::utf16be
+                     ? QStringLiteral("写成了替代字符 U+F780–U+F7FF")
+                     : QStringLiteral("原样写出（在 UTF-8 里无效）")));
 }
 
 void MainWindow::show_help() {
@@ -655,7 +682,7 @@ void MainWindow::keep_name(const QString& name) {
 
 std::optional<std::string> MainWindow::read_chosen_file(FileDialogSettings& dialog,
                                                         const QString& title,
-                                                        FileEncoding* encoding) {
+                                                        EncodingGuess* found) {
     dialog.type = FileDialogSettings::Type::open;
     dialog.filter = open_filter;
     dialog.title = title;
@@ -663,11 +690,22 @@ std::optional<std::string> MainWindow::read_chosen_file(FileDialogSettings& dial
         return std::nullopt;
     std::string bytes;
     Failure error;
-    if (!read_language_file(dialog.file_name, bytes, error, encoding)) {
+    // Where its own bytes leave the encoding open, the open file's decides.
+    EncodingChoice choice;
+    if (!plain_ascii_file_)
+        choice.neighbour = file_encoding_;
+    EncodingGuess guess;
+    if (!read_language_file(dialog.file_name, bytes, error, &guess, choice)) {
         prompts_.warn(this, QStringLiteral("无法读取文件，编辑框中的内容没有改变。\n") +
                                 QString::fromUtf8(error.message()));
         return std::nullopt;
     }
+    const std::string note = weak_evidence_note(guess);
+    if (!note.empty())
+        prompts_.inform(this,
+                        dialog.file_name + QStringLiteral(": ") + QString::fromStdString(note));
+    if (found)
+        *found = guess;
     return bytes;
 }
 
@@ -700,14 +738,14 @@ std::shared_ptr<const PreviousRelease> MainWindow::read_previous_release() {
         read_chosen_file(old_source_dialog_, QStringLiteral("选择上一版的英文原文"));
     if (!source)
         return nullptr;
-    FileEncoding old_encoding = FileEncoding::gbk;
+    EncodingGuess old_encoding;
     std::optional<std::string> translation = read_chosen_file(
         old_translation_dialog_, QStringLiteral("选择上一版的中文译文"), &old_encoding);
     if (!translation)
         return nullptr;
     // An English file in plain ASCII is saved as the old translation was.
-    if (plain_ascii_file_)
-        file_encoding_ = old_encoding;
+    if (plain_ascii_file_ && old_encoding.evidence != Evidence::plain)
+        file_encoding_ = old_encoding.encoding;
     BusyCursor busy;
     return std::make_shared<const PreviousRelease>(std::move(*source), std::move(*translation));
 }

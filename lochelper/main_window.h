@@ -6,8 +6,8 @@
 
 #include "check_panel.h"
 #include "content_session.h"
+#include "encoding_evidence.h"
 #include "failure.h"
-#include "file_encoding.h"
 #include "file_locations.h"
 #include "hints_panel.h"
 #include "kept_names.h"
@@ -125,12 +125,15 @@ private:
     Command command(void (MainWindow::*member)()) {
         return [this, member] { (this->*member)(); };
     }
+    // The encoding a file is opened in: its evidence, or the translator's answer
+    // when the evidence is weak.
+    FileEncoding encoding_to_open(const QString& path, std::string_view file);
     // Reads a file chosen in a dialog; warns with the path and the reason on failure.
-    // The file read in its own encoding, LF or CR LF lines alike; `encoding`, when
-    // given, is what was found. Nothing when the dialog is cancelled or the file
-    // cannot be read (the user is told).
+    // The file read in its own encoding, LF or CR LF lines alike (where its bytes leave
+    // that open, the open file's, and the user is told); `found`, when given, is what
+    // was found. Nothing when the dialog is cancelled or the file cannot be read.
     std::optional<std::string> read_chosen_file(FileDialogSettings& dialog, const QString& title,
-                                                FileEncoding* encoding = nullptr);
+                                                EncodingGuess* found = nullptr);
     // 编码: the encoding and line ends 保存文件 writes, shown and chosen.
     void add_encoding_menu(QMenu& menu);
     void go_to_untranslated(bool forward);
@@ -160,6 +163,8 @@ private:
     ContentSession* session_;
     // How the file opened last was written, and so how 保存文件 writes.
     FileEncoding file_encoding_ = FileEncoding::gbk;
+    // The encoding the open file came in, whatever 编码 now says.
+    FileEncoding read_encoding_ = FileEncoding::gbk;
     bool lf_line_ends_ = false;
     bool plain_ascii_file_ = false;
     // What the passes wrote last, and whose each line is for the pass that runs.

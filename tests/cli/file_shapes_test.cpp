@@ -195,14 +195,40 @@ TEST_F(ReleaseRoad, reuse_again_keeps_what_the_translator_corrected) {
     EXPECT_NE(again.err.find("译者改过的"), std::string::npos) << again.err;
 }
 
+// A lone surrogate near the end of a large UTF-16 file: refused before any output,
+// through --output, on standard output and from a pipe alike.
 TEST_F(ReleaseRoad, a_file_its_encoding_cannot_hold_is_refused_and_nothing_written) {
-    write_file(dir + "/bad.lng", "\xEF\xBB\xBF"
-                                 "A=\xFF\r\n");
-    const ProcessResult result = run_process(
+    const Shape utf16{"utf16", FileEncoding::utf16le, false};
+    std::string lines;
+    for (int i = 0; i < 40000; ++i)
+        lines += "K" + std::to_string(i) + "=&Open 文件\r\n";
+    const std::string bad = file_of(lines, utf16) + std::string("\x00\xD8\r\0\n\0", 6);
+    write_file(dir + "/bad.lng", bad);
+    const ProcessResult to_file = run_process(
         cli, {"--input", dir + "/bad.lng", "--output", dir + "/out.txt", "accel"}, "", dir);
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_NE(result.err.find("bad.lng: 不是有效的 UTF-8"), std::string::npos) << result.err;
+    EXPECT_EQ(to_file.exit_code, 1);
+    EXPECT_NE(to_file.err.find("bad.lng: 不是有效的 UTF-16"), std::string::npos) << to_file.err;
     EXPECT_FALSE(file_exists(dir + "/out.txt"));
+    const ProcessResult to_stdout =
+        run_process(cli, {"--input", dir + "/bad.lng", "accel"}, "", dir);
+    EXPECT_EQ(to_stdout.exit_code, 1);
+    EXPECT_TRUE(to_stdout.out.empty()) << to_stdout.out.size() << " bytes written";
+    const ProcessResult from_pipe = run_process(cli, {"accel", "three"}, bad, dir);
+    EXPECT_EQ(from_pipe.exit_code, 1);
+    EXPECT_TRUE(from_pipe.out.empty()) << from_pipe.out.size() << " bytes written";
+}
+
+// A UTF-8 file with a byte typed in another encoding is UTF-8 all the same: the
+// byte is kept as it is, the translations written are UTF-8, and a note says so.
+TEST_F(ReleaseRoad, a_stray_byte_in_a_utf8_file_is_kept_and_said) {
+    std::string lines;
+    for (int i = 0; i < 30; ++i)
+        lines += "K" + std::to_string(i) + "=文件\r\n";
+    const std::string file = lines + "Cafe=caf\xE9\r\n";
+    const ProcessResult result = run_process(cli, {"accel"}, file, dir);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, file + "\r\n");
+    EXPECT_NE(result.err.find("1 个字节不是 UTF-8，原样保留"), std::string::npos) << result.err;
 }
 
 TEST_F(ReleaseRoad, standard_input_in_utf16_is_read_and_written_back) {

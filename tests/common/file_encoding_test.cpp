@@ -3,6 +3,7 @@
 
 #include "file_encoding.h"
 #include "language_file.h"
+#include "language_text.h"
 #include "line_ends.h"
 
 #include "case_name.h"
@@ -107,13 +108,9 @@ TEST(FileEncoding, characters_gbk_lacks_and_those_above_the_bmp_go_both_ways) {
     }
 }
 
-TEST(FileEncoding, bytes_an_encoding_cannot_hold_are_refused_with_the_reason) {
+TEST(FileEncoding, bytes_utf16_cannot_hold_are_refused_with_the_reason) {
     std::string bytes;
     std::string reason;
-    EXPECT_FALSE(program_bytes_from_file("\xEF\xBB\xBF"
-                                         "A=\xFF",
-                                         FileEncoding::utf8_bom, bytes, reason));
-    EXPECT_NE(reason.find("UTF-8"), std::string::npos);
     EXPECT_FALSE(program_bytes_from_file(std::string("\xFF\xFE\x00\xD8", 4), FileEncoding::utf16le,
                                          bytes, reason));
     EXPECT_NE(reason.find("UTF-16"), std::string::npos);
@@ -122,8 +119,31 @@ TEST(FileEncoding, bytes_an_encoding_cannot_hold_are_refused_with_the_reason) {
                                          FileEncoding::utf16le, bytes, reason));
 }
 
-TEST(FileEncoding, a_byte_that_starts_no_character_becomes_its_stand_in) {
-    EXPECT_EQ(file_bytes_from_program("A\x81", FileEncoding::utf8), "A\xEF\x9E\x81");
+TEST(FileEncoding,
+     a_byte_that_starts_no_character_goes_to_utf8_as_itself_and_to_utf16_as_its_stand_in) {
+    size_t stand_ins = 0;
+    EXPECT_EQ(file_bytes_from_program("A\x81", FileEncoding::utf8, &stand_ins), "A\x81");
+    EXPECT_EQ(file_bytes_from_program("A\x81", FileEncoding::utf16be, &stand_ins),
+              std::string("\xFE\xFF\0A\xF7\x81", 6));
+    EXPECT_EQ(stand_ins, 2u);
+}
+
+// A UTF-8 file with a byte typed in another encoding, or a private-use character
+// that stands in for a byte, comes back byte for byte through the program's bytes.
+TEST(FileEncoding, stray_bytes_of_a_utf8_file_are_kept_as_they_are) {
+    for (const std::string& file :
+         {std::string("\xEF\xBB\xBF"
+                      "A=caf\xE9 \xE6\x96\x87\r\n"),
+          std::string("A=\xE9t\xE9\r\nB=\xEF\x9E\xA9\xC3"), std::string("A=\xE6\x96")}) {
+        const FileEncoding encoding =
+            file[0] == '\xEF' ? FileEncoding::utf8_bom : FileEncoding::utf8;
+        std::string bytes;
+        std::string reason;
+        ASSERT_TRUE(program_bytes_from_file(file, encoding, bytes, reason));
+        EXPECT_EQ(file_bytes_from_program(bytes, encoding), file);
+        // The stray byte before "t" stays one: no GBK character is made of it and "t".
+        EXPECT_EQ(bytes.find("\xE9t"), std::string::npos);
+    }
 }
 
 TEST(FileEncoding, names_are_read_in_any_case) {
@@ -149,12 +169,13 @@ TEST(LineEnds, a_file_only_read_gets_cr_lf_lines_and_no_stray_cr_at_its_end) {
 TEST(LanguageText, a_file_only_read_is_decoded_and_its_lines_made_cr_lf) {
     std::string bytes;
     std::string reason;
-    FileEncoding found = FileEncoding::gbk;
+    EncodingGuess found;
     ASSERT_TRUE(language_text_for_reading("\xEF\xBB\xBF"
                                           "A=" +
                                               utf8_file + "\n",
                                           bytes, reason, &found));
-    EXPECT_EQ(found, FileEncoding::utf8_bom);
+    EXPECT_EQ(found.encoding, FileEncoding::utf8_bom);
+    EXPECT_EQ(found.evidence, Evidence::mark);
     EXPECT_EQ(bytes, "A=" + gbk_file + "\r\n");
 }
 

@@ -55,13 +55,15 @@ TEST_F(FileShapesWindowTest, cr_lf_file_with_a_stray_lf_in_a_value_is_not_asked_
 
 TEST_F(FileShapesWindowTest, a_file_its_encoding_cannot_hold_is_refused_and_content_kept) {
     open_bytes("kept");
-    ASSERT_TRUE(write_file(dir + "/bad.lng", "\xEF\xBB\xBF"
-                                             "A=\xFF"));
+    // A lone surrogate: no character, and no bytes UTF-16 could write back.
+    ASSERT_TRUE(write_file(dir + "/bad.lng", std::string("\xFF\xFE"
+                                                         "A\0=\0\x00\xD8",
+                                                         8)));
     prompts.choose_next(QString::fromStdString(dir + "/bad.lng"));
     click("打开文件");
     ASSERT_EQ(prompts.shown.back().kind, ShownPrompt::Kind::warning);
     EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("bad.lng")));
-    EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("UTF-8")));
+    EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("UTF-16")));
     EXPECT_EQ(content(), "kept");
 }
 
