@@ -243,11 +243,25 @@ private:
     LayoutCheck* check_;
 };
 
+// The passes of a chain before its first that works on the layout alone: what they
+// make of the input is what that pass is given.
+std::vector<std::string> passes_before_layout(const std::vector<std::string>& passes) {
+    std::vector<std::string> before;
+    for (const std::string& name : passes) {
+        if (find_line_pass(name)->needs_layout)
+            break;
+        before.push_back(name);
+    }
+    return before;
+}
+
 // Reads the input once ahead, when the first pass asks to see it (and it can be read
 // twice: a regular file, read again from where it started, so the pass need not
-// hold it) or when `layout` must learn whether it is a three-line layout. False
-// with the reason when a read fails.
+// hold it) or when `layout` must learn whether what the passes before the first
+// that needs the layout make of it is a three-line layout. False with the reason
+// when a read fails.
 bool read_ahead(InputReader& input, bool to_crlf, LinePass& pass, LayoutCheck* layout,
+                const std::vector<std::string>& before_layout, const PassResources& resources,
                 Failure& error) {
     const bool shown = pass.reads_ahead() && input.rewind();
     if (!shown && !layout)
@@ -257,13 +271,19 @@ bool read_ahead(InputReader& input, bool to_crlf, LinePass& pass, LayoutCheck* l
     TextSink nothing;
     NoProgress no_progress;
     LineFeed layout_feed(layout_reading, nothing, no_progress);
+    FeedSink into_layout(layout_feed, chain_block);
+    std::optional<PassChain> made_by_earlier_passes;
+    if (layout && !before_layout.empty())
+        made_by_earlier_passes.emplace(before_layout, resources, into_layout);
     LineEndWatch line_ends(true);
     if (!input.read(
             [&](std::string_view read) {
                 const std::string_view bytes = to_crlf ? line_ends.feed(read) : read;
                 if (shown)
                     feed.feed(bytes);
-                if (layout)
+                if (made_by_earlier_passes)
+                    made_by_earlier_passes->feed(bytes);
+                else if (layout)
                     layout_feed.feed(bytes);
                 return true;
             },
@@ -271,6 +291,8 @@ bool read_ahead(InputReader& input, bool to_crlf, LinePass& pass, LayoutCheck* l
         return false;
     if (shown)
         feed.finish();
+    if (made_by_earlier_passes)
+        made_by_earlier_passes->finish();
     if (layout)
         layout_feed.finish();
     input.rewind();
@@ -342,10 +364,10 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
     PassChain chain(command_line.passes, resources, out);
     const bool to_crlf = command_line.crlf || command_line.lf;
     if (!read_ahead(reader, to_crlf, chain.first_pass(), input_layout ? &*input_layout : nullptr,
-                    error))
+                    passes_before_layout(command_line.passes), resources, error))
         return false;
     if (input_layout && !input_layout->holds()) {
-        refused = not_a_layout;
+        refused = input_layout->problem();
         return false;
     }
     // With --crlf or --lf the passes never see a bare LF; without, the first pass notes one.
@@ -501,9 +523,12 @@ int run_pass_command(const CommandLine& command_line) {
     }
     if (named_input)
         ::close(input.fd);
-    if (!refused.empty())
+    if (refused == not_a_layout)
         return report_usage_error(refused + " (the input is not in the three-line layout; run "
                                             "three first)");
+    if (!refused.empty())
+        return report_usage_error(refused + " (the input's three-line layout is broken: mend "
+                                            "it, as three would lay it out a second time)");
     if (!done)
         return report_failure(error);
     if (previous)

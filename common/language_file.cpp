@@ -103,11 +103,16 @@ void LayoutCheck::line(std::string_view text) {
     if (position == 2) {
         // The group's third line must be empty.
         broken_ = !text.empty();
+        if (broken_) {
+            problem_line_ = position_;
+            broken_in_first_group_ = groups_ == 0;
+        }
         partial_text_ = false;
         ++groups_;
         return;
     }
     partial_text_ = partial_text_ || !text.empty();
+    last_line_empty_ = text.empty();
     if (position == 0) {
         source_key_part_.assign(key_part(text));
         return;
@@ -119,15 +124,54 @@ void LayoutCheck::line(std::string_view text) {
     const std::string_view source_key = own == source_key_part_ ? key : key_of(source_key_part_);
     if (!source_key.empty() || !key.empty()) {
         ++keyed_groups_;
-        changed_keys_ += source_key != key;
+        if (source_key != key) {
+            ++changed_keys_;
+            if (first_changed_key_line_ == 0)
+                first_changed_key_line_ = position_;
+            if (groups_ == 0)
+                first_group_key_changed_ = true;
+        }
     }
 }
 
 bool LayoutCheck::holds() const {
-    // Lines past the last whole group must be empty. Translating leaves the keys
-    // alone; a slip of the hand may change one in ten.
-    return !broken_ && !partial_text_ && groups_ > 0 && any_text_ &&
+    // Lines past the last whole group must be empty, but a last group may end at its
+    // translation line: a file saved without its last separator and line end.
+    // Translating leaves the keys alone; a slip of the hand may change one in ten.
+    // (An empty last line is the one after the content's last line end.)
+    const bool ends_at_a_translation = position_ % 3 == 2 && !last_line_empty_;
+    const size_t groups = groups_ + (ends_at_a_translation ? 1 : 0);
+    return !broken_ && (!partial_text_ || ends_at_a_translation) && groups > 0 && any_text_ &&
            changed_keys_ * 10 <= keyed_groups_;
+}
+
+std::string LayoutCheck::problem() const {
+    if (holds())
+        return {};
+    // Content that never was a layout needs 转成三行; a layout broken further on would
+    // be laid out a second time by it, so the place is named instead.
+    if (groups_ == 0 || broken_in_first_group_ || first_group_key_changed_ ||
+        changed_keys_ * 2 > keyed_groups_)
+        return "请先转成三行";
+    if (broken_) {
+        // A deleted line shows first as a translation line with its neighbour's key.
+        const bool key_first =
+            first_changed_key_line_ != 0 && first_changed_key_line_ < problem_line_;
+        return "第 " + std::to_string(key_first ? first_changed_key_line_ : problem_line_) +
+               " 行起三行结构被打乱：" +
+               (key_first ? "译文行与原文行的键不同" : "每组的第三行应当是空行");
+    }
+    if (changed_keys_ * 10 > keyed_groups_)
+        return std::to_string(keyed_groups_) + " 组中有 " + std::to_string(changed_keys_) +
+               " 组的译文行与原文行的键不同（第一处在第 " +
+               std::to_string(first_changed_key_line_) + " 行），不像三行结构";
+    return "第 " + std::to_string(position_) + " 行：最后一组不完整";
+}
+
+std::string layout_problem(std::string_view content) {
+    LayoutCheck check;
+    for_each_language_line(content, [&](const FileLine& line) { check.line(line.text); });
+    return check.problem();
 }
 
 void LayoutWatch::line(std::string_view text) {

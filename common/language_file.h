@@ -76,6 +76,9 @@ public:
     void line(std::string_view text);
     // Whether the lines so far are a three-line layout.
     bool holds() const;
+    // What keeps them from being one, in Chinese, with the line; "请先转成三行" alone
+    // for content that never was one. Empty when they are one.
+    std::string problem() const;
 
 private:
     long position_ = 0;
@@ -86,7 +89,15 @@ private:
     size_t groups_ = 0;
     size_t keyed_groups_ = 0;
     size_t changed_keys_ = 0;
+    long problem_line_ = 0;           // the third line that is not empty
+    long first_changed_key_line_ = 0; // the first translation line with another key
+    bool broken_in_first_group_ = false;
+    bool first_group_key_changed_ = false;
+    bool last_line_empty_ = false;
 };
+
+// The problem of a whole content, as LayoutCheck::problem says it.
+std::string layout_problem(std::string_view content);
 
 // Whether the line at a 0-based index is a translation line of the layout: the second
 // of its group of three.

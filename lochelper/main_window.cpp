@@ -526,9 +526,13 @@ std::optional<std::string> MainWindow::content_for_pass(const PassInfo& info) {
     std::string content = editor_content_bytes(*editor_);
     if (content.empty())
         return std::nullopt;
-    if (info.needs_layout && !is_three_line_layout(std::string_view(content))) {
-        prompts_.inform(this, QStringLiteral("请先转成三行"));
-        return std::nullopt;
+    if (info.needs_layout) {
+        // Where a layout is broken, 转成三行 would lay it out twice: the place is named.
+        const std::string problem = layout_problem(content);
+        if (!problem.empty()) {
+            prompts_.inform(this, QString::fromStdString(problem));
+            return std::nullopt;
+        }
     }
     // A line deleted by hand shifts every group after it: the pass would keep source
     // lines in place of translations.

@@ -428,3 +428,34 @@ TEST_F(CliTest, a_pass_needing_the_layout_on_other_content_is_a_usage_error) {
         EXPECT_EQ(run(piped_arguments, one_a_line).exit_code, 0) << name;
     }
 }
+
+// A layout saved without its last line end is a layout, whatever pass comes before
+// in the same run; a layout broken in the middle is named where, and three (which
+// would lay it out a second time) is not advised.
+TEST_F(CliTest, a_layout_without_its_last_line_end_is_a_layout_and_a_broken_one_is_named) {
+    std::string layout;
+    for (int i = 0; i < 12; ++i)
+        layout += "K" + std::to_string(i) + "=&Open\r\nK" + std::to_string(i) + "=&Open\r\n\r\n";
+    const std::string without_line_end = layout.substr(0, layout.size() - 4);
+    for (const std::vector<std::string>& passes :
+         {std::vector<std::string>{"fill"}, {"accel", "fill"}, {"tidy", "fill"}}) {
+        const ProcessResult result = run(passes, without_line_end);
+        EXPECT_EQ(result.exit_code, 0) << passes.front() << ": " << result.err;
+    }
+    EXPECT_EQ(run({"accel", "fill"}, layout).out, [&] {
+        std::string expected;
+        for (int i = 0; i < 12; ++i)
+            expected += "K" + std::to_string(i) + "=Open(&O)\r\nK" + std::to_string(i) +
+                        "=Open(&O)\r\n\r\n";
+        return expected + "\r\n\r\n"; // each pass ends the content's last line
+    }());
+    // The translation line of the fifth group deleted by hand.
+    std::string broken = layout;
+    const size_t fifth = broken.find("K4=&Open\r\n") + std::string("K4=&Open\r\n").size();
+    broken.erase(fifth, std::string("K4=&Open\r\n").size());
+    const ProcessResult refused = run({"fill"}, broken);
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("第 14 行起三行结构被打乱"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("请先转成三行"), std::string::npos) << refused.err;
+}

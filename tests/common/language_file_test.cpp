@@ -30,7 +30,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LayoutCase{"layout_ending_in_cr_lf", "A=a\r\nA=甲\r\n\r\nB=b\r\nB=乙\r\n\r\n", true},
         LayoutCase{"the_last_cr_lf_ends_the_group", "A=a\r\nA=甲\r\n", true},
-        LayoutCase{"a_group_cut_short", "A=a\r\nA=甲", false},
+        LayoutCase{"a_layout_saved_without_its_last_separator", "A=a\r\nA=甲\r\n\r\nB=b\r\nB=乙",
+                   true},
+        LayoutCase{"a_group_cut_after_its_source_line", "A=a\r\nA=甲\r\n\r\nB=b", false},
         LayoutCase{"layout_with_extra_empty_lines", "A=a\r\nA=甲\r\n\r\n\r\n\r\n", true},
         LayoutCase{"third_line_not_empty", "A=a\r\nA=甲\r\nB=b\r\n", false},
         LayoutCase{"text_after_the_last_group", "A=a\r\nA=甲\r\n\r\nB=b\r\n", false},

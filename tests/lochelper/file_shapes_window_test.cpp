@@ -53,6 +53,29 @@ TEST_F(FileShapesWindowTest, cr_lf_file_with_a_stray_lf_in_a_value_is_not_asked_
     }));
 }
 
+// 系统 in GBK is also valid UTF-8 ("ϵͳ"), but no text a language file holds: GBK,
+// without a question. "茅" in GBK is "é" in UTF-8: both make sense, and the
+// translator, who sees the text, is asked.
+TEST_F(FileShapesWindowTest, an_encoding_the_bytes_leave_open_is_asked_and_one_they_decide_is_not) {
+    open_bytes(gbk_from_utf8("Title=系统\r\n"));
+    EXPECT_EQ(content(), "Title=系统\r\n");
+    EXPECT_TRUE(std::none_of(prompts.shown.begin(), prompts.shown.end(), [](const ShownPrompt& p) {
+        return p.kind == ShownPrompt::Kind::question;
+    }));
+
+    const std::string both = gbk_from_utf8("Name=茅\r\n");
+    ASSERT_TRUE(write_file(dir + "/both.lng", both));
+    prompts.choose_next(QString::fromStdString(dir + "/both.lng"));
+    prompts.answer_next(false); // the second answer: UTF-8
+    click("打开文件");
+    ASSERT_EQ(prompts.shown.back().kind, ShownPrompt::Kind::question);
+    EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("both.lng")));
+    EXPECT_EQ(prompts.shown.back().answers,
+              (QStringList{QStringLiteral("GBK"), QStringLiteral("UTF-8")}));
+    EXPECT_EQ(content(), "Name=é\r\n");
+    EXPECT_EQ(save_and_read_back(), both);
+}
+
 TEST_F(FileShapesWindowTest, a_file_its_encoding_cannot_hold_is_refused_and_content_kept) {
     open_bytes("kept");
     // A lone surrogate: no character, and no bytes UTF-16 could write back.

@@ -2,6 +2,7 @@
 // The lochelper window on real widgets, with every question it asks answered
 // through scripted prompts and its files in a scratch folder.
 
+#include "encoding_evidence.h"
 #include "file_encoding.h"
 #include "file_operations.h"
 #include "line_ends.h"
@@ -38,6 +39,9 @@ protected:
         prompts.choose_next(QString::fromStdString(dir + "/in.lng"));
         std::string shown;
         std::string reason;
+        // Where both readings make sense, the window asks: the guess is taken.
+        if (guess_file_encoding(bytes).evidence == Evidence::weak)
+            prompts.answer_next(true);
         if (!program_bytes_from_file(bytes, detect_file_encoding(bytes), shown, reason))
             shown = bytes;
         if (shown.find('\0') != std::string::npos)
