@@ -2,6 +2,7 @@
 
 #include "byte_classes.h"
 #include "gb18030_mapping.h"
+#include "unicode_codec.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -303,75 +304,33 @@ void append_bytes_from_editor_text(std::string& bytes, std::u16string_view text)
     encode_into(bytes, text, Mode::editor);
 }
 
+// A lone surrogate is no character: it is stored as U+FFFD.
 std::string utf8_from_utf16(const std::u16string& text) {
     std::string out;
     out.reserve(text.size() * 3);
     const size_t n = text.size();
     for (size_t i = 0; i < n; ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (is_high_surrogate(c) && i + 1 < n && is_low_surrogate(text[i + 1])) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
+        } else if (is_surrogate(c)) {
+            c = replacement_character;
         }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        append_utf8(out, c);
     }
     return out;
 }
 
+// A byte that starts no valid sequence is read as U+FFFD, one byte at a time.
 std::u16string utf16_from_utf8(const std::string& utf8) {
     std::u16string out;
     out.reserve(utf8.size());
-    const size_t n = utf8.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            out += static_cast<char16_t>(b);
-            ++i;
-            continue;
-        }
-        const int extra = (b & 0xE0) == 0xC0   ? 1
-                          : (b & 0xF0) == 0xE0 ? 2
-                          : (b & 0xF8) == 0xF0 ? 3
-                                               : -1;
-        char32_t cp = extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        bool valid = extra > 0;
-        for (int k = 1; valid && k <= extra; ++k) {
-            if (i + static_cast<size_t>(k) >= n) {
-                valid = false;
-                break;
-            }
-            const unsigned char next = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-            if ((next & 0xC0) != 0x80)
-                valid = false;
-            else
-                cp = (cp << 6) | (next & 0x3F);
-        }
-        const char32_t minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-        if (!valid || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out += static_cast<char16_t>(0xFFFD);
-            ++i;
-            continue;
-        }
-        append_code_point(out, cp);
-        i += static_cast<size_t>(extra) + 1;
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t c = 0;
+        const size_t length = utf8_sequence(utf8, i, c);
+        append_code_point(out, length == 0 ? replacement_character : c);
+        i += length == 0 ? 1 : length;
     }
     return out;
 }

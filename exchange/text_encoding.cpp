@@ -1,8 +1,10 @@
 #include "text_encoding.h"
 
 #include "byte_classes.h"
+#include "encoding_evidence.h"
 #include "file_operations.h"
 #include "gbk_codec.h"
+#include "unicode_codec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,44 +16,6 @@ namespace {
 
 constexpr size_t largest_block = 1 << 20;
 
-// Bytes that a UTF-8 sequence starting with lead takes, or 0 for no lead byte.
-size_t utf8_length(unsigned char lead) {
-    return lead < 0x80                    ? 1
-           : lead >= 0xC2 && lead <= 0xDF ? 2
-           : lead >= 0xE0 && lead <= 0xEF ? 3
-           : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                          : 0;
-}
-
-// Where the last UTF-8 sequence starts when the bytes end before it does.
-size_t utf8_whole_prefix(const std::string& bytes) {
-    for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-        if ((byte & 0xC0) == 0x80)
-            continue;
-        const size_t length = utf8_length(byte);
-        return length > back ? bytes.size() - back : bytes.size();
-    }
-    return bytes.size();
-}
-
-// The length of the well-formed UTF-8 sequence at bytes[i], 0 when it is none (a
-// stray continuation byte, an overlong form, a surrogate) or the bytes end first.
-size_t valid_sequence_at(std::string_view bytes, size_t i) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const size_t length = utf8_length(lead);
-    if (length <= 1 || i + length > bytes.size())
-        return length;
-    const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
-        return 0;
-    for (size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
 // Follows a file's lines block by block: which hold bytes above 0x7F, and which of
 // those hold bytes that are no UTF-8.
 class Utf8LineScan {
@@ -60,6 +24,7 @@ public:
     void feed(std::string_view bytes) {
         pending_ += bytes;
         const std::string_view all = pending_;
+        const size_t whole = utf8_whole_prefix(all);
         size_t i = 0;
         while (i < all.size()) {
             const char c = all[i];
@@ -73,12 +38,14 @@ public:
                 continue;
             }
             non_ascii_ = true;
-            const size_t length = valid_sequence_at(all, i);
-            if (length > 1 && i + length > all.size())
+            // A sequence the end of the block cuts off waits for the next block.
+            if (i >= whole)
                 break;
-            if (length <= 1)
+            char32_t code_point = 0;
+            const size_t length = utf8_sequence(all, i, code_point);
+            if (length == 0)
                 invalid_ = true;
-            i += length <= 1 ? 1 : length;
+            i += length == 0 ? 1 : length;
         }
         pending_.erase(0, i);
     }
@@ -108,23 +75,49 @@ private:
     std::vector<long> invalid_lines_;
 };
 
-char16_t unit_at(const std::string& bytes, size_t i, bool big_endian) {
-    const auto first = static_cast<unsigned char>(bytes[i]);
-    const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    return static_cast<char16_t>(big_endian ? first << 8 | second : second << 8 | first);
-}
-
-bool is_high_surrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
+// A line with a lone surrogate is marked by the scan and left out, so what stands
+// in its place here is never read.
 std::string utf8_from_utf16_bytes(const std::string& bytes, bool big_endian) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        units += unit_at(bytes, i, big_endian);
-    return utf8_from_utf16(units);
+    std::string out;
+    out.reserve(bytes.size() * 3 / 2);
+    for (size_t i = 0; i + 1 < bytes.size();) {
+        char32_t code_point = replacement_character;
+        const size_t length = utf16_character(bytes, i, !big_endian, code_point);
+        append_utf8(out, length == 0 ? replacement_character : code_point);
+        i += length == 0 ? 2 : length;
+    }
+    return out;
 }
+
+// The lines (from 1) of UTF-16 text that hold a lone surrogate.
+class Utf16LineScan {
+public:
+    explicit Utf16LineScan(bool little_endian) : little_endian_(little_endian) {}
+    void feed(std::string_view bytes) {
+        pending_ += bytes;
+        const size_t whole = utf16_whole_prefix(pending_, little_endian_);
+        for (size_t i = 0; i < whole;) {
+            char32_t code_point = 0;
+            const size_t length = utf16_character(pending_, i, little_endian_, code_point);
+            if (length == 0 && (invalid_lines_.empty() || invalid_lines_.back() != line_))
+                invalid_lines_.push_back(line_);
+            line_ += length != 0 && code_point == '\n';
+            i += length == 0 ? 2 : length;
+        }
+        pending_.erase(0, whole);
+    }
+    void finish() {
+        if (!pending_.empty() && (invalid_lines_.empty() || invalid_lines_.back() != line_))
+            invalid_lines_.push_back(line_);
+    }
+    std::vector<long>& invalid_lines() { return invalid_lines_; }
+
+private:
+    bool little_endian_;
+    std::string pending_;
+    long line_ = 1;
+    std::vector<long> invalid_lines_;
+};
 
 } // namespace
 
@@ -147,23 +140,24 @@ bool GlossaryText::open(const std::string& path, Failure& failure) {
     const ssize_t n = ::pread(fd_, mark, sizeof mark, 0);
     if (n < 0)
         return fail_with_errno(&failure, path, errno);
-    const std::string start(mark, static_cast<size_t>(n));
-    off_t skipped = 0;
-    if (start.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    const ByteOrderMark found = byte_order_mark(std::string_view(mark, static_cast<size_t>(n)));
+    const off_t skipped = static_cast<off_t>(mark_length(found));
+    failure = {};
+    switch (found) {
+    case ByteOrderMark::utf8:
         kind_ = Kind::utf8;
-        skipped = 3;
-    } else if (start.compare(0, 2, "\xFF\xFE") == 0) {
-        kind_ = Kind::utf16le;
-        skipped = 2;
-    } else if (start.compare(0, 2, "\xFE\xFF") == 0) {
-        kind_ = Kind::utf16be;
-        skipped = 2;
-    } else {
-        failure = {};
-        const bool utf8 = read_as_utf8(failure);
+        break;
+    case ByteOrderMark::utf16le:
+    case ByteOrderMark::utf16be:
+        kind_ = found == ByteOrderMark::utf16le ? Kind::utf16le : Kind::utf16be;
+        if (!note_utf16_faults(skipped, failure))
+            return false;
+        break;
+    case ByteOrderMark::none:
+        kind_ = read_as_utf8(failure) ? Kind::utf8 : Kind::gb18030;
         if (!failure.reason.empty())
             return false;
-        kind_ = utf8 ? Kind::utf8 : Kind::gb18030;
+        break;
     }
     static const char* const names[] = {"UTF-8", "UTF-16LE", "UTF-16BE", "GB18030"};
     encoding_ = names[static_cast<int>(kind_)];
@@ -174,6 +168,7 @@ bool GlossaryText::open(const std::string& path, Failure& failure) {
 
 bool GlossaryText::read_as_utf8(Failure& failure) {
     Utf8LineScan scan;
+    EncodingEvidence evidence;
     std::string block;
     for (;;) {
         if (!read_block(block, failure))
@@ -181,14 +176,32 @@ bool GlossaryText::read_as_utf8(Failure& failure) {
         if (block.empty())
             break;
         scan.feed(block);
-        // Far more invalid lines than a few stray bytes make: not UTF-8 at all.
-        if (scan.invalid_lines().size() > 1000 &&
-            scan.invalid_lines().size() * 100 > static_cast<size_t>(scan.non_ascii_lines()))
+        evidence.feed(block);
+        if (evidence.settled())
             return false;
     }
     scan.finish();
-    if (scan.invalid_lines().size() * 100 > static_cast<size_t>(scan.non_ascii_lines()))
+    const EncodingGuess guess = evidence.finish();
+    evidence_ = guess.evidence;
+    if (guess.encoding != FileEncoding::utf8)
         return false;
+    invalid_lines_ = std::move(scan.invalid_lines());
+    return true;
+}
+
+bool GlossaryText::note_utf16_faults(off_t start, Failure& failure) {
+    if (::lseek(fd_, start, SEEK_SET) < 0)
+        return fail_with_errno(&failure, path_, errno);
+    Utf16LineScan scan(kind_ == Kind::utf16le);
+    std::string block;
+    for (;;) {
+        if (!read_block(block, failure))
+            return false;
+        if (block.empty())
+            break;
+        scan.feed(block);
+    }
+    scan.finish();
     invalid_lines_ = std::move(scan.invalid_lines());
     return true;
 }
@@ -238,12 +251,8 @@ size_t GlossaryText::whole_characters(const std::string& bytes) const {
     case Kind::utf8:
         return utf8_whole_prefix(bytes);
     case Kind::utf16le:
-    case Kind::utf16be: {
-        size_t end = bytes.size() & ~size_t{1};
-        if (end >= 2 && is_high_surrogate(unit_at(bytes, end - 2, kind_ == Kind::utf16be)))
-            end -= 2;
-        return end;
-    }
+    case Kind::utf16be:
+        return utf16_whole_prefix(bytes, kind_ == Kind::utf16le);
     case Kind::gb18030:
         break;
     }

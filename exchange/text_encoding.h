@@ -1,14 +1,17 @@
 #pragma once
-// The encoding of a glossary (TSV, CSV) that says none: a UTF-8 or UTF-16 byte-order
-// mark decides; text that is valid UTF-8 is UTF-8, and so is text where at most one
-// line in a hundred of those with non-ASCII bytes holds bytes that are no UTF-8
-// (those lines are left out and named); anything else is read as GB18030, the
-// language files' own encoding, so a glossary saved by a Chinese Windows program
-// reads as it was written, not as replacement characters.
+// The encoding of a glossary (TSV, CSV): a UTF-8 or UTF-16 byte-order mark decides;
+// without one the evidence decides as it does for a language file
+// (encoding_evidence.h), so a glossary saved by a Chinese Windows program reads as
+// it was written, not as replacement characters, and one GBK word that happens to
+// be valid UTF-8 does not make it UTF-8. A line that holds bytes its encoding
+// cannot read (stray bytes in UTF-8, a lone surrogate in UTF-16) is left out and
+// named, never read as replacement characters.
 
+#include "encoding_evidence.h"
 #include "failure.h"
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // A glossary file read block by block as UTF-8 text without its byte-order mark,
@@ -28,8 +31,10 @@ public:
     // The next block, never ending inside a character. False at the end of the file,
     // and on a read failure, which failure then says.
     bool next(std::string& text, Failure& failure);
-    // The lines (from 1) of a UTF-8 file left out for their bytes; each is given as
-    // an empty line, so the lines after keep their numbers.
+    // How sure the encoding is (weak: both readings made sense).
+    Evidence evidence() const { return evidence_; }
+    // The lines (from 1) left out for their bytes; each is given as an empty line, so
+    // the lines after keep their numbers.
     const std::vector<long>& invalid_lines() const { return invalid_lines_; }
 
 private:
@@ -37,6 +42,8 @@ private:
 
     // Reads the file through; true when it is UTF-8, its invalid lines noted.
     bool read_as_utf8(Failure& failure);
+    // Reads UTF-16 from `start` through, noting its lines with a lone surrogate.
+    bool note_utf16_faults(off_t start, Failure& failure);
     void drop_invalid_lines(std::string& text);
     bool read_block(std::string& bytes, Failure& failure);
     size_t whole_characters(const std::string& bytes) const;
@@ -49,6 +56,7 @@ private:
     std::string encoding_;
     std::string carry_; // the start of a character the last block cut off
     std::vector<long> invalid_lines_;
+    Evidence evidence_ = Evidence::mark;
     long line_ = 1; // of the next byte handed on
     size_t next_invalid_ = 0;
 };

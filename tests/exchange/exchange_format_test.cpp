@@ -406,6 +406,37 @@ TEST_F(ImportFile, a_utf8_glossary_with_a_few_bad_bytes_skips_those_lines_only) 
     }
 }
 
+// A lone surrogate in UTF-16 is no character, as a stray byte in UTF-8 is none: its
+// line is left out and named, not read as a replacement character.
+TEST_F(ImportFile, a_utf16_line_with_a_lone_surrogate_is_left_out_and_named) {
+    const std::string utf16 = std::string("\xFF\xFE"
+                                          "a\0\t\0\x53\x62\n\0"
+                                          "b\0\t\0\x00\xD8\n\0"
+                                          "c\0\t\0\x00\x5F\n\0",
+                                          26);
+    Records records;
+    MergeSummary summary;
+    Failure error;
+    ASSERT_TRUE(import("lone.tsv", utf16, records, summary, error)) << error.message();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].english, "a");
+    EXPECT_EQ(records[1].english, "c");
+    EXPECT_EQ(summary.skipped[static_cast<size_t>(SkipReason::invalid_bytes)], 1);
+    ASSERT_EQ(summary.invalid_lines.size(), 1u);
+    EXPECT_EQ(summary.invalid_lines[0].second, 2);
+}
+
+// A GBK glossary whose one word happens to be valid UTF-8 is GBK all the same.
+TEST_F(ImportFile, a_gbk_glossary_that_is_valid_utf8_is_read_as_gbk) {
+    Records records;
+    MergeSummary summary;
+    Failure error;
+    ASSERT_TRUE(import("system.tsv", "system\t\xCF\xB5\xCD\xB3\n", records, summary, error))
+        << error.message();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(utf8_from_gbk(records[0].chinese), "系统");
+}
+
 // Glossaries are read a block at a time: characters that a block boundary cuts in
 // two, in every encoding, and quoted fields that span blocks still read whole.
 TEST_F(ImportFile, a_large_glossary_reads_whole_across_blocks_in_every_encoding) {
