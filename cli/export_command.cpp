@@ -8,6 +8,19 @@
 
 #include <iostream>
 
+namespace {
+
+// The same line for a file's dictionary and a team's.
+void print_summary(const ExportSummary& summary, const ExchangeFormat& format) {
+    std::cerr << "lochelper-cli: export: " << summary.written << " written";
+    if (summary.left_out > 0)
+        std::cerr << ", " << summary.left_out << " left out (" << format.name()
+                  << " cannot hold a tab in the term or a line break)";
+    std::cerr << "\n";
+}
+
+} // namespace
+
 int run_export_command(const CommandLine& command_line) {
     const std::string& file = command_line.operands.front();
     const ExchangeFormat* format = format_for_path(file);
@@ -23,7 +36,7 @@ int run_export_command(const CommandLine& command_line) {
         if (!backend || !backend->read(path, records, error) ||
             !export_records(records, file, summary, error))
             return report_failure(error);
-        std::cerr << "lochelper-cli: export: " << summary.written << " written\n";
+        print_summary(summary, *format);
         return 0;
     }
     if (!file_exists(path) && !is_directory(path)) {
@@ -32,10 +45,6 @@ int run_export_command(const CommandLine& command_line) {
     }
     if (!export_dictionary(path, file, summary, error))
         return report_failure(error);
-    std::cerr << "lochelper-cli: export: " << summary.written << " written";
-    if (summary.left_out > 0)
-        std::cerr << ", " << summary.left_out << " left out (" << format->name()
-                  << " cannot hold a tab in the term or a line break)";
-    std::cerr << "\n";
+    print_summary(summary, *format);
     return 0;
 }

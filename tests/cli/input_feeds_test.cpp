@@ -127,4 +127,18 @@ TEST_F(InputFeeds, weak_evidence_is_said_and_the_users_word_decides) {
     EXPECT_EQ(asked.out, "Name=\xA8\xA6\r\n\r\n"); // é in GBK
 }
 
+// GBK's stray bytes have no character in UTF-8 or UTF-16: a conversion says what it
+// wrote for them.
+TEST_F(InputFeeds, a_conversion_says_what_became_of_bytes_that_are_no_character) {
+    const std::string file = gbk_from_utf8("A=打开\r\nB=x") + "\x81\r\n";
+    const ProcessResult to_utf8 = run_process(cli, {"--encoding", "utf-8", "accel"}, file, dir);
+    ASSERT_EQ(to_utf8.exit_code, 0) << to_utf8.err;
+    EXPECT_EQ(to_utf8.out, "A=打开\r\nB=x\x81\r\n\r\n");
+    EXPECT_NE(to_utf8.err.find("1 个字节不成 GBK 字符，原样写出"), std::string::npos)
+        << to_utf8.err;
+    const ProcessResult to_utf16 = run_process(cli, {"--encoding", "utf-16le", "accel"}, file, dir);
+    EXPECT_NE(to_utf16.err.find("替代字符"), std::string::npos) << to_utf16.err;
+    EXPECT_EQ(run_process(cli, {"accel"}, file, dir).err, "");
+}
+
 } // namespace

@@ -172,6 +172,16 @@ TEST_F(TeamDictionary, import_and_harvest_add_only_the_terms_the_team_lacks) {
     EXPECT_EQ(exported(), "open\t打开\nsave\t保存\nclose\t关闭\n");
 }
 
+// A record TSV cannot hold is left out and counted, from a team as from a file.
+TEST_F(TeamDictionary, export_says_what_it_left_out) {
+    ASSERT_EQ(run({"--dict", uri, "team-init"}).exit_code, 0);
+    const std::string csv = file("terms.csv", "Open,打开\n\"Tab\there\",制表\n");
+    ASSERT_EQ(run({"--dict", uri, "import", csv}).exit_code, 0);
+    const ProcessResult result = run({"--dict", uri, "export", dir + "/out.tsv"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.err.find("1 written, 1 left out"), std::string::npos) << result.err;
+}
+
 TEST_F(TeamDictionary, translate_from_the_team_equals_translate_from_a_file) {
     ASSERT_EQ(run({"--dict", uri, "team-init"}).exit_code, 0);
     // U+F7A1 stands for a lone byte in the program, but a pass gets it as a character.
