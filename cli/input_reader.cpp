@@ -125,17 +125,22 @@ bool InputReader::check_utf16(FileEncoding encoding, std::string_view unread_sta
     const auto check = [&](std::string_view more) {
         const size_t skipped = std::min(to_skip, more.size());
         to_skip -= skipped;
-        carried.append(more.substr(skipped));
-        const size_t whole = utf16_whole_prefix(carried, little_endian);
-        const size_t at =
-            first_utf16_fault(std::string_view(carried).substr(0, whole), little_endian);
+        more.remove_prefix(skipped);
+        // Blocks come whole from a file; only a pipe may cut a unit, and only that
+        // is copied.
+        if (!carried.empty()) {
+            carried.append(more);
+            more = carried;
+        }
+        const size_t whole = utf16_whole_prefix(more, little_endian);
+        const size_t at = first_utf16_fault(more.substr(0, whole), little_endian);
         if (at != std::string_view::npos) {
             fault = "不是有效的 UTF-16：第 " + std::to_string(checked + at + 1) +
                     " 个字节是单独的代理项";
             return false;
         }
         checked += whole;
-        carried.erase(0, whole);
+        carried = std::string(more.substr(whole));
         return true;
     };
     if (!check(unread_start) || !look_at_the_rest(check, error))

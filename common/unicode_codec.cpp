@@ -75,30 +75,6 @@ size_t first_non_ascii(std::string_view text) {
     return at;
 }
 
-size_t utf8_sequence(std::string_view text, size_t at, char32_t& code_point) {
-    const unsigned char lead = byte_at(text, at);
-    const size_t length = utf8_length(lead);
-    if (length == 1) {
-        code_point = lead;
-        return 1;
-    }
-    if (length == 0 || at + length > text.size())
-        return 0;
-    static constexpr char32_t lead_bits[] = {0, 0, 0x1F, 0x0F, 0x07};
-    static constexpr char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    char32_t value = lead & lead_bits[length];
-    for (size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte_at(text, at + i);
-        if (!is_continuation(next))
-            return 0;
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < minimum[length] || is_surrogate(value) || value > 0x10FFFF)
-        return 0;
-    code_point = value;
-    return length;
-}
-
 size_t utf8_whole_prefix(std::string_view text) {
     for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
         const unsigned char byte = byte_at(text, text.size() - back);
@@ -110,47 +86,6 @@ size_t utf8_whole_prefix(std::string_view text) {
     return text.size();
 }
 
-void append_utf8(std::string& out, char32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
-
-char32_t utf16_unit(std::string_view text, size_t at, bool little_endian) {
-    const char32_t first = byte_at(text, at);
-    const char32_t second = byte_at(text, at + 1);
-    return little_endian ? first | (second << 8) : (first << 8) | second;
-}
-
-size_t utf16_character(std::string_view text, size_t at, bool little_endian, char32_t& code_point) {
-    if (at + 2 > text.size())
-        return 0;
-    const char32_t unit = utf16_unit(text, at, little_endian);
-    if (!is_surrogate(unit)) {
-        code_point = unit;
-        return 2;
-    }
-    if (!is_high_surrogate(unit) || at + 4 > text.size())
-        return 0;
-    const char32_t low = utf16_unit(text, at + 2, little_endian);
-    if (!is_low_surrogate(low))
-        return 0;
-    code_point = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-    return 4;
-}
-
 size_t utf16_whole_prefix(std::string_view text, bool little_endian) {
     size_t end = text.size() - text.size() % 2;
     if (end >= 2 && is_high_surrogate(utf16_unit(text, end - 2, little_endian)))
@@ -158,9 +93,30 @@ size_t utf16_whole_prefix(std::string_view text, bool little_endian) {
     return end;
 }
 
+namespace {
+
+// Whether one of the four units in eight bytes may be a surrogate: its high byte is
+// 0xD8..0xDF. Four units a step, since a whole file is checked before it is read.
+bool may_hold_surrogate(const char* bytes, bool little_endian) {
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    const uint64_t high = (little_endian ? word >> 8 : word) & 0x00FF00FF00FF00FFULL;
+    const uint64_t lanes = (high & 0x00F800F800F800F8ULL) ^ 0x00D800D800D800D8ULL;
+    return ((lanes - 0x0001000100010001ULL) & ~lanes & 0x8000800080008000ULL) != 0;
+}
+
+} // namespace
+
 size_t first_utf16_fault(std::string_view text, bool little_endian) {
     size_t at = 0;
+    while (at + 8 <= text.size() && !may_hold_surrogate(text.data() + at, little_endian))
+        at += 8;
     while (at < text.size()) {
+        if (at % 8 == 0 && at + 8 <= text.size() &&
+            !may_hold_surrogate(text.data() + at, little_endian)) {
+            at += 8;
+            continue;
+        }
         char32_t code_point = 0;
         const size_t length = utf16_character(text, at, little_endian, code_point);
         if (length == 0)
@@ -168,20 +124,4 @@ size_t first_utf16_fault(std::string_view text, bool little_endian) {
         at += length;
     }
     return std::string_view::npos;
-}
-
-void append_utf16(std::string& out, char32_t code_point, bool little_endian) {
-    const auto unit = [&](char32_t value) {
-        const char high = static_cast<char>(value >> 8);
-        const char low = static_cast<char>(value & 0xFF);
-        out += little_endian ? low : high;
-        out += little_endian ? high : low;
-    };
-    if (code_point < 0x10000) {
-        unit(code_point);
-        return;
-    }
-    code_point -= 0x10000;
-    unit(0xD800 + (code_point >> 10));
-    unit(0xDC00 + (code_point & 0x3FF));
 }

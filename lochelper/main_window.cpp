@@ -297,6 +297,11 @@ void MainWindow::read_into_editor(const QString& path, ContentMarks before) {
 
 FileEncoding MainWindow::encoding_to_open(const QString& path, std::string_view file) {
     const EncodingGuess guess = guess_file_encoding(file);
+    if (guess.stray_bytes > 0)
+        prompts_.inform(this, QStringLiteral("“") + QFileInfo(path).fileName() +
+                                  QStringLiteral("”按 UTF-8 读取，其中 ") +
+                                  QString::number(guess.stray_bytes) +
+                                  QStringLiteral(" 个字节不是 UTF-8，原样保留，保存时照原样写回"));
     if (guess.evidence != Evidence::weak)
         return guess.encoding;
     // Both readings make sense: the translator, who sees the text, decides.

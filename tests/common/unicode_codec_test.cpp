@@ -56,6 +56,25 @@ TEST(UnicodeCodec, a_utf16_surrogate_is_a_character_only_in_a_pair) {
     EXPECT_EQ(first_utf16_fault(std::string("A\0B", 3), true), 2u);
 }
 
+// The check goes four units a step: a fault is found wherever it stands, and a
+// pair across two steps is no fault.
+TEST(UnicodeCodec, a_lone_surrogate_is_found_at_every_place_in_long_text) {
+    for (const bool little_endian : {true, false}) {
+        std::string text;
+        for (int i = 0; i < 40; ++i)
+            append_utf16(text, i % 7 == 3 ? char32_t{0x1F600} : U'文', little_endian);
+        EXPECT_EQ(first_utf16_fault(text, little_endian), std::string_view::npos);
+        for (size_t at = 0; at < text.size(); at += 2) {
+            if (is_surrogate(utf16_unit(text, at, little_endian)))
+                continue;
+            std::string faulty = text;
+            faulty[at + (little_endian ? 1 : 0)] = '\xDC';
+            faulty[at + (little_endian ? 0 : 1)] = '\x00';
+            EXPECT_EQ(first_utf16_fault(faulty, little_endian), at) << at;
+        }
+    }
+}
+
 TEST(UnicodeCodec, the_encoders_write_what_the_decoders_read) {
     for (const char32_t c : {U'A', U'é', U'文', char32_t{0x1F600}}) {
         std::string utf8;

@@ -76,6 +76,19 @@ TEST_F(FileShapesWindowTest, an_encoding_the_bytes_leave_open_is_asked_and_one_t
     EXPECT_EQ(save_and_read_back(), both);
 }
 
+TEST_F(FileShapesWindowTest, a_utf8_file_with_a_stray_byte_says_so_and_saves_it_back) {
+    std::string file;
+    for (int i = 0; i < 30; ++i)
+        file += "K" + std::to_string(i) + "=文件\r\n";
+    file += "Cafe=caf\xE9\r\n";
+    ASSERT_TRUE(write_file(dir + "/stray.lng", file));
+    prompts.choose_next(QString::fromStdString(dir + "/stray.lng"));
+    click("打开文件");
+    ASSERT_EQ(prompts.shown.back().kind, ShownPrompt::Kind::information);
+    EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("1 个字节不是 UTF-8")));
+    EXPECT_EQ(save_and_read_back(), file);
+}
+
 TEST_F(FileShapesWindowTest, a_file_its_encoding_cannot_hold_is_refused_and_content_kept) {
     open_bytes("kept");
     // A lone surrogate: no character, and no bytes UTF-16 could write back.
