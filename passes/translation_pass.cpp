@@ -2,6 +2,7 @@
 
 #include "byte_classes.h"
 #include "byte_search.h"
+#include "gbk_characters.h"
 #include "term_extraction.h"
 
 #include <algorithm>
@@ -29,6 +30,49 @@ size_t find_folded(std::string_view text, std::string_view key, size_t from) {
     return std::string_view::npos;
 }
 
+// Whether an occurrence of the term is whole: it starts and ends between characters
+// (a GBK character's second byte may be a letter) and is no part of a longer English
+// word. Occurrences are asked about in rising order, so the value is walked once.
+class WholeOccurrences {
+public:
+    WholeOccurrences(std::string_view value, std::string_view term)
+        : value_(value), length_(term.size()), letter_first_(is_ascii_letter(term.front())),
+          letter_last_(is_ascii_letter(term.back())) {}
+
+    bool at(size_t start) {
+        walk_to(start);
+        if (walked_ != start)
+            return false;
+        if (letter_first_ && before_ != std::string_view::npos && walked_ - before_ == 1 &&
+            is_ascii_letter(value_[before_]))
+            return false;
+        // Walked apart from the shared walk: the next occurrence may start inside this one.
+        const size_t end = start + length_;
+        size_t last = start;
+        while (last < end)
+            last += character_length(value_, last);
+        if (last != end)
+            return false;
+        // A byte below 0x80 at a character boundary is a character of its own.
+        return !(letter_last_ && end < value_.size() && is_ascii_letter(value_[end]));
+    }
+
+private:
+    void walk_to(size_t at) {
+        while (walked_ < at) {
+            before_ = walked_;
+            walked_ += character_length(value_, walked_);
+        }
+    }
+
+    std::string_view value_;
+    size_t length_;
+    bool letter_first_;
+    bool letter_last_;
+    size_t walked_ = 0;                      // a character boundary
+    size_t before_ = std::string_view::npos; // where the character before it starts
+};
+
 } // namespace
 
 void TranslationPass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
@@ -41,9 +85,9 @@ void TranslationPass::line(long n, std::string_view text, OutputSink& out, PassP
     progress.set_position(n);
 }
 
-// The key part, then the value part with every occurrence of the term, in any letter
-// case, replaced by its translation. An empty term (the line ends with "=") replaces
-// nothing.
+// The key part, then the value part with every whole occurrence of the term, in any
+// letter case, replaced by its translation. An empty term (the line ends with "=")
+// replaces nothing.
 void TranslationPass::append_translated(std::string_view line, size_t equals, OutputSink& out) {
     const std::string_view term = extract_term(line);
     const std::string_view value = line.substr(equals + 1);
@@ -54,9 +98,12 @@ void TranslationPass::append_translated(std::string_view line, size_t equals, Ou
     }
     assign_lowered(key_, term);
     const std::string_view translation = lookup_translation(term, key_, index_);
+    WholeOccurrences whole(value, term);
     size_t from = 0;
     for (size_t at = find_folded(value, key_, 0); at != std::string_view::npos;
-         at = find_folded(value, key_, from)) {
+         at = find_folded(value, key_, at + 1)) {
+        if (at < from || !whole.at(at))
+            continue;
         out.append(value.substr(from, at - from));
         out.append(translation);
         from = at + term.size();

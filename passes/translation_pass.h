@@ -10,9 +10,11 @@
 
 // Line n (from 1) is a translation line when n + 1 is divisible by 3; such a line
 // with "=" keeps its key part (up to and including the first "=") and has every
-// occurrence of its term (extract_term) in the value part, in any letter case,
-// replaced by lookup_translation of the term. Every other line is copied. Every
-// output line ends in CR LF.
+// whole occurrence of its term (extract_term) in the value part, in any letter case,
+// replaced by lookup_translation of the term. Whole: it starts and ends between
+// characters, never inside a GBK character, and no English letter stands right
+// before it when the term starts with a letter, nor right after it when the term
+// ends with one. Every other line is copied. Every output line ends in CR LF.
 class TranslationPass : public LinePass {
 public:
     // A line that `carried` says reuse carried over is copied as it is.

@@ -72,7 +72,29 @@ INSTANTIATE_TEST_SUITE_P(
                  "s\nt\r\nK=" + gbk("打开") + "\rx\r\n"},
         PassCase{"gbk_key_and_value_pass_through", common_terms, gbk("源\r\n键=打开文件"),
                  gbk("源\r\n键=打开文件\r\n")},
-        PassCase{"empty_content_stays_empty", common_terms, "", ""}),
+        PassCase{"empty_content_stays_empty", common_terms, "", ""},
+        // Whole occurrences only: never inside a longer English word or a character.
+        PassCase{"not_inside_a_word",
+                 {{"no", gbk("否")}},
+                 "s\r\nK=No, it's not made for kids",
+                 "s\r\nK=" + gbk("否") + ", it's not made for kids\r\n"},
+        PassCase{"not_inside_a_word_of_a_shortcut",
+                 {{"r", "R"}},
+                 "s\r\nK=R&eplace...\tCtrl+H",
+                 "s\r\nK=R&eplace...\tCtrl+H\r\n"},
+        PassCase{
+            "not_inside_a_path", {{"c", "X"}}, "s\r\nK=C:\\unpacked", "s\r\nK=X:\\unpacked\r\n"},
+        PassCase{"repeats_that_run_into_a_word",
+                 {{"abab", gbk("甲乙")}},
+                 "s\r\nK=abab.abababab",
+                 "s\r\nK=" + gbk("甲乙") + ".abababab\r\n"},
+        // 關閉 in GBK is E9 97 E9 50: "P" is the second byte of 閉.
+        PassCase{"not_inside_a_gbk_character",
+                 {{"p", "X"}},
+                 "s\r\nK=\xE9\x97\xE9P",
+                 "s\r\nK=\xE9\x97\xE9P\r\n"},
+        PassCase{"next_to_chinese_is_whole", common_terms, gbk("s\r\nK=点Open打开"),
+                 gbk("s\r\nK=点打开打开\r\n")}),
     case_name);
 
 namespace {
