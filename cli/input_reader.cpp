@@ -171,6 +171,9 @@ bool InputReader::decide_with(std::string_view unread_start, Failure& error) {
     const ByteOrderMark mark = first_block_ ? byte_order_mark(unread_start) : ByteOrderMark::none;
     if (choice_.asked || mark != ByteOrderMark::none)
         return decide_by_word_or_mark(mark, unread_start, error);
+    if (const std::optional<FileEncoding> utf16 =
+            first_block_ ? utf16_by_its_zeros(unread_start) : std::nullopt)
+        return decide_as(*utf16, Evidence::strong, unread_start, 0, error);
     EncodingEvidence evidence;
     evidence.feed(unread_start);
     if (!evidence.settled() && !look_at_the_rest(
@@ -203,10 +206,11 @@ bool InputReader::decide(Failure& error) {
     if (!regular_ && !holding_ && !hold_the_rest(error))
         return false;
     // The start is looked at where it lies; nothing is handed on yet.
-    char start[mark_bytes] = {};
+    // Enough for a mark, and for UTF-16's zeros.
+    char start[1024] = {};
     ssize_t n = 0;
     if (holding_) {
-        n = static_cast<ssize_t>(std::min(mark_bytes, held_.size() - held_at_));
+        n = static_cast<ssize_t>(std::min(sizeof start, held_.size() - held_at_));
         held_.copy(start, static_cast<size_t>(n), held_at_);
     } else {
         do
@@ -215,11 +219,13 @@ bool InputReader::decide(Failure& error) {
         if (n < 0)
             return fail_with_errno(&error, name_, errno);
     }
-    const ByteOrderMark mark =
-        first_block_ ? byte_order_mark(std::string_view(start, static_cast<size_t>(n)))
-                     : ByteOrderMark::none;
+    const std::string_view head(start, static_cast<size_t>(n));
+    const ByteOrderMark mark = first_block_ ? byte_order_mark(head) : ByteOrderMark::none;
     if (choice_.asked || mark != ByteOrderMark::none)
         return decide_by_word_or_mark(mark, {}, error);
+    if (const std::optional<FileEncoding> utf16 =
+            first_block_ ? utf16_by_its_zeros(head) : std::nullopt)
+        return decide_as(*utf16, Evidence::strong, {}, 0, error);
     return decide_with({}, error);
 }
 

@@ -210,6 +210,15 @@ void note_stray_bytes(const std::string& input, const std::optional<InputReader:
                   << "\n";
 }
 
+// UTF-16 told by its zeros has no mark; the output gets one, as UTF-16 is written.
+void note_utf16_without_mark(const std::string& input, const EncodingGuess& guess) {
+    const bool utf16 =
+        guess.encoding == FileEncoding::utf16le || guess.encoding == FileEncoding::utf16be;
+    if (utf16 && guess.evidence == Evidence::strong)
+        std::cerr << "lochelper-cli: " << input << ": 没有 BOM 的 "
+                  << encoding_label(guess.encoding) << "（由零字节看出），输出带 BOM\n";
+}
+
 // What the window says of such content.
 constexpr const char* not_a_layout = "请先转成三行";
 
@@ -343,6 +352,7 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
         input.fd, input.name,
         [&](const InputReader::Decision& decision) {
             note_weak_evidence(input.name, decision.guess);
+            note_utf16_without_mark(input.name, decision.guess);
             out.set_encoding(output_encoding(command_line, decision, old_encoding),
                              command_line.lf);
         },

@@ -3,6 +3,8 @@
 #include "byte_classes.h"
 #include "unicode_codec.h"
 
+#include <algorithm>
+
 namespace {
 
 // Anything above this is cut into even without a safe place: a line so long holds
@@ -200,6 +202,25 @@ EncodingGuess EncodingEvidence::finish(std::optional<FileEncoding> neighbour) {
     return guess;
 }
 
+std::optional<FileEncoding> utf16_by_its_zeros(std::string_view start) {
+    start = start.substr(0, std::min<size_t>(start.size(), 1024) & ~size_t{1});
+    if (start.size() < 4)
+        return std::nullopt;
+    size_t even_zeros = 0;
+    size_t odd_zeros = 0;
+    for (size_t at = 0; at < start.size(); at += 2) {
+        even_zeros += start[at] == '\0';
+        odd_zeros += start[at + 1] == '\0';
+    }
+    const size_t units = start.size() / 2;
+    // Half the units or more: even Chinese UTF-16 has ASCII keys on every line.
+    if (odd_zeros * 2 >= units && even_zeros == 0)
+        return FileEncoding::utf16le;
+    if (even_zeros * 2 >= units && odd_zeros == 0)
+        return FileEncoding::utf16be;
+    return std::nullopt;
+}
+
 EncodingGuess guess_file_encoding(std::string_view bytes, std::optional<FileEncoding> neighbour) {
     EncodingGuess guess;
     switch (byte_order_mark(bytes)) {
@@ -217,6 +238,11 @@ EncodingGuess guess_file_encoding(std::string_view bytes, std::optional<FileEnco
         return guess;
     case ByteOrderMark::none:
         break;
+    }
+    if (const std::optional<FileEncoding> utf16 = utf16_by_its_zeros(bytes)) {
+        guess.encoding = *utf16;
+        guess.evidence = Evidence::strong;
+        return guess;
     }
     EncodingEvidence evidence;
     evidence.feed(bytes);

@@ -64,7 +64,12 @@ private:
     size_t gbk_odd_ = 0;
 };
 
-// The whole file's encoding: its mark, or the evidence of its bytes.
+// UTF-16 without a mark, told by its zero bytes: in the first kilobyte, most units
+// have a zero high byte (English, keys, "=" and line ends) and no low byte is zero.
+// Nothing when the start does not look so.
+std::optional<FileEncoding> utf16_by_its_zeros(std::string_view start);
+
+// The whole file's encoding: its mark, UTF-16's zeros, or the evidence of its bytes.
 EncodingGuess guess_file_encoding(std::string_view bytes,
                                   std::optional<FileEncoding> neighbour = std::nullopt);
 

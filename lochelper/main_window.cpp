@@ -302,6 +302,15 @@ FileEncoding MainWindow::encoding_to_open(const QString& path, std::string_view 
                                   QStringLiteral("”按 UTF-8 读取，其中 ") +
                                   QString::number(guess.stray_bytes) +
                                   QStringLiteral(" 个字节不是 UTF-8，原样保留，保存时照原样写回"));
+    const bool utf16 =
+        guess.encoding == FileEncoding::utf16le || guess.encoding == FileEncoding::utf16be;
+    if (utf16 && guess.evidence == Evidence::strong)
+        prompts_.inform(
+            this, QStringLiteral("“") + QFileInfo(path).fileName() +
+                      QStringLiteral("”是没有 BOM 的 ") +
+                      QString::fromUtf8(encoding_label(guess.encoding).data(),
+                                        static_cast<int>(encoding_label(guess.encoding).size())) +
+                      QStringLiteral("（由零字节看出），保存时带 BOM"));
     if (guess.evidence != Evidence::weak)
         return guess.encoding;
     // Both readings make sense: the translator, who sees the text, decides.

@@ -26,6 +26,10 @@ std::unique_ptr<LinePass> make_fill(const PassResources& resources) {
     return std::make_unique<FillPass>(resources.origins);
 }
 
+std::unique_ptr<LinePass> make_tidy(const PassResources& resources) {
+    return std::make_unique<TidyPass>(resources.origins);
+}
+
 } // namespace
 
 const std::vector<PassInfo>& line_passes() {
@@ -86,7 +90,7 @@ const std::vector<PassInfo>& line_passes() {
          "整理快捷键",
          "move a marker out of a Tab shortcut or closing brackets, letter upper-cased",
          Needs::nothing,
-         make_plain<TidyPass>,
+         make_tidy,
          false,
          false,
          false,

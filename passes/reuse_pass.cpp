@@ -282,10 +282,19 @@ std::string reuse_summary(const ReuseReport& report) {
 
 std::string carried_value(std::string_view old_english, std::string_view old_translation,
                           std::string_view new_english) {
+    // Most English of a next release is the old English unchanged: its translation
+    // goes on as the translator wrote it, marker style, letter case, Tabs and all.
+    if (old_english == new_english)
+        return std::string(old_translation);
     const CaptionParts new_parts = split_caption(new_english);
-    // Most English of a next release is the old English unchanged: split it once.
-    return dressed(old_english == new_english ? new_parts : split_caption(old_english),
-                   split_caption(old_translation), new_parts);
+    const CaptionParts old_parts = split_caption(old_english);
+    // The same words and marker letter, the markers written another way (the old
+    // English before 快捷键处理): nothing the translation holds has changed either.
+    const bool same_marker = old_parts.marker == new_parts.marker ||
+                             same_ascii_letter(old_parts.marker, new_parts.marker);
+    if (same_marker && same_english(old_english, new_english))
+        return std::string(old_translation);
+    return dressed(old_parts, split_caption(old_translation), new_parts);
 }
 
 void ReusePass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {

@@ -42,11 +42,11 @@ bool is_after_closing_quote(std::string_view line, size_t at) {
 
 } // namespace
 
-std::string tidy_accelerator(std::string_view line) {
+std::string tidy_accelerator(std::string_view line, bool keep_letter_case) {
     const size_t at = marker_at(line);
     if (at == std::string_view::npos)
         return std::string(line);
-    const char letter = ascii_upper(line[at + 2]);
+    const char letter = keep_letter_case ? line[at + 2] : ascii_upper(line[at + 2]);
     const size_t tab = std::min(tab_shortcut_start(line), line.size());
     const bool in_shortcut = at > tab;
     const bool inside_brackets =
@@ -71,7 +71,7 @@ void TidyPass::line(long n, std::string_view text, OutputSink& out, PassProgress
     if (marker_at(text) == std::string_view::npos)
         out.append(text);
     else
-        out.append(tidy_accelerator(text));
+        out.append(tidy_accelerator(text, origins_ && origins_->at(n) == LineOrigin::carried));
     out.append("\r\n");
     progress.set_position(n);
 }

@@ -147,9 +147,9 @@ TEST_F(ReleaseRoad, carries_every_line_as_the_old_release_wrote_it) {
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const std::string text = utf8_from_gbk(output);
     for (const char* line :
-         {"Title=\"NoteTaker\"\r\n\r\n", "OK_BUT = \"确定(&O)\"\r\n\r\n",
-          "Cancel=\"取消(&C)\"\r\n\r\n", "Build=编译 && 运行(&O)\r\n\r\n", "0A=阿尔法\r\n\r\n",
-          "0A=伽马\r\n\r\n", "0B=德尔塔\r\n\r\n", "About=由 %s 支持\r\n\r\n"})
+         {"Title=\"NoteTaker\"\r\n\r\n", "OK_BUT = \"确定\"\r\n\r\n", "Cancel=\"取消(&C)\"\r\n\r\n",
+          "Build=编译 && 运行(&O)\r\n\r\n", "0A=阿尔法\r\n\r\n", "0A=伽马\r\n\r\n",
+          "0B=德尔塔\r\n\r\n", "About=由 %s 支持\r\n\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     // The new line is left to the translator: the old release never had "Wrap" alone.
     EXPECT_NE(text.find("Lines=Wrap\r\nLines=Wrap\r\n"), std::string::npos) << text;

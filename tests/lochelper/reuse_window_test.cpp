@@ -67,7 +67,7 @@ TEST_F(ReuseWindowTest, asks_for_both_old_files_by_name_and_carries_over_as_one_
     EXPECT_EQ(prompts.shown[1].dialog.title, QStringLiteral("选择上一版的中文译文"));
     EXPECT_EQ(utf8_from_gbk(content()),
               "[Menu]\r\n[Menu]\r\n\r\n"
-              "IDS_FILE=&File\r\nIDS_FILE=文件(&F)\r\n\r\n"
+              "IDS_FILE=&File\r\nIDS_FILE=文件[&F]\r\n\r\n"
               "IDS_HELP=PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 &Help\r\n\r\n"
               "IDS_SYNC=Sync\r\nIDS_SYNC=Sync\r\n\r\n\r\n");
     EXPECT_TRUE(window->file_dialog().file_name.isEmpty());
@@ -196,7 +196,7 @@ TEST_F(ReuseWindowTest, the_context_menu_commands_have_keys_of_their_own) {
     prompts.choose_next(QString::fromStdString(dir + "/old_chs.lng"));
     QTest::keyClick(window->editor(), Qt::Key_R, Qt::ControlModifier);
     ASSERT_NE(window->review_dialog(), nullptr);
-    EXPECT_NE(utf8_from_gbk(content()).find("IDS_FILE=文件(&F)"), std::string::npos);
+    EXPECT_NE(utf8_from_gbk(content()).find("IDS_FILE=文件[&F]"), std::string::npos);
 
     window->activateWindow();
     window->editor()->setFocus();

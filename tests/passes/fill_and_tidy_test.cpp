@@ -132,3 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
         TidyCase{"inside_brackets_before_a_backslash_t_shortcut", "k=Options (more(&o))\\tCtrl+O",
                  "k=Options (more)(&O)\\tCtrl+O"}),
     case_name);
+
+// A carried line's marker letter is its translator's: tidy moves the marker where it
+// must but keeps the case; on other lines the letter is upper-cased.
+TEST(TidyPass, keeps_the_letter_case_of_a_carried_line) {
+    LineOrigins origins;
+    origins.set(2, LineOrigin::carried);
+    TidyPass pass(&origins);
+    NoProgress progress;
+    EXPECT_EQ(run_line_pass("A=Exit\tAlt+F(&x)4\r\nA=\xCD\xCB\xB3\xF6\tAlt+F(&x)4", pass, progress),
+              "A=Exit(&X)\tAlt+F4\r\nA=\xCD\xCB\xB3\xF6(&x)\tAlt+F4\r\n");
+}

@@ -22,7 +22,8 @@ class CarriedValue : public ::testing::TestWithParam<DressCase> {};
 
 } // namespace
 
-TEST_P(CarriedValue, is_dressed_as_the_new_english) {
+// The same English is carried byte for byte; a changed one is dressed as it is.
+TEST_P(CarriedValue, is_the_old_translation_or_dressed_as_the_new_english) {
     const DressCase& c = GetParam();
     EXPECT_EQ(utf8_from_gbk(carried_value(c.old_english, gbk(c.old_translation), c.new_english)),
               c.carried);
@@ -32,38 +33,46 @@ INSTANTIATE_TEST_SUITE_P(
     Dressing, CarriedValue,
     ::testing::Values(
         DressCase{"our_own_style_stays", "&File", "文件(&F)", "&File", "文件(&F)"},
-        DressCase{"square_brackets", "&File", "文件[&F]", "&File", "文件(&F)"},
-        DressCase{"fullwidth_brackets", "&Edit", "编辑（&E）", "&Edit", "编辑(&E)"},
-        DressCase{"bare_ampersand", "&Edit", "&编辑", "&Edit", "编辑(&E)"},
-        DressCase{"bracketed_bare_letter", "&View", "视图[V]", "&View", "视图(&V)"},
+        DressCase{"square_brackets_kept", "&File", "文件[&F]", "&File", "文件[&F]"},
+        DressCase{"fullwidth_brackets_kept", "&Edit", "编辑（&E）", "&Edit", "编辑（&E）"},
+        DressCase{"bare_ampersand_kept", "&Edit", "&编辑", "&Edit", "&编辑"},
+        DressCase{"bare_ampersand_at_the_end_kept", "Fish&", "鱼&", "Fish&", "鱼&"},
+        DressCase{"text_after_a_tab_kept", "Size\tBytes", "大小\t字节", "Size\tBytes",
+                  "大小\t字节"},
+        DressCase{"escaped_ampersand_before_a_marker", "Save && &Exit", "保存并退出(&E)",
+                  "Save && Exit(&E)", "保存并退出(&E)"},
+        DressCase{"a_changed_marker_letter_changes_the_marker", "&File", "文件[&F]", "F&ile",
+                  "文件(&I)"},
+        DressCase{"bracketed_bare_letter_kept", "&View", "视图[V]", "&View", "视图[V]"},
         DressCase{"new_english_after_accel", "&Open...", "打开(&O)...", "Open(&O)...",
                   "打开(&O)..."},
         DressCase{"letter_of_the_new_english", "&Open", "打开(&O)", "O&pen", "打开(&P)"},
-        DressCase{"letter_upper_cased", "E&xit", "退出", "E&xit", "退出(&X)"},
+        DressCase{"a_translation_without_a_marker_stays_so", "E&xit", "退出", "E&xit", "退出"},
         DressCase{"translators_case_of_the_same_letter_stays", "E&xit", "退出(&x)", "E&xit",
                   "退出(&x)"},
         DressCase{"marker_dropped_when_the_english_has_none", "&Close", "关闭(&C)", "Close",
                   "关闭"},
-        DressCase{"marker_in_front_of_the_ellipsis", "&Print...", "打印...(&P)", "&Print...",
-                  "打印(&P)..."},
+        DressCase{"marker_after_the_ellipsis_kept", "&Print...", "打印...(&P)", "&Print...",
+                  "打印...(&P)"},
         DressCase{"fullwidth_colon_kept", "&Name:", "名称(&N)：", "&Name:", "名称(&N)："},
         DressCase{"new_ending_taken_when_the_english_changed_it", "Save", "保存", "Save...",
                   "保存..."},
         DressCase{"real_tab_shortcut_from_the_new_english", "&Open\tCtrl+O", "打开(&O)\tCtrl+O",
                   "&Open\tCtrl+Shift+O", "打开(&O)\tCtrl+Shift+O"},
+        DressCase{"real_tab_of_the_translation_kept", "&Save\\tCtrl+S", "保存(&S)\tCtrl+S",
+                  "&Save\\tCtrl+S", "保存(&S)\tCtrl+S"},
         DressCase{"backslash_t_shortcut_as_the_file_writes_it", "&Save\\tCtrl+S",
-                  "保存(&S)\tCtrl+S", "&Save\\tCtrl+S", "保存(&S)\\tCtrl+S"},
+                  "保存(&S)\tCtrl+S", "&Save\\tCtrl+Shift+S", "保存(&S)\\tCtrl+Shift+S"},
         DressCase{"marker_out_of_the_shortcut_accel_made", "E&xit\tAlt+F4", "退出(&X)\tAlt+F4",
                   "Exit\tAlt+F(&x)4", "退出(&X)\tAlt+F4"},
         DressCase{"literal_ampersands_stay", "Tom && Jerry", "汤姆&&杰瑞", "Tom && Jerry",
                   "汤姆&&杰瑞"},
-        DressCase{"marker_inside_the_quotes", " \"&OK\"", " \"确定\"", " \"OK(&O)\"",
-                  " \"确定(&O)\""},
-        DressCase{"marker_outside_the_quotes_moves_in", "\"&OK\"", "\"确定\"(&O)", "\"OK(&O)\"",
-                  "\"确定(&O)\""},
+        DressCase{"quoted_translation_kept", " \"&OK\"", " \"确定\"", " \"OK(&O)\"", " \"确定\""},
+        DressCase{"marker_outside_the_quotes_kept", "\"&OK\"", "\"确定\"(&O)", "\"OK(&O)\"",
+                  "\"确定\"(&O)"},
         DressCase{"quotes_of_the_new_english", "&OK", "确定", " \"OK(&O)\"", " \"确定(&O)\""},
         DressCase{"shortcut_inside_the_quotes", "\"&New\tCtrl+N\"", "\"新建\tCtrl+N\"",
-                  "\"New(&N)\tCtrl+N\"", "\"新建(&N)\tCtrl+N\""}),
+                  "\"New(&N)\tCtrl+Shift+N\"", "\"新建(&N)\tCtrl+Shift+N\""}),
     case_name);
 
 namespace {
@@ -130,9 +139,9 @@ std::string translation_of(const Reused& reused, int group) {
 
 } // namespace
 
-TEST(ReusePass, same_key_and_english_takes_the_old_translation_dressed_anew) {
+TEST(ReusePass, same_key_and_english_takes_the_old_translation_as_it_stands) {
     const Reused reused = reuse("[Menu]\r\nIDS_FILE=File(&F)\r\nIDS_OPEN=&Open...\tCtrl+O\r\n");
-    EXPECT_EQ(translation_of(reused, 1), "IDS_FILE=文件(&F)");
+    EXPECT_EQ(translation_of(reused, 1), "IDS_FILE=文件[&F]");
     EXPECT_EQ(translation_of(reused, 2), "IDS_OPEN=打开(&O)...\tCtrl+O");
     EXPECT_EQ(reused.report.by_key, 2);
     EXPECT_TRUE(reused.report.lines.empty());
