@@ -165,6 +165,7 @@ public:
     long broken_layout_line() const { return single_input_.first_broken_line(); }
     // The line of the input's first bare LF, or 0.
     long first_bare_lf_line() const { return feeds_.front()->first_bare_lf_line(); }
+    bool cr_line_ends() const { return feeds_.front()->cr_line_ends(); }
 
 private:
     NoProgress progress_;
@@ -186,6 +187,10 @@ void warn_about_the_input(const std::string& input, const PassChain& chain) {
         std::cerr << "lochelper-cli: " << input << ": 第 " << chain.first_bare_lf_line()
                   << " 行用 LF 换行，而语言文件应当用 CR LF; "
                      "use --lf (or --crlf) to read its lines\n";
+    if (chain.cr_line_ends())
+        std::cerr << "lochelper-cli: " << input
+                  << ": 行用单独的 CR 换行（旧 Mac 格式），整个文件被当成了一行，结果不可用; "
+                     "convert its line ends first (tr '\\r' '\\n', then --lf)\n";
     if (chain.broken_layout_line() != 0)
         std::cerr << "lochelper-cli: " << input << ": 第 " << chain.broken_layout_line()
                   << " 行起三行结构被打乱，转成单行会丢掉译文\n";
@@ -324,6 +329,9 @@ FileEncoding output_encoding(const CommandLine& command_line, const InputReader:
         encoding_from_name(*command_line.encoding, chosen);
     else if (input.plain_ascii && old_translation && old_translation->evidence != Evidence::plain)
         chosen = old_translation->encoding;
+    if (chosen != input.encoding && !command_line.encoding)
+        std::cerr << "lochelper-cli: 输入只有 ASCII，输出按上一版译文的编码 "
+                  << encoding_label(chosen) << " 写出\n";
     return chosen;
 }
 
@@ -437,6 +445,10 @@ bool load_previous_release(const CommandLine& command_line,
     translation_encoding = files[1].found;
     previous =
         std::make_unique<PreviousRelease>(std::move(files[0].bytes), std::move(files[1].bytes));
+    if (previous->looks_swapped())
+        std::cerr << "lochelper-cli: " << *command_line.old_source
+                  << ": 上一版的英文原文里有许多条目是中文：--old-source 和 --old-translation "
+                     "是不是放反了？\n";
     if (previous->long_lines_skipped() > 0)
         std::cerr << "lochelper-cli: 上一版中有 " << previous->long_lines_skipped()
                   << " 行超过 64 KB，不作沿用\n";
@@ -450,6 +462,9 @@ void print_review(const ReuseReport& report, const std::string& file) {
         text += file + ':' + std::to_string(line.line) + ": " + review_kind_name(line.kind) + ": " +
                 line.message + '\n';
     std::cerr << text << reuse_summary(report) << '\n';
+    const std::string wrong_pair = wrong_pair_warning(report);
+    if (!wrong_pair.empty())
+        std::cerr << "lochelper-cli: " << wrong_pair << '\n';
 }
 
 off_t file_size(const std::string& path) {

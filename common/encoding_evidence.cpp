@@ -204,7 +204,8 @@ EncodingGuess EncodingEvidence::finish(std::optional<FileEncoding> neighbour) {
 
 std::optional<FileEncoding> utf16_by_its_zeros(std::string_view start) {
     start = start.substr(0, std::min<size_t>(start.size(), 1024) & ~size_t{1});
-    if (start.size() < 4)
+    // Fewer than eight units are no pattern: a stray NUL or two in a short file.
+    if (start.size() < 16)
         return std::nullopt;
     size_t even_zeros = 0;
     size_t odd_zeros = 0;
@@ -213,10 +214,11 @@ std::optional<FileEncoding> utf16_by_its_zeros(std::string_view start) {
         odd_zeros += start[at + 1] == '\0';
     }
     const size_t units = start.size() / 2;
-    // Half the units or more: even Chinese UTF-16 has ASCII keys on every line.
-    if (odd_zeros * 2 >= units && even_zeros == 0)
+    // Half the units or more: even Chinese UTF-16 has ASCII keys on every line. The
+    // other byte is zero only in a few characters such as 一 (U+4E00).
+    if (odd_zeros * 2 >= units && even_zeros * 4 <= odd_zeros)
         return FileEncoding::utf16le;
-    if (even_zeros * 2 >= units && odd_zeros == 0)
+    if (even_zeros * 2 >= units && odd_zeros * 4 <= even_zeros)
         return FileEncoding::utf16be;
     return std::nullopt;
 }

@@ -64,8 +64,9 @@ private:
     size_t gbk_odd_ = 0;
 };
 
-// UTF-16 without a mark, told by its zero bytes: in the first kilobyte, most units
-// have a zero high byte (English, keys, "=" and line ends) and no low byte is zero.
+// UTF-16 without a mark, told by its zero bytes: in the first kilobyte, half the
+// units or more have a zero high byte (English, keys, "=" and line ends) and few a
+// zero low byte.
 // Nothing when the start does not look so.
 std::optional<FileEncoding> utf16_by_its_zeros(std::string_view start);
 

@@ -761,9 +761,21 @@ std::shared_ptr<const PreviousRelease> MainWindow::read_previous_release() {
         old_translation_dialog_, QStringLiteral("选择上一版的中文译文"), &old_encoding);
     if (!translation)
         return nullptr;
+    std::shared_ptr<const PreviousRelease> previous;
+    {
+        BusyCursor busy;
+        previous =
+            std::make_shared<const PreviousRelease>(std::move(*source), std::move(*translation));
+    }
+    if (previous->looks_swapped() &&
+        !prompts_.ask_ok_cancel(
+            this,
+            QStringLiteral("上一版的英文原文里有许多条目是中文：英文原文和中文译文"
+                           "是不是选反了？仍要沿用吗？"),
+            QMessageBox::NoIcon, true))
+        return nullptr;
     // An English file in plain ASCII is saved as the old translation was.
     if (plain_ascii_file_ && old_encoding.evidence != Evidence::plain)
         file_encoding_ = old_encoding.encoding;
-    BusyCursor busy;
-    return std::make_shared<const PreviousRelease>(std::move(*source), std::move(*translation));
+    return previous;
 }

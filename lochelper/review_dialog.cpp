@@ -161,8 +161,11 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
 
 void ReviewDialog::show_report(const ReuseReport& report) {
     stale_->hide();
-    summary_->setText(QString::fromUtf8(reuse_summary(report)) +
-                      QStringLiteral("。回车或双击一行可转到该行。"));
+    const std::string wrong_pair = wrong_pair_warning(report);
+    summary_->setText(
+        QString::fromUtf8(reuse_summary(report)) + QStringLiteral("。") +
+        (wrong_pair.empty() ? QString() : QString::fromUtf8(wrong_pair) + QStringLiteral(" ")) +
+        QStringLiteral("回车或双击一行可转到该行。"));
     list_->clear();
     lines_ = report.lines;
     done_.assign(lines_.size(), false);

@@ -104,6 +104,9 @@ void LineFeed::feed(std::string_view block) {
 void LineFeed::finish() {
     if (!any_bytes_)
         return;
+    // One line holding CRs: a file whose lines end in CR alone.
+    if (count_ == 0 && partial_.find('\r') != std::string::npos)
+        cr_line_ends_ = true;
     hand_over(partial_);
     partial_.clear();
     pass_.end(count_, out_, progress_);

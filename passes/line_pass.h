@@ -116,6 +116,9 @@ public:
     // The line (from 1) of the first LF that follows no CR, or 0: a file whose lines
     // end in bare LF is one long line to every pass.
     long first_bare_lf_line() const { return first_bare_lf_line_; }
+    // Whether the whole content was one line holding CRs: its lines end in CR alone
+    // (an old Mac editor's), and every pass took it for one line.
+    bool cr_line_ends() const { return cr_line_ends_; }
 
 private:
     void hand_over(std::string_view line) { pass_.line(++count_, line, out_, progress_); }
@@ -132,6 +135,7 @@ private:
     std::string partial_; // the start of a line whose end has not arrived yet
     long count_ = 0;
     long first_bare_lf_line_ = 0;
+    bool cr_line_ends_ = false;
     bool any_bytes_ = false;
 };
 

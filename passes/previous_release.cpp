@@ -1,5 +1,7 @@
 #include "previous_release.h"
 
+#include "gbk_characters.h"
+
 #include "caption_parts.h"
 #include "language_file.h"
 #include "text_operations.h"
@@ -380,4 +382,16 @@ std::vector<const OldEntry*> PreviousRelease::entries_containing(std::string_vie
             break;
     }
     return found;
+}
+
+bool PreviousRelease::looks_swapped() const {
+    size_t chinese_english = 0;
+    size_t chinese_translations = 0;
+    for (const OldEntry& entry : entries_) {
+        chinese_english += holds_chinese(entry.english);
+        chinese_translations += holds_chinese(entry.translation);
+    }
+    // An English file holds Chinese in a stray entry at most; a swapped pair in many.
+    return chinese_english * 10 >= entries_.size() && chinese_english > chinese_translations * 2 &&
+           chinese_english >= 3;
 }

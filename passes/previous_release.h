@@ -68,6 +68,9 @@ public:
     long long_lines_skipped() const { return long_lines_skipped_; }
     // Whether the translation holds any entry at all.
     bool empty() const { return entries_.empty(); }
+    // Whether the pair looks swapped: its "English" values hold Chinese in one entry in
+    // ten or more, and in twice as many entries as its translations do.
+    bool looks_swapped() const;
 
 private:
     void index_entries(const std::string& source, const std::string& translation);

@@ -280,6 +280,16 @@ std::string reuse_summary(const ReuseReport& report) {
                 : "；译者改过的 " + with_thousands(report.kept_as_changed) + " 行保持不变");
 }
 
+std::string wrong_pair_warning(const ReuseReport& report) {
+    const long found = report.by_key + report.changed + report.kept_as_changed;
+    const long keyed = found + report.added + report.by_english;
+    // Most keys of a next release were in the last one.
+    if (keyed < 10 || found * 4 >= keyed)
+        return {};
+    return "新文件的键只有 " + std::to_string(found * 100 / keyed) +
+           "% 在上一版中找到：选的上一版是不是另一个程序的？";
+}
+
 std::string carried_value(std::string_view old_english, std::string_view old_translation,
                           std::string_view new_english) {
     // Most English of a next release is the old English unchanged: its translation

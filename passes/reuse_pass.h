@@ -76,6 +76,9 @@ struct ReuseReport {
 
 // "沿用 1,071 行（按键 1,040，按原文 31）；原文改变 20 行，新增 20 行，需核对 3 行"
 std::string reuse_summary(const ReuseReport& report);
+// What makes the old pair look like the wrong one, in Chinese, or empty: few of the
+// new keys were found in it (another program's pair).
+std::string wrong_pair_warning(const ReuseReport& report);
 
 class ReusePass : public LinePass {
 public:

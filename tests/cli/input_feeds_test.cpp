@@ -141,4 +141,31 @@ TEST_F(InputFeeds, a_conversion_says_what_became_of_bytes_that_are_no_character)
     EXPECT_EQ(run_process(cli, {"accel"}, file, dir).err, "");
 }
 
+// UTF-16 without a mark is read as UTF-16, never as bytes, and written with one.
+TEST_F(InputFeeds, utf16_without_a_mark_is_read_as_utf16) {
+    const std::string with_mark =
+        file_bytes_from_program(gbk_from_utf8("A=&Open 文件\r\n"), FileEncoding::utf16le);
+    const std::string without_mark = with_mark.substr(2);
+    for (const InputFeed input : {InputFeed::file, InputFeed::pipe}) {
+        const ProcessResult result = run_process(cli, {"accel"}, without_mark, dir, {}, input);
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_EQ(result.out, file_bytes_from_program(gbk_from_utf8("A=Open(&O) 文件\r\n\r\n"),
+                                                      FileEncoding::utf16le));
+        EXPECT_NE(result.err.find("没有 BOM 的 UTF-16 LE"), std::string::npos) << result.err;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Lines that end in CR alone are one line to every pass: said, as LF line ends are.
+TEST(CrLineEnds, a_file_with_cr_line_ends_is_warned_about) {
+    ScratchDirectory scratch;
+    const ProcessResult result = run_process(cli, {"accel"}, "A=&Open\rB=&Save\r", scratch.path());
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.err.find("单独的 CR 换行"), std::string::npos) << result.err;
+    EXPECT_EQ(run_process(cli, {"accel"}, "A=&Open\r\nB=&Save\r\n", scratch.path()).err, "");
+}
+
 } // namespace

@@ -217,3 +217,32 @@ TEST_F(ReuseCommand, lines_past_64_kb_in_the_old_files_are_skipped_and_counted) 
     EXPECT_EQ(result.out, "A=Open\r\nA=\xB4\xF2\xBF\xAA\r\n\r\n\r\n");
     EXPECT_NE(result.err.find("上一版中有 2 行超过 64 KB"), std::string::npos) << result.err;
 }
+
+namespace {
+
+// A pair given the wrong way round, or another program's pair, is said before the
+// translator trusts what was carried.
+TEST_F(ReuseCommand, a_wrong_old_pair_is_said) {
+    const ProcessResult swapped =
+        run({"--old-source", data + "/photobox4_chs.lng", "--old-translation",
+             data + "/photobox4_en.lng", "--input", data + "/photobox5_en.lng", "three", "reuse"});
+    EXPECT_EQ(swapped.exit_code, 0) << swapped.err;
+    EXPECT_NE(swapped.err.find("是不是放反了"), std::string::npos) << swapped.err;
+
+    std::string other_en;
+    std::string other_chs;
+    for (int i = 0; i < 20; ++i) {
+        other_en += "OTHER_" + std::to_string(i) + "=Thing " + std::to_string(i) + "\r\n";
+        other_chs += "OTHER_" + std::to_string(i) + "=\xCE\xEF " + std::to_string(i) + "\r\n";
+    }
+    write_file(dir + "/other_en.lng", other_en);
+    write_file(dir + "/other_chs.lng", other_chs);
+    const ProcessResult other =
+        run({"--old-source", dir + "/other_en.lng", "--old-translation", dir + "/other_chs.lng",
+             "--input", data + "/photobox5_en.lng", "three", "reuse"});
+    EXPECT_EQ(other.exit_code, 0) << other.err;
+    EXPECT_NE(other.err.find("是不是另一个程序的"), std::string::npos) << other.err;
+    EXPECT_EQ(run(old_pair()).err.find("放反"), std::string::npos);
+}
+
+} // namespace

@@ -86,6 +86,18 @@ TEST(Evidence, a_mark_decides) {
               Evidence::mark);
 }
 
+// UTF-16 without a mark has a zero byte in most units: keys, "=" and line ends.
+TEST(Evidence, utf16_without_a_mark_is_told_by_its_zeros) {
+    const std::string le = std::string("K\0=\0\x53\x62\x00\x5F\r\0\n\0", 12) +
+                           std::string("B\0=\0\x00\x4E\r\0\n\0", 10);
+    const std::string be = std::string("\0K\0=\x62\x53\x5F\x00\0\r\0\n", 12) +
+                           std::string("\0B\0=\x4E\x00\0\r\0\n", 10);
+    EXPECT_EQ(guess_file_encoding(le).encoding, FileEncoding::utf16le);
+    EXPECT_EQ(guess_file_encoding(be).encoding, FileEncoding::utf16be);
+    // A stray NUL in a GBK or ASCII file is no such pattern.
+    EXPECT_EQ(guess_file_encoding(std::string("A=1\0\r\nB=2\r\n", 11)).encoding, FileEncoding::gbk);
+}
+
 TEST(Evidence, weak_evidence_takes_the_neighbours_encoding_and_says_so) {
     const std::string both = gbk("Name=茅\r\n");
     const EncodingGuess guess = guess_file_encoding(both, FileEncoding::utf8);

@@ -75,6 +75,23 @@ TEST_F(ReuseWindowTest, asks_for_both_old_files_by_name_and_carries_over_as_one_
     EXPECT_EQ(content(), new_layout);
 }
 
+// The old files chosen the wrong way round: asked about, and 取消 changes nothing.
+TEST_F(ReuseWindowTest, a_swapped_old_pair_is_asked_about) {
+    replace_editor_content(*window->editor(), new_layout);
+    ASSERT_TRUE(write_file(dir + "/swapped_en.lng",
+                           gbk_from_utf8("[Menu]\r\nA=文件\r\nB=编辑\r\nC=帮助\r\n")));
+    ASSERT_TRUE(write_file(dir + "/swapped_chs.lng", "[Menu]\r\nA=File\r\nB=Edit\r\nC=Help\r\n"));
+    prompts.choose_next(QString::fromStdString(dir + "/swapped_en.lng"));
+    prompts.choose_next(QString::fromStdString(dir + "/swapped_chs.lng"));
+    prompts.answer_next(false);
+    pick_from_editor_menu(*window, QStringLiteral("沿用旧译"), QStringLiteral("沿用旧译…"));
+    ASSERT_EQ(prompts.shown.size(), 3u);
+    EXPECT_EQ(prompts.shown[2].kind, ShownPrompt::Kind::question);
+    EXPECT_TRUE(prompts.shown[2].text.contains(QStringLiteral("是不是选反了")));
+    EXPECT_TRUE(prompts.shown[2].cancel_is_default);
+    EXPECT_EQ(content(), new_layout);
+}
+
 TEST_F(ReuseWindowTest, review_window_lists_the_lines_and_takes_a_suggestion_as_one_step) {
     replace_editor_content(*window->editor(), new_layout);
     reuse_from_menu();
