@@ -22,7 +22,7 @@ void add(Findings& findings, long line, const char* kind, std::string message) {
 
 } // namespace
 
-void check_line_bytes(std::string_view text, long line, Findings& findings) {
+void check_line_bytes(std::string_view text, long line, bool gbk_target, Findings& findings) {
     bool bad_byte = false;
     bool gb18030_only = false;
     bool lone_cr = false;
@@ -43,7 +43,7 @@ void check_line_bytes(std::string_view text, long line, Findings& findings) {
             lone_lf = true;
             add(findings, line, "newline",
                 "行内有单独的 LF（第 " + std::to_string(i + 1) + " 个字节）");
-        } else if (length == 4 && !gb18030_only) {
+        } else if (length == 4 && gbk_target && !gb18030_only) {
             gb18030_only = true;
             add(findings, line, "encoding",
                 "字符 " + quoted(text.substr(i, 4)) + " 只有 GB18030 才有，GBK 里没有");

@@ -7,8 +7,9 @@
 #include <string_view>
 
 // A byte that starts no GBK character, a character that only GB18030 has (four
-// bytes), and a lone CR or LF inside the line: each reported once a line.
-void check_line_bytes(std::string_view text, long line, Findings& findings);
+// bytes; only for a GBK target, since UTF-8 and UTF-16 hold every character), and a
+// lone CR or LF inside the line: each reported once a line.
+void check_line_bytes(std::string_view text, long line, bool gbk_target, Findings& findings);
 // Spaces at the end of the translated line that the source value does not end in.
 void check_trailing_spaces(std::string_view text, std::string_view source_value, long line,
                            Findings& findings);

@@ -43,7 +43,7 @@ const FileLine* source_of(const std::vector<FileLine>& lines, size_t index, bool
 } // namespace
 
 Findings check_translation(std::string_view content, std::optional<std::string_view> source,
-                           const KeptNames& kept) {
+                           const KeptNames& kept, FileEncoding target) {
     const std::vector<FileLine> lines = split_language_file(content);
     const bool three_lines = is_three_line_layout(lines);
     std::vector<FileLine> source_lines;
@@ -58,7 +58,7 @@ Findings check_translation(std::string_view content, std::optional<std::string_v
     SectionAccelerators accelerators;
     for (size_t i = 0; i < lines.size(); ++i) {
         const FileLine& line = lines[i];
-        check_line_bytes(line.text, line.number, findings);
+        check_line_bytes(line.text, line.number, target == FileEncoding::gbk, findings);
         if (three_lines && !is_translation_line_index(i))
             continue;
         if (line.kind == LineKind::section) {

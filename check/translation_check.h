@@ -8,11 +8,15 @@
 // comparisons with the source need a source, from the layout or from the file.
 // English that is all kept names (保留词) is not reported as untranslated.
 
+#include "file_encoding.h"
 #include "finding.h"
 #include "kept_names.h"
 
 #include <optional>
 #include <string_view>
 
+// `target` is the encoding the file is written in: characters GBK lacks are a
+// problem only there.
 Findings check_translation(std::string_view content, std::optional<std::string_view> source,
-                           const KeptNames& kept = KeptNames());
+                           const KeptNames& kept = KeptNames(),
+                           FileEncoding target = FileEncoding::gbk);

@@ -61,7 +61,7 @@ int run_check_command(const CommandLine& command_line) {
 
     const Findings findings = check_translation(
         content, command_line.source ? std::optional<std::string_view>(source) : std::nullopt,
-        KeptNames::from_text(kept));
+        KeptNames::from_text(kept), files[0].found.encoding);
     const std::string file_name = shown_name(file);
     if (!write_output(std::nullopt,
                       report(findings, file_name, shown_name(command_line.source.value_or(""))),

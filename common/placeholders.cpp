@@ -35,18 +35,24 @@ std::string printf_kind(std::string_view text, size_t percent, size_t& end) {
         while (i < text.size() && is_ascii_digit(text[i]))
             ++i;
     }
-    const size_t length_start = i;
     static const char* const lengths[] = {"I64", "I32", "hh", "ll", "h", "l", "L", "z", "j", "t"};
+    bool integer_only = false;
     for (const char* length : lengths) {
         if (text.substr(i, std::strlen(length)) == length) {
             i += std::strlen(length);
+            // "%t" is a program's own escape for a Tab ("%tab" no hex float of a
+            // ptrdiff_t): these lengths go with integers alone.
+            integer_only = std::strchr("zjt", length[0]) && length[1] == '\0';
             break;
         }
     }
-    if (i >= text.size() || !is_one_of(text[i], "diouxXeEfFgGaAcsSp"))
+    const char* const conversions = integer_only ? "diouxX" : "diouxXeEfFgGaAcsSp";
+    if (i >= text.size() || !is_one_of(text[i], conversions))
         return {};
     end = i + 1;
-    return "%" + std::string(text.substr(length_start, i - length_start)) + text[i];
+    // Flags, width and precision belong to the kind: "%6d" and "%20d" lay a
+    // number out differently.
+    return std::string(text.substr(percent, end - percent));
 }
 
 // "%1" or "{0}" (with an optional ",width" or ":format" inside the braces).

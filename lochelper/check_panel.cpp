@@ -16,9 +16,10 @@
 #include <QTextDocument>
 
 CheckPanel::CheckPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts,
-                       std::function<const KeptNames&()> kept_names)
+                       std::function<const KeptNames&()> kept_names,
+                       std::function<FileEncoding()> target)
     : QObject(&window), window_(window), editor_(editor), prompts_(prompts),
-      kept_names_(std::move(kept_names)) {}
+      kept_names_(std::move(kept_names)), target_(std::move(target)) {}
 
 void CheckPanel::check(std::optional<QString> source) {
     source_ = std::move(source);
@@ -41,7 +42,7 @@ void CheckPanel::run_check() {
     Findings findings;
     {
         BusyCursor busy;
-        findings = check_translation(content, source, kept_names_());
+        findings = check_translation(content, source, kept_names_(), target_());
     }
     const bool list_shown = dialog_ && dialog_->isVisible();
     if (findings.empty() && !list_shown) {

@@ -3,6 +3,7 @@
 // source chosen (or none), listed in the check window, which 重新检查 runs again
 // with the same source; a double-click on a problem shows its line.
 
+#include "file_encoding.h"
 #include "kept_names.h"
 
 #include <QObject>
@@ -18,8 +19,9 @@ class QWidget;
 class CheckPanel : public QObject {
     Q_OBJECT
 public:
+    // `target` is the encoding 保存文件 writes.
     CheckPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts,
-               std::function<const KeptNames&()> kept_names);
+               std::function<const KeptNames&()> kept_names, std::function<FileEncoding()> target);
     // Created at the first check that finds anything; nullptr before.
     CheckDialog* dialog() const { return dialog_; }
     // Checks the content against the source file (none: the translation alone).
@@ -32,6 +34,7 @@ private:
     QPlainTextEdit& editor_;
     Prompts& prompts_;
     std::function<const KeptNames&()> kept_names_;
+    std::function<FileEncoding()> target_;
     // The English file the last check compared with, for 重新检查.
     std::optional<QString> source_;
     CheckDialog* dialog_ = nullptr;

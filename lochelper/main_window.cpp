@@ -118,8 +118,9 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     highlighter_ = new LayoutHighlighter(editor_->document());
     session_ = new ContentSession(
         *editor_, [this](const std::string& bytes) { put_in_editor(bytes); }, this);
-    check_ = new CheckPanel(*this, *editor_, prompts_,
-                            [this]() -> const KeptNames& { return kept_names(); });
+    check_ = new CheckPanel(
+        *this, *editor_, prompts_, [this]() -> const KeptNames& { return kept_names(); },
+        [this] { return file_encoding_; });
     review_ = new ReviewPanel(*this, *editor_, prompts_, *session_, [this] {
         if (const PassInfo* reuse = find_line_pass("reuse"))
             run_registered_pass(*reuse, review_->previous_release());

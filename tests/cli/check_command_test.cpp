@@ -122,3 +122,14 @@ TEST_F(CheckCommandTest, kept_names_are_not_untranslated) {
     EXPECT_EQ(missing_names.exit_code, 2);
     EXPECT_NE(missing_names.err.find(dir + "/missing.txt"), std::string::npos);
 }
+
+// A character GBK lacks is a problem only in a file written in GBK.
+TEST_F(CheckCommandTest, characters_gbk_lacks_are_reported_for_a_gbk_file_only) {
+    // "𠀀" (U+20000): four bytes in GB18030.
+    write_file(dir + "/utf8.lng", "A=\xF0\xA0\x80\x80\r\n");
+    write_file(dir + "/gbk.lng", "A=\x95\x32\x82\x36\r\n");
+    const ProcessResult utf8 = run({"check", dir + "/utf8.lng"});
+    EXPECT_EQ(utf8.out.find("encoding"), std::string::npos) << utf8.out;
+    const ProcessResult gbk = run({"check", dir + "/gbk.lng"});
+    EXPECT_NE(gbk.out.find("encoding"), std::string::npos) << gbk.out;
+}

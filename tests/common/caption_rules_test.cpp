@@ -99,10 +99,14 @@ TEST(Markers, the_first_marker_and_its_character) {
     EXPECT_FALSE(first_marker("Tom && Jerry"));
 }
 
-TEST(Placeholders, in_order_by_kind_and_never_percent_signs_or_variables) {
+TEST(Placeholders, in_order_as_written_and_never_percent_signs_variables_or_escapes) {
     EXPECT_EQ(placeholders_in("Saved %s of %5.2f in %ld, %1 and {0}"),
-              (std::vector<std::string>{"%s", "%f", "%ld", "%1", "{0}"}));
+              (std::vector<std::string>{"%s", "%5.2f", "%ld", "%1", "{0}"}));
+    // A width that changed is a placeholder that changed.
+    EXPECT_NE(placeholders_in("%6d files"), placeholders_in("%20d files"));
     EXPECT_TRUE(placeholders_in("100%% in %WINDIR%").empty());
+    EXPECT_TRUE(placeholders_in("Press %tab to indent").empty());
+    EXPECT_EQ(placeholders_in("%zu items, %td apart"), (std::vector<std::string>{"%zu", "%td"}));
     EXPECT_EQ(placeholder_length("x %-8d y", 2), 4u);
     EXPECT_EQ(placeholder_length("x %% y", 2), 0u);
 }
