@@ -184,6 +184,12 @@ std::string adapted_value(std::string_view old_english, std::string_view old_tra
 // Old English this alike to a new one is offered as a suggestion: only shown, never
 // written, so a loose likeness still helps the translator decide.
 constexpr double similarity_shown = 0.5;
+// A new key's suggestion from a different old English: below this likeness the
+// translation of the nearest one was seldom what the translator wrote.
+constexpr double similarity_suggested_for_new = 0.75;
+// A changed English this alike to its old one, with the same placeholders, gets its
+// suggestion written in, still listed, so the translator confirms instead of types.
+constexpr int percent_written_for_changed = 80;
 // Suggestions a new or changed line lists at most.
 constexpr size_t suggestions_listed = 3;
 
@@ -278,6 +284,16 @@ std::string reuse_summary(const ReuseReport& report) {
            (report.kept_as_changed == 0
                 ? std::string()
                 : "；译者改过的 " + with_thousands(report.kept_as_changed) + " 行保持不变");
+}
+
+bool ReusePass::still_english(const OldEntry& entry) const {
+    return entry.translation == entry.english ||
+           without_caption_markers(entry.translation) == without_caption_markers(entry.english);
+}
+
+const OldEntry* ReusePass::translated_elsewhere(std::string_view english) const {
+    const EnglishMatch match = previous_.by_english(english);
+    return match.entry && !still_english(*match.entry) ? match.entry : nullptr;
 }
 
 std::string wrong_pair_warning(const ReuseReport& report) {
@@ -410,8 +426,10 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
     const OldEntry* old = previous_.by_key(line.section, line.key);
     // The same bytes are the same English, and most lines of a next release are so.
     if (old && same_english(old->english, english)) {
-        if (carry(*old))
-            ++report_.by_key;
+        // Left in English there, but translated elsewhere in the old pair: that wins.
+        const OldEntry* translated = still_english(*old) ? translated_elsewhere(english) : nullptr;
+        if (carry(translated ? *translated : *old))
+            ++(translated ? report_.by_english : report_.by_key);
         else
             out.append(text);
         return;
@@ -437,20 +455,32 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
         }
         return;
     }
-    out.append(text);
     if (old) {
         ++report_.changed;
         std::string suggestion = adapted_value(old->english, old->translation, english);
+        const bool written =
+            similarity_percent(old->english, english) >= percent_written_for_changed &&
+            sorted_placeholders(suggestion) == sorted_placeholders(english) &&
+            suggestion.find_first_of("\r\n") == std::string::npos;
+        if (written) {
+            out.append(key_part);
+            out.append(suggestion);
+            if (origins_)
+                origins_->set(n, LineOrigin::carried);
+        } else {
+            out.append(text);
+        }
         review(ReviewLine::Kind::changed,
                "原文已改：旧原文 " + whole(old->english) + "，新原文 " + whole(english) +
-                   "，建议 " + whole(suggestion),
+                   (written ? "，已写入建议 " : "，建议 ") + whole(suggestion),
                suggestion, old);
         suggest_similar(previous_.similar_entries(english, suggestions_listed, similarity_shown));
         return;
     }
+    out.append(text);
     ++report_.added;
     const std::vector<SimilarEntry> similar =
-        previous_.similar_entries(english, suggestions_listed, similarity_shown);
+        previous_.similar_entries(english, suggestions_listed, similarity_suggested_for_new);
     if (similar.empty()) {
         review(ReviewLine::Kind::added, "新增：原文 " + whole(english) + "，没有相似的旧原文", {});
         return;

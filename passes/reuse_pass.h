@@ -91,6 +91,10 @@ public:
 
 private:
     void translation_line(long n, std::string_view text, OutputSink& out);
+    // An old translation left as its English.
+    bool still_english(const OldEntry& entry) const;
+    // The old pair's translation of the English, when it is one.
+    const OldEntry* translated_elsewhere(std::string_view english) const;
 
     const PreviousRelease& previous_;
     ReuseReport& report_;

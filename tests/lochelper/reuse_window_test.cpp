@@ -68,7 +68,7 @@ TEST_F(ReuseWindowTest, asks_for_both_old_files_by_name_and_carries_over_as_one_
     EXPECT_EQ(utf8_from_gbk(content()),
               "[Menu]\r\n[Menu]\r\n\r\n"
               "IDS_FILE=&File\r\nIDS_FILE=文件[&F]\r\n\r\n"
-              "IDS_HELP=PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 &Help\r\n\r\n"
+              "IDS_HELP=PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 帮助(&H)\r\n\r\n"
               "IDS_SYNC=Sync\r\nIDS_SYNC=Sync\r\n\r\n\r\n");
     EXPECT_TRUE(window->file_dialog().file_name.isEmpty());
     undo();
@@ -92,8 +92,13 @@ TEST_F(ReuseWindowTest, a_swapped_old_pair_is_asked_about) {
     EXPECT_EQ(content(), new_layout);
 }
 
+// An English changed this much keeps its line: the suggestion is only listed.
 TEST_F(ReuseWindowTest, review_window_lists_the_lines_and_takes_a_suggestion_as_one_step) {
-    replace_editor_content(*window->editor(), new_layout);
+    std::string layout = new_layout;
+    layout.replace(layout.find("PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 &Help"),
+                   std::string("PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 &Help").size(),
+                   "PhotoBox 5 Online &Help\r\nIDS_HELP=PhotoBox 5 Online &Help");
+    replace_editor_content(*window->editor(), layout);
     reuse_from_menu();
     ReviewDialog* review = window->review_dialog();
     ASSERT_NE(review, nullptr);
@@ -103,9 +108,9 @@ TEST_F(ReuseWindowTest, review_window_lists_the_lines_and_takes_a_suggestion_as_
     const QStringList columns = {QStringLiteral("8"),
                                  QStringLiteral("IDS_HELP"),
                                  QStringLiteral("原文已改"),
-                                 QStringLiteral("PhotoBox 5 &Help"),
-                                 QStringLiteral("PhotoBox 5 帮助(&H)"),
-                                 QStringLiteral("93%")};
+                                 QStringLiteral("PhotoBox 5 Online &Help"),
+                                 QStringLiteral("PhotoBox 4 帮助(&H)"),
+                                 QStringLiteral("64%")};
     for (int column = 0; column < columns.size(); ++column)
         EXPECT_EQ(list->topLevelItem(0)->text(column), columns[column]) << column;
     EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("新增"));
@@ -117,7 +122,7 @@ TEST_F(ReuseWindowTest, review_window_lists_the_lines_and_takes_a_suggestion_as_
     const std::string carried = content();
     review->set_current_item(0);
     QTest::mouseClick(review->take_button(), Qt::LeftButton);
-    EXPECT_NE(utf8_from_gbk(content()).find("&Help\r\nIDS_HELP=PhotoBox 5 帮助(&H)\r\n"),
+    EXPECT_NE(utf8_from_gbk(content()).find("&Help\r\nIDS_HELP=PhotoBox 4 帮助(&H)\r\n"),
               std::string::npos);
     EXPECT_EQ(cursor_line(*window->editor()), 8);
     EXPECT_EQ(editor_place(*window->editor()).column, 9); // after "IDS_HELP="

@@ -165,9 +165,13 @@ TEST(ReusePass, a_translation_left_as_english_counts_only_without_another) {
     EXPECT_EQ(reused.report.by_english, 1);
 }
 
-TEST(ReusePass, changed_english_keeps_the_line_and_suggests_with_the_changed_name) {
+// At least 0.8 alike with the same placeholders: the suggestion is written and listed
+// for the translator to confirm; less alike, the line keeps its English.
+TEST(ReusePass, changed_english_gets_its_suggestion_written_and_listed) {
     const Reused reused = reuse("[Menu]\r\nIDS_HELP=PhotoBox 5 &Help\r\n");
-    EXPECT_EQ(translation_of(reused, 1), "IDS_HELP=PhotoBox 5 &Help");
+    EXPECT_EQ(translation_of(reused, 1), "IDS_HELP=PhotoBox 5 帮助(&H)");
+    EXPECT_EQ(translation_of(reuse("[Menu]\r\nIDS_HELP=PhotoBox 5 Online &Help\r\n"), 1),
+              "IDS_HELP=PhotoBox 5 Online &Help");
     ASSERT_EQ(reused.report.lines.size(), 1u);
     const ReviewLine& line = reused.report.lines[0];
     EXPECT_EQ(line.kind, ReviewLine::Kind::changed);
@@ -467,3 +471,17 @@ INSTANTIATE_TEST_SUITE_P(
                       WordsCase{"words_the_translation_lacks_leave_it", "Open the file", "打开文件",
                                 "Open the new file", "打开文件"}),
     case_name);
+
+// An old translation still in English gives way to the same English translated
+// elsewhere in the old pair.
+TEST(ReusePass, a_translation_left_in_english_gives_way_to_one_made_elsewhere) {
+    const PreviousRelease previous("[A]\r\nK=Cancel\r\n[B]\r\nK=Cancel\r\n",
+                                   gbk("[A]\r\nK=Cancel\r\n[B]\r\nK=取消\r\n"));
+    ReuseReport report;
+    NoProgress progress;
+    const std::string content =
+        reuse_translations(three_lines("[A]\r\nK=Cancel\r\n"), previous, report, progress);
+    EXPECT_NE(utf8_from_gbk(content).find("K=Cancel\r\nK=取消\r\n"), std::string::npos)
+        << utf8_from_gbk(content);
+    EXPECT_EQ(report.by_english, 1);
+}
