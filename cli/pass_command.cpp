@@ -445,6 +445,9 @@ bool load_previous_release(const CommandLine& command_line,
     translation_encoding = files[1].found;
     previous =
         std::make_unique<PreviousRelease>(std::move(files[0].bytes), std::move(files[1].bytes));
+    const std::string paired = paired_sections_note(*previous);
+    if (!paired.empty())
+        std::cerr << "lochelper-cli: " << paired << "\n";
     if (previous->looks_swapped())
         std::cerr << "lochelper-cli: " << *command_line.old_source
                   << ": 上一版的英文原文里有许多条目是中文：--old-source 和 --old-translation "

@@ -60,7 +60,11 @@ bool WidgetPrompts::choose_file(QWidget* parent, FileDialogSettings& settings) {
     dialog_->setNameFilters(name_filters_from(settings.filter));
     // The dialog is shared: a name chosen for another purpose must not stand in the
     // name field, where a typed path would be appended to it.
-    if (!settings.file_name.isEmpty())
+    // A folder (a name ending in "/") is where the dialog starts, with no file chosen.
+    const bool folder_only = settings.file_name.endsWith(QLatin1Char('/'));
+    if (folder_only)
+        dialog_->setDirectory(settings.file_name);
+    if (!settings.file_name.isEmpty() && !folder_only)
         dialog_->selectFile(settings.file_name);
     else if (auto* name = dialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         name->clear();

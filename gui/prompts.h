@@ -23,6 +23,7 @@ struct FileDialogSettings {
     QString title;
     // Description and pattern pairs separated by "|", as "文本文件（*.txt）|*.txt".
     QString filter;
+    // The file chosen last; one ending in "/" is a folder to start in, no file chosen.
     QString file_name;
 };
 

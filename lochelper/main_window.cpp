@@ -41,6 +41,9 @@ namespace {
 const QString open_filter =
     QStringLiteral("语言包文件(*.lng)|*.lng|文本文件（*.txt）|*.txt|所有文件（*.*）|*.*");
 const QString save_filter = QStringLiteral("文本文件（*.txt）|*.txt");
+// The old pair may be in any shape a program ships its language files in.
+const QString old_pair_filter = QStringLiteral(
+    "语言文件（*.lng *.ini *.lang *.txt）|*.lng *.ini *.lang *.txt|所有文件（*.*）|*.*");
 
 const QSize window_size(619, 484);
 // The commands of the context menu that have keys of their own, passes aside.
@@ -703,7 +706,7 @@ std::optional<std::string> MainWindow::read_chosen_file(FileDialogSettings& dial
                                                         const QString& title,
                                                         EncodingGuess* found) {
     dialog.type = FileDialogSettings::Type::open;
-    dialog.filter = open_filter;
+    dialog.filter = old_pair_filter;
     dialog.title = title;
     if (!prompts_.choose_file(this, dialog))
         return std::nullopt;
@@ -757,6 +760,11 @@ std::shared_ptr<const PreviousRelease> MainWindow::read_previous_release() {
         read_chosen_file(old_source_dialog_, QStringLiteral("选择上一版的英文原文"));
     if (!source)
         return nullptr;
+    // The translation lies beside the English as a rule; a file chosen in another
+    // folder before is not offered, so Enter cannot take another program's.
+    const QFileInfo english(old_source_dialog_.file_name);
+    if (QFileInfo(old_translation_dialog_.file_name).absolutePath() != english.absolutePath())
+        old_translation_dialog_.file_name = english.absolutePath() + QStringLiteral("/");
     EncodingGuess old_encoding;
     std::optional<std::string> translation = read_chosen_file(
         old_translation_dialog_, QStringLiteral("选择上一版的中文译文"), &old_encoding);
@@ -775,6 +783,9 @@ std::shared_ptr<const PreviousRelease> MainWindow::read_previous_release() {
                            "是不是选反了？仍要沿用吗？"),
             QMessageBox::NoIcon, true))
         return nullptr;
+    const std::string paired = paired_sections_note(*previous);
+    if (!paired.empty())
+        prompts_.inform(this, QString::fromStdString(paired));
     // An English file in plain ASCII is saved as the old translation was.
     if (plain_ascii_file_ && old_encoding.evidence != Evidence::plain)
         file_encoding_ = old_encoding.encoding;

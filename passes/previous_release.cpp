@@ -143,6 +143,7 @@ void PreviousRelease::index_entries(const std::string& source, const std::string
         else
             repeated[static_cast<uint32_t>(number)].push_back(line.value);
     });
+    pair_sections(source, translation);
     const size_t firsts = entries_.size();
     in_source_.assign(firsts, false);
     source_order_.reserve(firsts);
@@ -151,7 +152,7 @@ void PreviousRelease::index_entries(const std::string& source, const std::string
     std::unordered_map<uint32_t, size_t> repeats_seen;
     size_t guess = 0;
     for_each_entry(source, long_lines_skipped_, [&](const FileLine& line) {
-        const size_t found = translated_.find({line.section, line.key}, guess);
+        const size_t found = translated_.find({translated_section(line.section), line.key}, guess);
         guess = found + 1;
         if (found == SectionKeyIndex::none)
             return;
@@ -233,8 +234,46 @@ void PreviousRelease::count_votes() {
     }
 }
 
+std::string_view PreviousRelease::translated_section(std::string_view section) const {
+    for (const SectionPair& pair : paired_sections_)
+        if (pair.english == section)
+            return pair.translated;
+    return section;
+}
+
+void PreviousRelease::pair_sections(const std::string& source, const std::string& translation) {
+    // The sections each file names that the other does not, in file order: a
+    // template's "[<locale name here>]" against "[Chinese (Simplified)]".
+    const auto sections_of = [&](const std::string& text) {
+        std::vector<std::string_view> names;
+        for_each_entry(text, long_lines_skipped_, [&](const FileLine& line) {
+            if (names.empty() || names.back() != line.section)
+                if (std::find(names.begin(), names.end(), line.section) == names.end())
+                    names.push_back(line.section);
+        });
+        return names;
+    };
+    const std::vector<std::string_view> english = sections_of(source);
+    const std::vector<std::string_view> translated = sections_of(translation);
+    std::vector<std::string_view> english_only;
+    std::vector<std::string_view> translated_only;
+    for (const std::string_view name : english)
+        if (std::find(translated.begin(), translated.end(), name) == translated.end())
+            english_only.push_back(name);
+    for (const std::string_view name : translated)
+        if (std::find(english.begin(), english.end(), name) == english.end())
+            translated_only.push_back(name);
+    // Only as many as pair one to one, in order; a file with sections of its own
+    // beyond those keeps them unpaired.
+    if (english_only.size() != translated_only.size())
+        return;
+    for (size_t i = 0; i < english_only.size(); ++i)
+        paired_sections_.push_back({english_only[i], translated_only[i]});
+}
+
 const OldEntry* PreviousRelease::by_key(std::string_view section, std::string_view key) const {
-    const size_t found = translated_.find(SectionKey{section, key}, next_guess_);
+    const size_t found =
+        translated_.find(SectionKey{translated_section(section), key}, next_guess_);
     next_guess_ = found + 1;
     if (found == SectionKeyIndex::none || !in_source_[found])
         return nullptr;

@@ -68,12 +68,22 @@ public:
     long long_lines_skipped() const { return long_lines_skipped_; }
     // Whether the translation holds any entry at all.
     bool empty() const { return entries_.empty(); }
+    // Sections the English names otherwise than the translation (a template's
+    // "[<locale name here>]"), paired in file order, so their keys still pair.
+    struct SectionPair {
+        std::string_view english;
+        std::string_view translated;
+    };
+    const std::vector<SectionPair>& paired_sections() const { return paired_sections_; }
     // Whether the pair looks swapped: its "English" values hold Chinese in one entry in
     // ten or more, and in twice as many entries as its translations do.
     bool looks_swapped() const;
 
 private:
     void index_entries(const std::string& source, const std::string& translation);
+    void pair_sections(const std::string& source, const std::string& translation);
+    // The translation's name of a section the English names.
+    std::string_view translated_section(std::string_view section) const;
     void count_votes();
 
     long long_lines_skipped_ = 0; // set while the texts below are made
@@ -85,6 +95,7 @@ private:
     // instead of indexed again.
     SectionKeyIndex translated_;
     std::vector<OldEntry> entries_;
+    std::vector<SectionPair> paired_sections_;
     std::vector<bool> in_source_;        // whether the source holds the entry's key
     std::vector<uint32_t> source_order_; // the numbers the source holds, in its order
     // Where by_key looks first: after the number it found last (a cache of the

@@ -296,6 +296,15 @@ const OldEntry* ReusePass::translated_elsewhere(std::string_view english) const 
     return match.entry && !still_english(*match.entry) ? match.entry : nullptr;
 }
 
+std::string paired_sections_note(const PreviousRelease& previous) {
+    std::string note;
+    for (const PreviousRelease::SectionPair& pair : previous.paired_sections())
+        note += std::string(note.empty() ? "" : "；") + "英文的节 [" + std::string(pair.english) +
+                "] 与译文的节 [" + std::string(pair.translated) +
+                "] 名字不同，按顺序配对，按键沿用";
+    return note;
+}
+
 std::string wrong_pair_warning(const ReuseReport& report) {
     const long found = report.by_key + report.changed + report.kept_as_changed;
     const long keyed = found + report.added + report.by_english;

@@ -79,6 +79,9 @@ std::string reuse_summary(const ReuseReport& report);
 // What makes the old pair look like the wrong one, in Chinese, or empty: few of the
 // new keys were found in it (another program's pair).
 std::string wrong_pair_warning(const ReuseReport& report);
+// That sections named otherwise in the old English and translation were paired, in
+// Chinese, or empty.
+std::string paired_sections_note(const PreviousRelease& previous);
 
 class ReusePass : public LinePass {
 public:

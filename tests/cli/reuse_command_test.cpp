@@ -246,3 +246,22 @@ TEST_F(ReuseCommand, a_wrong_old_pair_is_said) {
 }
 
 } // namespace
+
+namespace {
+
+// A template names its section otherwise than the translation: the sections pair in
+// order, the keys carry, and the summary says so.
+TEST_F(ReuseCommand, sections_named_otherwise_pair_by_their_order) {
+    write_file(dir + "/old_en.lng", "[<locale name here>]\r\nA=Open\r\nB=Save\r\n");
+    write_file(dir + "/old_chs.lng",
+               "[Chinese (Simplified)]\r\nA=\xB4\xF2\xBF\xAA\r\nB=\xB1\xA3\xB4\xE6\r\n");
+    const ProcessResult result = run({"--old-source", dir + "/old_en.lng", "--old-translation",
+                                      dir + "/old_chs.lng", "three", "reuse"},
+                                     "[<locale name here>]\r\nA=Open\r\nB=Save As\r\n");
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("A=Open\r\nA=\xB4\xF2\xBF\xAA\r\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("按顺序配对"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("原文已改"), std::string::npos) << result.err;
+}
+
+} // namespace

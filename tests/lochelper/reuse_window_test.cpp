@@ -75,6 +75,17 @@ TEST_F(ReuseWindowTest, asks_for_both_old_files_by_name_and_carries_over_as_one_
     EXPECT_EQ(content(), new_layout);
 }
 
+// The old translation's dialog starts in the English file's folder, with no file of
+// another folder chosen, and offers the shapes programs ship language files in.
+TEST_F(ReuseWindowTest, the_second_dialog_starts_beside_the_first_file) {
+    replace_editor_content(*window->editor(), new_layout);
+    reuse_from_menu();
+    ASSERT_GE(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[1].dialog.file_name, QString::fromStdString(dir) + QStringLiteral("/"));
+    EXPECT_TRUE(prompts.shown[0].dialog.filter.contains(QStringLiteral("*.ini")));
+    EXPECT_TRUE(prompts.shown[0].dialog.filter.contains(QStringLiteral("*.lang")));
+}
+
 // The old files chosen the wrong way round: asked about, and 取消 changes nothing.
 TEST_F(ReuseWindowTest, a_swapped_old_pair_is_asked_about) {
     replace_editor_content(*window->editor(), new_layout);
