@@ -13,10 +13,12 @@ namespace {
 
 void compare_with_source(const FileLine& line, std::string_view source_value, const KeptNames& kept,
                          Findings& findings) {
-    check_marker_presence(line.value, source_value, line.number, findings);
-    check_placeholders(line.value, source_value, line.number, findings);
-    check_tab_shortcut(line.value, source_value, line.number, findings);
-    check_untranslated(line.value, source_value, line.number, findings, kept);
+    std::string_view value = line.value;
+    cut_shared_inline_comment(value, source_value);
+    check_marker_presence(value, source_value, line.number, findings);
+    check_placeholders(value, source_value, line.number, findings);
+    check_tab_shortcut(value, source_value, line.number, findings);
+    check_untranslated(value, source_value, line.number, findings, kept);
     check_trailing_spaces(line.text, source_value, line.number, findings);
 }
 

@@ -52,6 +52,27 @@ void classify_language_line(FileLine& line, std::string_view& section) {
     line.section = section;
 }
 
+void cut_shared_inline_comment(std::string_view& value, std::string_view& source_value) {
+    const auto is_blank = [](char byte) { return byte == ' ' || byte == '\t'; };
+    size_t semicolon = source_value.find(';');
+    while (semicolon != std::string_view::npos &&
+           (semicolon == 0 || !is_blank(source_value[semicolon - 1])))
+        semicolon = source_value.find(';', semicolon + 1);
+    if (semicolon == std::string_view::npos)
+        return;
+    const std::string_view comment = source_value.substr(semicolon);
+    if (value.size() <= comment.size() || value.substr(value.size() - comment.size()) != comment ||
+        !is_blank(value[value.size() - comment.size() - 1]))
+        return;
+    const auto cut = [&](std::string_view text, size_t at) {
+        while (at > 0 && is_blank(text[at - 1]))
+            --at;
+        return text.substr(0, at);
+    };
+    value = cut(value, value.size() - comment.size());
+    source_value = cut(source_value, semicolon);
+}
+
 std::vector<FileLine> split_language_file(std::string_view content) {
     std::vector<FileLine> lines;
     lines.reserve(static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1);

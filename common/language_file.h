@@ -58,6 +58,11 @@ template <typename Visit> void for_each_language_line(std::string_view content, 
     }
 }
 
+// Cuts an inline comment (";" after a space or Tab, to the end) that a value and its
+// source value both end in alike, with the blanks before it: a comment the
+// translator left as it stood is no part of either value.
+void cut_shared_inline_comment(std::string_view& value, std::string_view& source_value);
+
 // As many lines as the editor shows: a content ending in CR LF has an empty last line.
 std::vector<FileLine> split_language_file(std::string_view content);
 

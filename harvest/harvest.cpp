@@ -227,6 +227,26 @@ std::variant<DictionaryEntry, SkipReason> harvest_line(std::string_view source_l
     return record;
 }
 
+namespace {
+
+// The pair of lines without an inline comment both end in alike.
+std::variant<DictionaryEntry, SkipReason>
+harvest_line_without_comment(std::string_view source_line, std::string_view translated_line) {
+    const size_t source_equals = source_line.find('=');
+    const size_t translated_equals = translated_line.find('=');
+    if (source_equals != std::string_view::npos && translated_equals != std::string_view::npos) {
+        std::string_view source_value = source_line.substr(source_equals + 1);
+        std::string_view translated_value = translated_line.substr(translated_equals + 1);
+        cut_shared_inline_comment(translated_value, source_value);
+        source_line = source_line.substr(0, source_equals + 1 + source_value.size());
+        translated_line =
+            translated_line.substr(0, translated_equals + 1 + translated_value.size());
+    }
+    return harvest_line(source_line, translated_line);
+}
+
+} // namespace
+
 void harvest_pair(const std::string& source, const std::string& translated, RecordMerge& merge,
                   HarvestSummary& summary) {
     const std::vector<Entry> source_entries = entries_of(source);
@@ -247,7 +267,7 @@ void harvest_pair(const std::string& source, const std::string& translated, Reco
         }
         paired.insert(translation);
         ++summary.pairs;
-        auto result = harvest_line(entry.line, *translation);
+        auto result = harvest_line_without_comment(entry.line, *translation);
         if (auto* record = std::get_if<DictionaryEntry>(&result))
             merge.offer(std::move(record->english), std::move(record->chinese));
         else

@@ -154,3 +154,15 @@ TEST(HarvestPair, a_key_once_in_each_file_pairs_across_renamed_sections) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].chinese, gbk("打开"));
 }
+
+// An inline comment both files end in alike is no part of the term.
+TEST(HarvestPair, a_shared_inline_comment_is_left_out) {
+    std::vector<DictionaryEntry> records;
+    RecordMerge merge(records);
+    HarvestSummary summary;
+    harvest_pair("[M]\r\nA=Open ; menu item\r\n", gbk("[M]\r\nA=打开 ; menu item\r\n"), merge,
+                 summary);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].english, "open");
+    EXPECT_EQ(records[0].chinese, gbk("打开"));
+}
