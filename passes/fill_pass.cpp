@@ -53,6 +53,9 @@ void FillPass::write(long n, std::string_view text, OutputSink& out) {
     if (found != translations_.end()) {
         out.append(text.substr(0, text.size() - english.size()));
         out.append(found->second);
+        // Written by a pass: a later reuse in the chain must not take it for typed.
+        if (carried_)
+            carried_->set(n, LineOrigin::passes);
     } else {
         out.append(text);
     }
@@ -120,7 +123,7 @@ void FillPass::end(long, OutputSink& out, PassProgress& progress) {
 }
 
 std::string fill_repeated_lines(const std::string& content, PassProgress& progress,
-                                const LineOrigins* carried) {
+                                LineOrigins* carried) {
     FillPass pass(carried);
     return run_line_pass(content, pass, progress);
 }

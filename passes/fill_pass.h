@@ -22,7 +22,8 @@
 class FillPass : public LinePass {
 public:
     // A line that `carried` says reuse carried over is left as it is.
-    explicit FillPass(const LineOrigins* carried = nullptr) : carried_(carried) {}
+    // The lines it fills are marked as the passes'.
+    explicit FillPass(LineOrigins* carried = nullptr) : carried_(carried) {}
     void line(long n, std::string_view text, OutputSink& out, PassProgress& progress) override;
     void end(long count, OutputSink& out, PassProgress& progress) override;
     bool reads_ahead() const override { return true; }
@@ -39,7 +40,7 @@ private:
     // A copy of the text that stays where it is for the pass's life.
     std::string_view kept(std::string_view text);
 
-    const LineOrigins* carried_;
+    LineOrigins* carried_;
     bool looked_ahead_ = false;
     // The first translation of every English value, from the groups learnt so far.
     std::unordered_map<std::string_view, std::string_view> translations_;
@@ -54,4 +55,4 @@ private:
 };
 
 std::string fill_repeated_lines(const std::string& content, PassProgress& progress,
-                                const LineOrigins* carried = nullptr);
+                                LineOrigins* carried = nullptr);

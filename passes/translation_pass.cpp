@@ -77,10 +77,12 @@ private:
 
 void TranslationPass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
     const size_t equals = divisible_by_three(n + 1) ? find_byte(text, '=') : std::string_view::npos;
-    if (equals != std::string_view::npos && (!carried_ || carried_->at(n) != LineOrigin::carried))
-        append_translated(text, equals, out);
-    else
+    if (equals != std::string_view::npos && (!carried_ || carried_->at(n) != LineOrigin::carried)) {
+        if (append_translated(text, equals, out) && carried_)
+            carried_->set(n, LineOrigin::passes);
+    } else {
         out.append(text);
+    }
     out.append("\r\n");
     progress.set_position(n);
 }
@@ -88,13 +90,13 @@ void TranslationPass::line(long n, std::string_view text, OutputSink& out, PassP
 // The key part, then the value part with every whole occurrence of the term, in any
 // letter case, replaced by its translation. An empty term (the line ends with "=")
 // replaces nothing.
-void TranslationPass::append_translated(std::string_view line, size_t equals, OutputSink& out) {
+bool TranslationPass::append_translated(std::string_view line, size_t equals, OutputSink& out) {
     const std::string_view term = extract_term(line);
     const std::string_view value = line.substr(equals + 1);
     out.append(line.substr(0, equals + 1));
     if (term.empty() || value.empty()) {
         out.append(value);
-        return;
+        return false;
     }
     assign_lowered(key_, term);
     const std::string_view translation = lookup_translation(term, key_, index_);
@@ -109,10 +111,11 @@ void TranslationPass::append_translated(std::string_view line, size_t equals, Ou
         from = at + term.size();
     }
     out.append(value.substr(from));
+    return from != 0;
 }
 
 std::string auto_translate(const std::string& content, const DictionaryIndex& index,
-                           PassProgress& progress, const LineOrigins* carried) {
+                           PassProgress& progress, LineOrigins* carried) {
     TranslationPass pass(index, carried);
     return run_line_pass(content, pass, progress);
 }

@@ -18,19 +18,21 @@
 class TranslationPass : public LinePass {
 public:
     // A line that `carried` says reuse carried over is copied as it is.
-    explicit TranslationPass(const DictionaryIndex& index, const LineOrigins* carried = nullptr)
+    // A line it translates is marked as the passes'.
+    explicit TranslationPass(const DictionaryIndex& index, LineOrigins* carried = nullptr)
         : index_(index), carried_(carried) {}
     void line(long n, std::string_view text, OutputSink& out, PassProgress& progress) override;
 
 private:
-    void append_translated(std::string_view line, size_t equals, OutputSink& out);
+    // Whether any occurrence was replaced.
+    bool append_translated(std::string_view line, size_t equals, OutputSink& out);
 
     const DictionaryIndex& index_;
-    const LineOrigins* carried_;
+    LineOrigins* carried_;
     std::string key_; // the term in lower case, reused from line to line
 };
 
 // The pass over the whole content. An empty content gives the empty text and
 // leaves progress untouched.
 std::string auto_translate(const std::string& content, const DictionaryIndex& index,
-                           PassProgress& progress, const LineOrigins* carried = nullptr);
+                           PassProgress& progress, LineOrigins* carried = nullptr);

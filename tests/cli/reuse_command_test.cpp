@@ -265,3 +265,23 @@ TEST_F(ReuseCommand, sections_named_otherwise_pair_by_their_order) {
 }
 
 } // namespace
+
+namespace {
+
+// A line translate wrote earlier in the same run is no translator's: reuse carries
+// the old translation over it and counts nothing as kept.
+TEST_F(ReuseCommand, a_line_translate_wrote_in_the_chain_is_not_the_translators) {
+    write_file(dir + "/terms.tsv", "open\t打开\n");
+    ASSERT_EQ(run({"--dict", dir + "/d.edb", "import", dir + "/terms.tsv"}).exit_code, 0);
+    write_file(dir + "/old_en.lng", "[M]\r\nA=Open\r\n");
+    write_file(dir + "/old_chs.lng", "[M]\r\nA=\xBF\xAA\xC6\xF4\r\n"); // 开启
+    const ProcessResult result =
+        run({"--dict", dir + "/d.edb", "--old-source", dir + "/old_en.lng", "--old-translation",
+             dir + "/old_chs.lng", "translate", "reuse"},
+            "[M]\r\n[M]\r\n\r\nA=Open\r\nA=Open\r\n\r\n");
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("A=Open\r\nA=\xBF\xAA\xC6\xF4\r\n"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err.find("译者改过"), std::string::npos) << result.err;
+}
+
+} // namespace
