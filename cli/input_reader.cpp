@@ -16,24 +16,6 @@ constexpr size_t input_block = 1 << 17;
 // Enough to tell every byte-order mark, however the input trickles in.
 constexpr size_t mark_bytes = 4;
 
-bool is_utf16(FileEncoding encoding) {
-    return encoding == FileEncoding::utf16le || encoding == FileEncoding::utf16be;
-}
-
-FileEncoding encoding_of_mark(ByteOrderMark mark) {
-    switch (mark) {
-    case ByteOrderMark::utf8:
-        return FileEncoding::utf8_bom;
-    case ByteOrderMark::utf16le:
-        return FileEncoding::utf16le;
-    case ByteOrderMark::utf16be:
-        return FileEncoding::utf16be;
-    case ByteOrderMark::none:
-        break;
-    }
-    return FileEncoding::gbk;
-}
-
 } // namespace
 
 InputReader::InputReader(int fd, std::string name, std::function<void(const Decision&)> on_decided,

@@ -208,18 +208,14 @@ void note_stray_bytes(const std::string& input, const std::optional<InputReader:
     if (converted && out.stand_ins() > 0)
         std::cerr << "lochelper-cli: " << input << ": " << out.stand_ins()
                   << " 个字节不成 GBK 字符，"
-                  << (*out.encoding() == FileEncoding::utf16le ||
-                              *out.encoding() == FileEncoding::utf16be
-                          ? "写成替代字符 U+F780–U+F7FF"
-                          : "原样写出（在 UTF-8 里无效）")
+                  << (is_utf16(*out.encoding()) ? "写成替代字符 U+F780–U+F7FF"
+                                                : "原样写出（在 UTF-8 里无效）")
                   << "\n";
 }
 
 // UTF-16 told by its zeros has no mark; the output gets one, as UTF-16 is written.
 void note_utf16_without_mark(const std::string& input, const EncodingGuess& guess) {
-    const bool utf16 =
-        guess.encoding == FileEncoding::utf16le || guess.encoding == FileEncoding::utf16be;
-    if (utf16 && guess.evidence == Evidence::strong)
+    if (is_utf16(guess.encoding) && guess.evidence == Evidence::strong)
         std::cerr << "lochelper-cli: " << input << ": 没有 BOM 的 "
                   << encoding_label(guess.encoding) << "（由零字节看出），输出带 BOM\n";
 }

@@ -10,23 +10,6 @@ unsigned char byte_at(std::string_view text, size_t at) {
     return static_cast<unsigned char>(text[at]);
 }
 
-bool is_utf16(FileEncoding encoding) {
-    return encoding == FileEncoding::utf16le || encoding == FileEncoding::utf16be;
-}
-
-ByteOrderMark own_mark(FileEncoding encoding) {
-    switch (encoding) {
-    case FileEncoding::utf8_bom:
-        return ByteOrderMark::utf8;
-    case FileEncoding::utf16le:
-        return ByteOrderMark::utf16le;
-    case FileEncoding::utf16be:
-        return ByteOrderMark::utf16be;
-    default:
-        return ByteOrderMark::none;
-    }
-}
-
 // How many bytes at the start hold whole characters: a UTF-8 sequence or a UTF-16
 // pair cut by the end waits.
 size_t complete_file_prefix(std::string_view text, FileEncoding encoding) {
@@ -66,7 +49,7 @@ bool ProgramBytesDecoder::decode(std::string_view block, std::string_view& bytes
     pending_.append(block);
     std::string_view text = pending_;
     if (!started_) {
-        const ByteOrderMark mark = own_mark(encoding_);
+        const ByteOrderMark mark = mark_of(encoding_);
         const size_t length = mark_length(mark);
         if (text.size() < length) {
             bytes = {};
@@ -107,7 +90,7 @@ std::string_view FileBytesEncoder::encode_complete(std::string_view bytes) {
     const std::string lf_bytes = lf_ ? with_lf_line_ends(bytes) : std::string();
     const std::string_view plain = lf_ ? std::string_view(lf_bytes) : bytes;
     const std::string body = file_bytes_from_program(plain, encoding_, &stand_ins_);
-    const size_t bom = started_ ? mark_length(own_mark(encoding_)) : 0;
+    const size_t bom = started_ ? mark_length(mark_of(encoding_)) : 0;
     started_ = true;
     encoded_.assign(body, bom, std::string::npos);
     return encoded_;

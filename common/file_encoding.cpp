@@ -149,6 +149,39 @@ bool encoding_from_name(std::string_view word, FileEncoding& encoding) {
     return false;
 }
 
+bool is_utf16(FileEncoding encoding) {
+    return encoding == FileEncoding::utf16le || encoding == FileEncoding::utf16be;
+}
+
+ByteOrderMark mark_of(FileEncoding encoding) {
+    switch (encoding) {
+    case FileEncoding::utf8_bom:
+        return ByteOrderMark::utf8;
+    case FileEncoding::utf16le:
+        return ByteOrderMark::utf16le;
+    case FileEncoding::utf16be:
+        return ByteOrderMark::utf16be;
+    case FileEncoding::gbk:
+    case FileEncoding::utf8:
+        break;
+    }
+    return ByteOrderMark::none;
+}
+
+FileEncoding encoding_of_mark(ByteOrderMark mark) {
+    switch (mark) {
+    case ByteOrderMark::utf8:
+        return FileEncoding::utf8_bom;
+    case ByteOrderMark::utf16le:
+        return FileEncoding::utf16le;
+    case ByteOrderMark::utf16be:
+        return FileEncoding::utf16be;
+    case ByteOrderMark::none:
+        break;
+    }
+    return FileEncoding::gbk;
+}
+
 size_t valid_utf8_prefix(std::string_view bytes) {
     return std::min(first_invalid_utf8(bytes), bytes.size());
 }
@@ -216,7 +249,7 @@ std::string file_bytes_from_program(std::string_view bytes, FileEncoding encodin
         out = "\xFF\xFE";
     else if (encoding == FileEncoding::utf16be)
         out = "\xFE\xFF";
-    const bool utf16 = encoding == FileEncoding::utf16le || encoding == FileEncoding::utf16be;
+    const bool utf16 = is_utf16(encoding);
     out.reserve(out.size() + bytes.size() * (utf16 ? 2 : 1));
     for (size_t at = 0; at < bytes.size();) {
         if (!utf16) {

@@ -8,6 +8,8 @@
 // file keeps a byte that is no UTF-8 as it is: it becomes the stand-in character
 // U+F700 + byte, and goes out again as that byte.
 
+#include "unicode_codec.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,11 @@ struct FileEncodingName {
 const std::vector<FileEncodingName>& file_encodings();
 std::string_view encoding_name(FileEncoding encoding);
 std::string_view encoding_label(FileEncoding encoding);
+bool is_utf16(FileEncoding encoding);
+// The mark an encoding writes, and the encoding a mark names.
+ByteOrderMark mark_of(FileEncoding encoding);
+FileEncoding encoding_of_mark(ByteOrderMark mark);
+
 // The encoding of a command-line word, case ignored; false for an unknown word.
 bool encoding_from_name(std::string_view name, FileEncoding& encoding);
 

@@ -169,17 +169,16 @@ bool GlossaryText::open(const std::string& path, Failure& failure) {
 bool GlossaryText::read_as_utf8(Failure& failure) {
     Utf8LineScan scan;
     EncodingEvidence evidence;
-    std::string block;
-    for (;;) {
-        if (!read_block(block, failure))
-            return false;
-        if (block.empty())
-            break;
-        scan.feed(block);
-        evidence.feed(block);
-        if (evidence.settled())
-            return false;
-    }
+    if (!read_through(
+            [&](std::string_view block) {
+                scan.feed(block);
+                evidence.feed(block);
+                return !evidence.settled();
+            },
+            failure))
+        return false;
+    if (evidence.settled())
+        return false;
     scan.finish();
     const EncodingGuess guess = evidence.finish();
     evidence_ = guess.evidence;
@@ -193,14 +192,13 @@ bool GlossaryText::note_utf16_faults(off_t start, Failure& failure) {
     if (::lseek(fd_, start, SEEK_SET) < 0)
         return fail_with_errno(&failure, path_, errno);
     Utf16LineScan scan(kind_ == Kind::utf16le);
-    std::string block;
-    for (;;) {
-        if (!read_block(block, failure))
-            return false;
-        if (block.empty())
-            break;
-        scan.feed(block);
-    }
+    if (!read_through(
+            [&](std::string_view block) {
+                scan.feed(block);
+                return true;
+            },
+            failure))
+        return false;
     scan.finish();
     invalid_lines_ = std::move(scan.invalid_lines());
     return true;
@@ -231,6 +229,17 @@ void GlossaryText::drop_invalid_lines(std::string& text) {
         start = end;
     }
     text = std::move(kept);
+}
+
+bool GlossaryText::read_through(const std::function<bool(std::string_view)>& take,
+                                Failure& failure) {
+    std::string block;
+    for (;;) {
+        if (!read_block(block, failure))
+            return false;
+        if (block.empty() || !take(block))
+            return true;
+    }
 }
 
 bool GlossaryText::read_block(std::string& bytes, Failure& failure) {

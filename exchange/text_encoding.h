@@ -10,7 +10,9 @@
 #include "encoding_evidence.h"
 #include "failure.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -46,6 +48,9 @@ private:
     bool note_utf16_faults(off_t start, Failure& failure);
     void drop_invalid_lines(std::string& text);
     bool read_block(std::string& bytes, Failure& failure);
+    // Hands every block to `take` until it says stop or the file ends; false on a
+    // read failure.
+    bool read_through(const std::function<bool(std::string_view)>& take, Failure& failure);
     size_t whole_characters(const std::string& bytes) const;
     std::string as_utf8(const std::string& bytes) const;
 

@@ -306,9 +306,7 @@ FileEncoding MainWindow::encoding_to_open(const QString& path, std::string_view 
                                   QStringLiteral("”按 UTF-8 读取，其中 ") +
                                   QString::number(guess.stray_bytes) +
                                   QStringLiteral(" 个字节不是 UTF-8，原样保留，保存时照原样写回"));
-    const bool utf16 =
-        guess.encoding == FileEncoding::utf16le || guess.encoding == FileEncoding::utf16be;
-    if (utf16 && guess.evidence == Evidence::strong)
+    if (is_utf16(guess.encoding) && guess.evidence == Evidence::strong)
         prompts_.inform(
             this, QStringLiteral("“") + QFileInfo(path).fileName() +
                       QStringLiteral("”是没有 BOM 的 ") +
@@ -383,11 +381,9 @@ void MainWindow::save_file() {
     // GBK's stray bytes have no character in another encoding.
     if (stand_ins > 0 && read_encoding_ == FileEncoding::gbk && file_encoding_ != FileEncoding::gbk)
         prompts_.inform(
-            this,
-            QString::number(stand_ins) + QStringLiteral(" 个字节不成 GBK 字符，") +
-                (file_encoding_ == FileEncoding::utf16le || file_encoding_ == FileEncoding::utf16be
-                     ? QStringLiteral("写成了替代字符 U+F780–U+F7FF")
-                     : QStringLiteral("原样写出（在 UTF-8 里无效）")));
+            this, QString::number(stand_ins) + QStringLiteral(" 个字节不成 GBK 字符，") +
+                      (is_utf16(file_encoding_) ? QStringLiteral("写成了替代字符 U+F780–U+F7FF")
+                                                : QStringLiteral("原样写出（在 UTF-8 里无效）")));
 }
 
 void MainWindow::show_help() {
