@@ -53,12 +53,12 @@ bool is_word_byte(char byte) {
     return is_ascii_alnum(byte) || byte == '%' || byte == '{' || byte == '}';
 }
 
-// The first place `word` stands in `text` as a word of its own.
-size_t find_word(const std::string& text, std::string_view word) {
+// Where the `nth` (from 0) occurrence of `word` stands in `text` as a word of its own.
+size_t find_word(std::string_view text, std::string_view word, size_t nth = 0) {
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
         const bool open_before = at == 0 || !is_word_byte(text[at - 1]);
         const size_t end = at + word.size();
-        if (open_before && (end == text.size() || !is_word_byte(text[end])))
+        if (open_before && (end == text.size() || !is_word_byte(text[end])) && nth-- == 0)
             return at;
     }
     return std::string::npos;
@@ -70,71 +70,185 @@ std::string_view run_of(std::string_view text, std::string_view first, std::stri
     return text.substr(start, static_cast<size_t>(last.data() - text.data()) + last.size() - start);
 }
 
-// Words the English gained or lost, where the translation holds a neighbour or the
-// lost words verbatim: "Dev-C++ Help" -> "Embarcadero Dev-C++ Help" gives
-// "Dev-C++ 帮助" -> "Embarcadero Dev-C++ 帮助"; the way back removes them again.
-std::string with_words_added_or_removed(std::string translation,
-                                        const std::vector<std::string_view>& before,
-                                        const std::vector<std::string_view>& after,
-                                        std::string_view old_words, std::string_view new_words) {
-    const size_t shorter = std::min(before.size(), after.size());
-    size_t prefix = 0;
-    while (prefix < shorter && before[prefix] == after[prefix])
-        ++prefix;
-    size_t suffix = 0;
-    while (suffix < shorter - prefix &&
-           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
-    if (prefix + suffix != shorter)
-        return translation;
-    if (after.size() > before.size()) {
-        const std::string_view added =
-            run_of(new_words, after[prefix], after[after.size() - 1 - suffix]);
-        // Before the word that follows them, else after the one before them.
-        const size_t next = suffix > 0 ? find_word(translation, before[prefix]) : std::string::npos;
-        if (next != std::string::npos) {
-            translation.insert(next, std::string(added) + ' ');
-            return translation;
-        }
-        const size_t previous =
-            prefix > 0 ? find_word(translation, before[prefix - 1]) : std::string::npos;
-        if (previous != std::string::npos)
-            translation.insert(previous + before[prefix - 1].size(), ' ' + std::string(added));
-        return translation;
-    }
-    const std::string_view removed =
-        run_of(old_words, before[prefix], before[before.size() - 1 - suffix]);
-    const size_t at = find_word(translation, removed);
-    if (at == std::string::npos)
-        return translation;
-    const bool space_after =
-        at + removed.size() < translation.size() && translation[at + removed.size()] == ' ';
-    const bool space_before = !space_after && at > 0 && translation[at - 1] == ' ';
-    translation.erase(space_before ? at - 1 : at, removed.size() + (space_after || space_before));
-    return translation;
+// How often `text` holds `word` as a word of its own before `end`.
+size_t occurrences_before(std::string_view text, std::string_view word, size_t end) {
+    size_t count = 0;
+    while (find_word(text.substr(0, end), word, count) != std::string::npos)
+        ++count;
+    return count;
 }
 
-// The old translation with the English's changed words changed in it too, where
-// the change is one the translation holds verbatim (a name, a number, a
-// placeholder): "PhotoBox 4" -> "PhotoBox 5".
+// Words of the old and the new English that differ: [before_from, before_to) of the
+// old became [after_from, after_to) of the new.
+struct ChangedRun {
+    size_t before_from, before_to, after_from, after_to;
+};
+
+// Longer captions are sentences, rewritten rather than edited word by word.
+constexpr size_t words_aligned_at_most = 64;
+
+// The runs in which two word sequences differ, around their longest common subsequence.
+std::vector<ChangedRun> changed_runs(const std::vector<std::string_view>& before,
+                                     const std::vector<std::string_view>& after) {
+    const size_t rows = before.size() + 1, columns = after.size() + 1;
+    std::vector<uint8_t> common(rows * columns, 0);
+    for (size_t i = before.size(); i-- > 0;)
+        for (size_t j = after.size(); j-- > 0;)
+            common[i * columns + j] =
+                before[i] == after[j]
+                    ? static_cast<uint8_t>(common[(i + 1) * columns + j + 1] + 1)
+                    : std::max(common[(i + 1) * columns + j], common[i * columns + j + 1]);
+    std::vector<ChangedRun> runs;
+    size_t i = 0, j = 0;
+    while (i < before.size() || j < after.size()) {
+        if (i < before.size() && j < after.size() && before[i] == after[j]) {
+            ++i, ++j;
+            continue;
+        }
+        ChangedRun run{i, i, j, j};
+        while ((i < before.size() || j < after.size()) &&
+               !(i < before.size() && j < after.size() && before[i] == after[j])) {
+            if (j == after.size() ||
+                (i < before.size() && common[(i + 1) * columns + j] >= common[i * columns + j + 1]))
+                ++i;
+            else
+                ++j;
+        }
+        run.before_to = i, run.after_to = j;
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+// One change to the translation, placed on its text before any is made.
+struct TranslationEdit {
+    size_t at, erased;
+    std::string inserted;
+};
+
+// Where the translation takes one changed run of the English, if it holds the words
+// the run is anchored on: the replaced or removed words themselves (a run replaced
+// by one of another length is a rewording, left alone), else the word after an
+// insertion (the new words go before it), else the word before it.
+std::vector<TranslationEdit> edits_for(std::string_view translation, std::string_view old_words,
+                                       std::string_view new_words,
+                                       const std::vector<std::string_view>& before,
+                                       const std::vector<std::string_view>& after,
+                                       const ChangedRun& run) {
+    const auto nth_in_translation = [&](std::string_view words) {
+        const size_t nth = occurrences_before(old_words, words,
+                                              static_cast<size_t>(words.data() - old_words.data()));
+        return find_word(translation, words, nth);
+    };
+    const size_t removed_count = run.before_to - run.before_from;
+    const size_t added_count = run.after_to - run.after_from;
+    std::vector<TranslationEdit> edits;
+    if (removed_count > 0 && removed_count == added_count) {
+        for (size_t i = 0; i < removed_count; ++i) {
+            const std::string_view old_word = before[run.before_from + i];
+            const size_t at = nth_in_translation(old_word);
+            if (at != std::string::npos)
+                edits.push_back({at, old_word.size(), std::string(after[run.after_from + i])});
+        }
+        return edits;
+    }
+    if (removed_count > 0) {
+        if (added_count > 0)
+            return edits;
+        const std::string_view removed =
+            run_of(old_words, before[run.before_from], before[run.before_to - 1]);
+        const size_t at = nth_in_translation(removed);
+        if (at == std::string::npos)
+            return edits;
+        const bool space_after =
+            at + removed.size() < translation.size() && translation[at + removed.size()] == ' ';
+        const bool space_before = !space_after && at > 0 && translation[at - 1] == ' ';
+        edits.push_back(
+            {space_before ? at - 1 : at, removed.size() + (space_after || space_before), {}});
+        return edits;
+    }
+    const std::string added(run_of(new_words, after[run.after_from], after[run.after_to - 1]));
+    if (run.before_from < before.size()) {
+        const size_t next = nth_in_translation(before[run.before_from]);
+        if (next != std::string::npos) {
+            edits.push_back({next, 0, added + ' '});
+            return edits;
+        }
+    }
+    if (run.before_from > 0) {
+        const std::string_view previous_word = before[run.before_from - 1];
+        const size_t previous = nth_in_translation(previous_word);
+        if (previous != std::string::npos)
+            edits.push_back({previous + previous_word.size(), 0, ' ' + added});
+    }
+    return edits;
+}
+
+// The old translation with the English's changed words changed in it too, wherever
+// the translation holds them verbatim (a name, a number, a placeholder), at every
+// occurrence: "PhotoBox 4" -> "PhotoBox 5", "About Dev-C++" -> "About Embarcadero
+// Dev-C++" gives "关于 Embarcadero Dev-C++", and the way back removes them again.
 std::string with_english_changes(std::string translation, std::string_view old_words,
                                  std::string_view new_words) {
     const std::vector<std::string_view> before = words_of(old_words);
     const std::vector<std::string_view> after = words_of(new_words);
-    if (before.empty() || after.empty())
+    if (before.empty() || after.empty() || before.size() > words_aligned_at_most ||
+        after.size() > words_aligned_at_most)
         return translation;
-    if (before.size() != after.size())
-        return with_words_added_or_removed(std::move(translation), before, after, old_words,
-                                           new_words);
-    for (size_t i = 0; i < before.size(); ++i) {
-        if (before[i] == after[i])
+    std::vector<TranslationEdit> edits;
+    for (const ChangedRun& run : changed_runs(before, after))
+        for (TranslationEdit& edit :
+             edits_for(translation, old_words, new_words, before, after, run))
+            edits.push_back(std::move(edit));
+    std::stable_sort(
+        edits.begin(), edits.end(),
+        [](const TranslationEdit& a, const TranslationEdit& b) { return a.at < b.at; });
+    // From the end, so each edit's place still holds; one overlapping another is left out.
+    size_t free_before = translation.size() + 1;
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+        if (edit->at + edit->erased > free_before)
             continue;
-        const size_t at = find_word(translation, before[i]);
-        if (at == std::string::npos)
-            return translation;
-        translation.replace(at, before[i].size(), after[i]);
+        translation.replace(edit->at, edit->erased, edit->inserted);
+        free_before = edit->at;
     }
     return translation;
+}
+
+// Placeholders whose width or form changed in the English (%6d -> %20d) changed in
+// the translation too, when each old one became one new one.
+std::string with_placeholders_renewed(const std::string& translation, std::string_view old_words,
+                                      std::string_view new_words) {
+    const std::vector<std::string> before = placeholders_in(old_words);
+    const std::vector<std::string> after = placeholders_in(new_words);
+    if (before.size() != after.size() || before == after)
+        return translation;
+    std::vector<std::pair<std::string, std::string>> renewed;
+    for (size_t i = 0; i < before.size(); ++i) {
+        const auto same_old = std::find_if(renewed.begin(), renewed.end(), [&](const auto& pair) {
+            return pair.first == before[i];
+        });
+        if (same_old == renewed.end())
+            renewed.emplace_back(before[i], after[i]);
+        else if (same_old->second != after[i])
+            return translation;
+    }
+    std::string out;
+    out.reserve(translation.size() + 8);
+    for (size_t at = 0; at < translation.size();) {
+        const size_t length = placeholder_length(translation, at);
+        if (length == 0) {
+            const size_t step = character_length(translation, at);
+            out.append(translation, at, step);
+            at += step;
+            continue;
+        }
+        const std::string_view written(translation.data() + at, length);
+        const auto pair = std::find_if(renewed.begin(), renewed.end(),
+                                       [&](const auto& p) { return p.first == written; });
+        out.append(pair == renewed.end() ? written : std::string_view(pair->second));
+        at += length;
+    }
+    return out;
 }
 
 std::string dressed(const CaptionParts& old_english, CaptionParts old_translation,
@@ -177,7 +291,9 @@ std::string adapted_value(std::string_view old_english, std::string_view old_tra
     const CaptionParts new_parts = split_caption(new_english);
     const CaptionParts old_parts = split_caption(old_english);
     CaptionParts translation = split_caption(old_translation);
-    translation.words = with_english_changes(translation.words, old_parts.words, new_parts.words);
+    translation.words = with_placeholders_renewed(
+        with_english_changes(translation.words, old_parts.words, new_parts.words), old_parts.words,
+        new_parts.words);
     return dressed(old_parts, translation, new_parts);
 }
 

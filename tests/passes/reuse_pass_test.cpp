@@ -469,7 +469,18 @@ INSTANTIATE_TEST_SUITE_P(
                       WordsCase{"a_name_removed", "About Embarcadero Dev-C++",
                                 "关于 Embarcadero Dev-C++", "About Dev-C++", "关于 Dev-C++"},
                       WordsCase{"words_the_translation_lacks_leave_it", "Open the file", "打开文件",
-                                "Open the new file", "打开文件"}),
+                                "Open the new file", "打开文件"},
+                      WordsCase{"a_name_at_every_occurrence", "Dev Studio opens Dev Studio files",
+                                "Dev Studio 打开 Dev Studio 文件",
+                                "Acme Dev Studio opens Acme Dev Studio files",
+                                "Acme Dev Studio 打开 Acme Dev Studio 文件"},
+                      WordsCase{"a_name_where_the_translation_runs_it_into_chinese",
+                                "Welcome to Dev Studio", "欢迎使用Dev Studio",
+                                "Welcome to Acme Dev Studio", "欢迎使用Acme Dev Studio"},
+                      WordsCase{"a_placeholder_width", "(%6d items)", "（%6d 项）", "(%20d items)",
+                                "（%20d 项）"},
+                      WordsCase{"two_placeholders_one_width", "%s: %-6.2f MB", "%s：%-6.2f MB",
+                                "%s: %8.1f MB", "%s：%8.1f MB"}),
     case_name);
 
 // An old translation still in English gives way to the same English translated
