@@ -95,6 +95,14 @@ void ContentHistory::push_redo(std::string_view content, ContentMarks marks) {
     keep_within_budget();
 }
 
+const ContentMarks* ContentHistory::nearest_back_marks() const {
+    return back_.empty() ? nullptr : &back_.back().marks;
+}
+
+const ContentMarks* ContentHistory::nearest_forward_marks() const {
+    return forward_.empty() ? nullptr : &forward_.back().marks;
+}
+
 const ContentStep* ContentHistory::nearest_work_back() {
     for (auto step = back_.rbegin(); step != back_.rend(); ++step) {
         if (!step->marks.help_view) {

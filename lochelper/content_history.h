@@ -5,8 +5,11 @@
 // budget of compressed bytes: when it is exceeded, the oldest steps back go first,
 // then the furthest steps forward, but the nearest step in each direction stays.
 
+#include "file_encoding.h"
+
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,8 @@
 // not kept: that depends on the last save, which may come after the step.
 struct ContentMarks {
     bool help_view = false;
+    // The encoding the content is saved in, kept by a step whose command changed it.
+    std::optional<FileEncoding> encoding;
 };
 
 struct ContentStep {
@@ -40,6 +45,9 @@ public:
     // A content the next redo shows after the present one: typing that was undone
     // before a whole step was undone, so one redo chain runs through both.
     void push_redo(std::string_view content, ContentMarks marks);
+    // The marks of the nearest step in each direction, if there is one.
+    const ContentMarks* nearest_back_marks() const;
+    const ContentMarks* nearest_forward_marks() const;
     // The nearest step back that is not the help view: the work the help replaced.
     const ContentStep* nearest_work_back();
 

@@ -41,6 +41,19 @@ void ContentSession::set_help_view(bool on) {
     editor_.setReadOnly(on);
 }
 
+void ContentSession::follow_encoding(std::function<FileEncoding()> get,
+                                     std::function<void(FileEncoding)> set) {
+    get_encoding_ = std::move(get);
+    set_encoding_ = std::move(set);
+}
+
+ContentMarks ContentSession::marks_leaving_for(const ContentMarks* marks) const {
+    ContentMarks present = present_marks();
+    if (marks && marks->encoding && get_encoding_)
+        present.encoding = get_encoding_();
+    return present;
+}
+
 void ContentSession::show(const std::string& bytes) {
     put_in_editor_(bytes);
     // Unsaved means unlike what was last opened or saved, whatever came between.
@@ -105,10 +118,11 @@ void ContentSession::undo() {
             editor_.undo();
         const std::string present = editor_content_bytes(editor_);
         history_.push_redo(typed, present_marks());
-        show_step(history_.undo(present, present_marks()));
+        show_step(history_.undo(present, marks_leaving_for(history_.nearest_back_marks())));
         return;
     }
-    show_step(history_.undo(editor_content_bytes(editor_), present_marks()));
+    show_step(history_.undo(editor_content_bytes(editor_),
+                            marks_leaving_for(history_.nearest_back_marks())));
 }
 
 bool ContentSession::can_undo() const {
@@ -125,7 +139,8 @@ void ContentSession::redo() {
         return;
     }
     if (history_.can_redo())
-        show_step(history_.redo(editor_content_bytes(editor_), present_marks()));
+        show_step(history_.redo(editor_content_bytes(editor_),
+                                marks_leaving_for(history_.nearest_forward_marks())));
 }
 
 void ContentSession::show_step(const ContentStep& step) {
@@ -134,6 +149,8 @@ void ContentSession::show_step(const ContentStep& step) {
     const bool was_help = help_view_;
     show(step.content);
     set_help_view(step.marks.help_view);
+    if (step.marks.encoding && set_encoding_)
+        set_encoding_(*step.marks.encoding);
     // Undoing a pass brings the same entries back on the same lines.
     if (was_help == step.marks.help_view)
         return_to_place(editor_, place);

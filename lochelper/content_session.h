@@ -25,8 +25,11 @@ public:
 
     const ContentHistory& history() const { return history_; }
     bool help_view() const { return help_view_; }
-    ContentMarks present_marks() const { return {help_view_}; }
+    ContentMarks present_marks() const { return {help_view_, std::nullopt}; }
     void set_help_view(bool on);
+    // Where the window keeps the encoding it saves in: a step whose command changed
+    // it changes it back.
+    void follow_encoding(std::function<FileEncoding()> get, std::function<void(FileEncoding)> set);
 
     // A command replaces the whole content by `bytes` as one step that Ctrl+Z takes
     // back; `present` is the content now, `before` its marks.
@@ -59,10 +62,14 @@ protected:
 
 private:
     void show_step(const ContentStep& step);
+    // The present marks to keep when stepping to a step with `marks`.
+    ContentMarks marks_leaving_for(const ContentMarks* marks) const;
 
     QPlainTextEdit& editor_;
     std::function<void(const std::string&)> put_in_editor_;
     ContentHistory history_;
     ContentDigest kept_; // of what was last opened or saved
     bool help_view_ = false;
+    std::function<FileEncoding()> get_encoding_;
+    std::function<void(FileEncoding)> set_encoding_;
 };

@@ -121,6 +121,8 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     highlighter_ = new LayoutHighlighter(editor_->document());
     session_ = new ContentSession(
         *editor_, [this](const std::string& bytes) { put_in_editor(bytes); }, this);
+    session_->follow_encoding([this] { return file_encoding_; },
+                              [this](FileEncoding encoding) { file_encoding_ = encoding; });
     check_ = new CheckPanel(
         *this, *editor_, prompts_, [this]() -> const KeptNames& { return kept_names(); },
         [this] { return file_encoding_; });
@@ -464,7 +466,8 @@ void MainWindow::run_pass_command(std::string_view name) {
         run_registered_pass(*pass);
 }
 
-void MainWindow::run_pass_on(std::string content, const Pass& pass, bool new_layout) {
+void MainWindow::run_pass_on(std::string content, const Pass& pass, bool new_layout,
+                             std::optional<FileEncoding> encoding_before) {
     if (content.empty())
         return;
     BusyCursor busy;
@@ -478,7 +481,9 @@ void MainWindow::run_pass_on(std::string content, const Pass& pass, bool new_lay
     // A pass that keeps the layout keeps every entry on its line: the translator stays
     // where they were.
     const EditorPlace place = editor_place(*editor_);
-    session_->replace(std::move(content), session_->present_marks(), result);
+    ContentMarks before = session_->present_marks();
+    before.encoding = encoding_before;
+    session_->replace(std::move(content), before, result);
     if (!new_layout)
         return_to_place(*editor_, place);
 }
@@ -519,6 +524,7 @@ void MainWindow::run_registered_pass(const PassInfo& info,
     if (!content)
         return;
     ReuseReport report;
+    const FileEncoding encoding_before = file_encoding_;
     if (info.needs == Needs::previous_release) {
         if (!previous && !(previous = read_previous_release()))
             return;
@@ -531,7 +537,8 @@ void MainWindow::run_registered_pass(const PassInfo& info,
             const std::unique_ptr<LinePass> pass = info.make(resources);
             return run_line_pass(text, *pass, progress);
         },
-        info.new_layout);
+        info.new_layout,
+        file_encoding_ != encoding_before ? std::optional(encoding_before) : std::nullopt);
     if (info.needs == Needs::previous_release)
         review_->show_report(report, std::move(previous));
 }

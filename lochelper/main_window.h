@@ -102,7 +102,8 @@ private:
     // or a file could not be read (the user is told).
     std::shared_ptr<const PreviousRelease> read_previous_release();
     // A pass with `new_layout` lays the content out anew: every line becomes the passes'.
-    void run_pass_on(std::string content, const Pass& pass, bool new_layout = false);
+    void run_pass_on(std::string content, const Pass& pass, bool new_layout = false,
+                     std::optional<FileEncoding> encoding_before = std::nullopt);
     // Puts bytes into the editor, coloured when they are a three-line layout.
     void put_in_editor(const std::string& bytes);
     // Reads the file into the editor as one step; warns and changes nothing when it

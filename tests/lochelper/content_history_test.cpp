@@ -19,12 +19,12 @@ std::string noise(size_t size, unsigned seed) {
 
 TEST(ContentHistory, undo_and_redo_walk_the_steps_with_their_marks) {
     ContentHistory history;
-    history.record("", {false});
-    history.record("opened", {false});
-    history.record("help", {true});
+    history.record("", {false, {}});
+    history.record("opened", {false, {}});
+    history.record("help", {true, {}});
     EXPECT_FALSE(history.can_redo());
 
-    const ContentStep help = history.undo("passed", {false});
+    const ContentStep help = history.undo("passed", {false, {}});
     EXPECT_EQ(help.content, "help");
     EXPECT_TRUE(help.marks.help_view);
     const ContentStep opened = history.undo(help.content, help.marks);
@@ -82,8 +82,8 @@ TEST(ContentHistory, full_budget_drops_the_oldest_steps_but_never_the_nearest) {
 TEST(ContentHistory, nearest_work_back_skips_the_help_views) {
     ContentHistory history;
     EXPECT_EQ(history.nearest_work_back(), nullptr);
-    history.record("typed work", {false});
-    history.record("help", {true});
+    history.record("typed work", {false, {}});
+    history.record("help", {true, {}});
     const ContentStep* work = history.nearest_work_back();
     ASSERT_NE(work, nullptr);
     EXPECT_EQ(work->content, "typed work");

@@ -174,3 +174,22 @@ TEST_F(CarriedLinesWindowTest, reuse_again_keeps_what_the_translator_corrected_s
     EXPECT_NE(text.find("Other=Tab characters\r\nOther=标签\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Use=使用Tab字符\r\n"), std::string::npos) << text;
 }
+
+// An English file in plain ASCII is saved as the old translation was; undo gives the
+// encoding back with the content, redo takes it again.
+TEST_F(CarriedLinesWindowTest, undo_of_reuse_gives_back_the_encoding_it_took) {
+    ASSERT_TRUE(write_file(dir + "/old_chs.lng", utf8_from_gbk(old_translation)));
+    reuse_from_menu();
+    const std::string reused = save_and_read_back();
+    EXPECT_NE(reused.find("Use=使用Tab字符\r\n"), std::string::npos);
+    const auto press = [this](Qt::KeyboardModifiers modifiers) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, modifiers);
+        QApplication::sendEvent(window->editor(), &key);
+    };
+    press(Qt::ControlModifier);
+    press(Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(save_and_read_back(), reused);
+    press(Qt::ControlModifier);
+    type_value(10, QStringLiteral("名称"));
+    EXPECT_NE(save_and_read_back().find(gbk_from_utf8("Name=名称\r\n")), std::string::npos);
+}
