@@ -123,7 +123,17 @@ bool stand_in_a_row(const std::vector<Word>& words, std::string_view first,
     return false;
 }
 
-// The first run of words that the source has in a row too, as [first, last].
+// The words from first to last read as English text, not as a name: two English
+// words, or one in small letters. "Windows XP" is a name, as it is on a line alone.
+bool run_reads_as_text(const std::vector<Word>& words, size_t first, size_t last,
+                       std::string_view text) {
+    const std::vector<Word> run(words.begin() + static_cast<long>(first),
+                                words.begin() + static_cast<long>(last) + 1);
+    return holds_english_text(run, text);
+}
+
+// The first run of words that the source has in a row too and that reads as text,
+// as [first, last].
 bool kept_run(const std::vector<Word>& words, const std::vector<Word>& source_words,
               std::string_view text, size_t& first, size_t& last) {
     for (size_t i = 1; i < words.size(); ++i) {
@@ -136,7 +146,9 @@ bool kept_run(const std::vector<Word>& words, const std::vector<Word>& source_wo
         last = i;
         while (last + 1 < words.size() && words[last + 1].follows_space)
             ++last;
-        return true;
+        if (run_reads_as_text(words, first, last, text))
+            return true;
+        i = last;
     }
     return false;
 }
