@@ -94,8 +94,8 @@ std::string command_error(const CommandLine& command_line) {
         return "--keep applies to check only";
     if (command_line.old_source || command_line.old_translation)
         return "--old-source and --old-translation apply to the reuse pass only";
-    if (command_line.crlf || command_line.lf)
-        return "--crlf and --lf apply to the passes only";
+    if (command_line.crlf || command_line.lf || command_line.cr)
+        return "--crlf, --lf and --cr apply to the passes only";
     if (command_line.encoding)
         return "--encoding applies to the passes only";
     if (command_line.input_encoding && command != "harvest" && command != "check")
@@ -142,8 +142,8 @@ std::string pass_options_error(const CommandLine& command_line) {
         (!command_line.input || is_standard_stream(*command_line.input)) +
         reads_standard_input(command_line.old_source) +
         reads_standard_input(command_line.old_translation);
-    if (command_line.crlf && command_line.lf)
-        return "--crlf and --lf exclude each other";
+    if (command_line.crlf + command_line.lf + command_line.cr > 1)
+        return "--crlf, --lf and --cr exclude each other";
     if (reuse && from_standard_input > 1)
         return "only one of the input, --old-source and --old-translation can be standard input";
     // The previous release is kept, never replaced by the new one.
@@ -229,7 +229,7 @@ bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& 
     if (!split_arguments(arguments,
                          {"--dict", "--input", "--output", "--source", "--keep", "--old-source",
                           "--old-translation", "--encoding", "--input-encoding"},
-                         {"--help", "-h", "--version", "--crlf", "--lf"}, split, error))
+                         {"--help", "-h", "--version", "--crlf", "--lf", "--cr"}, split, error))
         return false;
     for (const std::string& flag : split.flags) {
         if (flag == "--version")
@@ -238,6 +238,8 @@ bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& 
             command_line.crlf = true;
         else if (flag == "--lf")
             command_line.lf = true;
+        else if (flag == "--cr")
+            command_line.cr = true;
         else
             command_line.help = true;
     }

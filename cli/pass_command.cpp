@@ -56,13 +56,13 @@ public:
     }
     // 0, or the errno of the first write that failed.
     int failure() const { return failure_; }
-    // Writes from now on in `encoding`, with LF line ends when asked; GBK with CR LF
+    // Writes from now on in `encoding`, with the line ends asked for; GBK with CR LF
     // goes out as it is.
-    void set_encoding(FileEncoding encoding, bool lf) {
+    void set_encoding(FileEncoding encoding, LineEnding ending) {
         if (encoder_)
             encoder_->change_encoding(encoding);
-        else if (encoding != FileEncoding::gbk || lf)
-            encoder_.emplace(encoding, lf);
+        else if (encoding != FileEncoding::gbk || ending != LineEnding::crlf)
+            encoder_.emplace(encoding, ending);
     }
     // Bytes written to UTF-8 or UTF-16 that were no character of the program's.
     size_t stand_ins() const { return encoder_ ? encoder_->stand_ins() : 0; }
@@ -190,7 +190,7 @@ void warn_about_the_input(const std::string& input, const PassChain& chain) {
     if (chain.cr_line_ends())
         std::cerr << "lochelper-cli: " << input
                   << ": 行用单独的 CR 换行（旧 Mac 格式），整个文件被当成了一行，结果不可用; "
-                     "convert its line ends first (tr '\\r' '\\n', then --lf)\n";
+                     "use --cr to read its lines\n";
     if (chain.broken_layout_line() != 0)
         std::cerr << "lochelper-cli: " << input << ": 第 " << chain.broken_layout_line()
                   << " 行起三行结构被打乱，转成单行会丢掉译文\n";
@@ -265,12 +265,38 @@ std::vector<std::string> passes_before_layout(const std::vector<std::string>& pa
     return before;
 }
 
+// The input's lines as the passes see them: bare LFs (--crlf, --lf) or bare CRs
+// (--cr) made CR LF, else the bytes as they came.
+class InputLines {
+public:
+    explicit InputLines(const CommandLine& command_line)
+        : from_lf_(command_line.crlf || command_line.lf), from_cr_(command_line.cr) {}
+    std::string_view feed(std::string_view read) {
+        if (from_cr_)
+            return from_cr_lines_.feed(read);
+        return from_lf_ ? from_lf_lines_.feed(read) : read;
+    }
+
+private:
+    bool from_lf_;
+    bool from_cr_;
+    LineEndWatch from_lf_lines_{true};
+    CrLineReading from_cr_lines_;
+};
+
+// The line ends the output is written with.
+LineEnding output_line_ending(const CommandLine& command_line) {
+    if (command_line.lf)
+        return LineEnding::lf;
+    return command_line.cr ? LineEnding::cr : LineEnding::crlf;
+}
+
 // Reads the input once ahead, when the first pass asks to see it (and it can be read
 // twice: a regular file, read again from where it started, so the pass need not
 // hold it) or when `layout` must learn whether what the passes before the first
 // that needs the layout make of it is a three-line layout. False with the reason
 // when a read fails.
-bool read_ahead(InputReader& input, bool to_crlf, LinePass& pass, LayoutCheck* layout,
+bool read_ahead(InputReader& input, InputLines lines, LinePass& pass, LayoutCheck* layout,
                 const std::vector<std::string>& before_layout, const PassResources& resources,
                 Failure& error) {
     const bool shown = pass.reads_ahead() && input.rewind();
@@ -285,10 +311,9 @@ bool read_ahead(InputReader& input, bool to_crlf, LinePass& pass, LayoutCheck* l
     std::optional<PassChain> made_by_earlier_passes;
     if (layout && !before_layout.empty())
         made_by_earlier_passes.emplace(before_layout, resources, into_layout);
-    LineEndWatch line_ends(true);
     if (!input.read(
             [&](std::string_view read) {
-                const std::string_view bytes = to_crlf ? line_ends.feed(read) : read;
+                const std::string_view bytes = lines.feed(read);
                 if (shown)
                     feed.feed(bytes);
                 if (made_by_earlier_passes)
@@ -348,17 +373,17 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
                 Failure& error, std::string& refused) {
     DescriptorSink out(output.fd);
     FileEncoding asked = FileEncoding::gbk;
+    const LineEnding ending = output_line_ending(command_line);
     if (command_line.encoding && encoding_from_name(*command_line.encoding, asked))
-        out.set_encoding(asked, command_line.lf);
-    else if (command_line.lf)
-        out.set_encoding(FileEncoding::gbk, true);
+        out.set_encoding(asked, ending);
+    else if (ending != LineEnding::crlf)
+        out.set_encoding(FileEncoding::gbk, ending);
     InputReader reader(
         input.fd, input.name,
         [&](const InputReader::Decision& decision) {
             note_weak_evidence(input.name, decision.guess);
             note_utf16_without_mark(input.name, decision.guess);
-            out.set_encoding(output_encoding(command_line, decision, old_encoding),
-                             command_line.lf);
+            out.set_encoding(output_encoding(command_line, decision, old_encoding), ending);
         },
         input_choice(command_line, old_encoding));
     if (brings_outside_text(command_line) && !command_line.encoding && !reader.decide(error))
@@ -376,19 +401,20 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
         input_layout.emplace();
     }
     PassChain chain(command_line.passes, resources, out);
-    const bool to_crlf = command_line.crlf || command_line.lf;
-    if (!read_ahead(reader, to_crlf, chain.first_pass(), input_layout ? &*input_layout : nullptr,
+    if (!read_ahead(reader, InputLines(command_line), chain.first_pass(),
+                    input_layout ? &*input_layout : nullptr,
                     passes_before_layout(command_line.passes), resources, error))
         return false;
     if (input_layout && !input_layout->holds()) {
         refused = input_layout->problem();
         return false;
     }
-    // With --crlf or --lf the passes never see a bare LF; without, the first pass notes one.
-    LineEndWatch line_ends(true);
+    // With --crlf, --lf or --cr the passes see CR LF lines; without, the first pass
+    // notes a bare LF or CR.
+    InputLines lines(command_line);
     if (!reader.read(
             [&](std::string_view read) {
-                chain.feed(to_crlf ? line_ends.feed(read) : read);
+                chain.feed(lines.feed(read));
                 return out.failure() == 0;
             },
             error))

@@ -20,7 +20,7 @@ size_t complete_file_prefix(std::string_view text, FileEncoding encoding) {
 
 // How many bytes at the start hold whole GB18030 characters (and, for LF line ends,
 // no CR that an LF may follow).
-size_t complete_program_prefix(std::string_view bytes, bool lf) {
+size_t complete_program_prefix(std::string_view bytes, bool hold_last_cr) {
     size_t at = 0;
     while (at < bytes.size()) {
         const unsigned char lead = byte_at(bytes, at);
@@ -35,7 +35,7 @@ size_t complete_program_prefix(std::string_view bytes, bool lf) {
             return at;
         at += character_length(bytes, at);
     }
-    return lf && !bytes.empty() && bytes.back() == '\r' ? bytes.size() - 1 : bytes.size();
+    return hold_last_cr && !bytes.empty() && bytes.back() == '\r' ? bytes.size() - 1 : bytes.size();
 }
 
 } // namespace
@@ -87,8 +87,9 @@ bool ProgramBytesDecoder::finish(std::string_view& bytes, std::string& reason) {
 }
 
 std::string_view FileBytesEncoder::encode_complete(std::string_view bytes) {
-    const std::string lf_bytes = lf_ ? with_lf_line_ends(bytes) : std::string();
-    const std::string_view plain = lf_ ? std::string_view(lf_bytes) : bytes;
+    const bool converted = ending_ != LineEnding::crlf;
+    const std::string ended = converted ? with_line_ends(bytes, ending_) : std::string();
+    const std::string_view plain = converted ? std::string_view(ended) : bytes;
     const std::string body = file_bytes_from_program(plain, encoding_, &stand_ins_);
     const size_t bom = started_ ? mark_length(mark_of(encoding_)) : 0;
     started_ = true;
@@ -99,7 +100,7 @@ std::string_view FileBytesEncoder::encode_complete(std::string_view bytes) {
 std::string_view FileBytesEncoder::encode(std::string_view bytes) {
     joined_ = pending_;
     joined_.append(bytes);
-    const size_t complete = complete_program_prefix(joined_, lf_);
+    const size_t complete = complete_program_prefix(joined_, ending_ != LineEnding::crlf);
     pending_ = joined_.substr(complete);
     joined_.resize(complete);
     if (joined_.empty() && started_)

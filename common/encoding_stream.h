@@ -3,6 +3,7 @@
 // character, or a CR LF, cut in two by the end of a block waits for the next block.
 
 #include "file_encoding.h"
+#include "line_ends.h"
 
 #include <string>
 #include <string_view>
@@ -29,10 +30,12 @@ private:
     bool started_ = false;
 };
 
-// The program's bytes to a file's bytes, BOM first, with CR LF made LF when asked.
+// The program's bytes to a file's bytes, BOM first, with CR LF made LF or CR when
+// asked.
 class FileBytesEncoder {
 public:
-    FileBytesEncoder(FileEncoding encoding, bool lf) : encoding_(encoding), lf_(lf) {}
+    FileBytesEncoder(FileEncoding encoding, LineEnding ending)
+        : encoding_(encoding), ending_(ending) {}
     // The bytes encoded, valid until the next call.
     std::string_view encode(std::string_view bytes);
     // What waited for more, encoded; the BOM of an empty output.
@@ -47,7 +50,7 @@ private:
     std::string_view encode_complete(std::string_view bytes);
 
     FileEncoding encoding_;
-    bool lf_;
+    LineEnding ending_;
     bool started_ = false;
     size_t stand_ins_ = 0;
     std::string pending_;

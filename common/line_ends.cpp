@@ -95,13 +95,59 @@ bool lines_end_in_lf(std::string_view content) {
 }
 
 std::string with_lf_line_ends(std::string_view content) {
+    return with_line_ends(content, LineEnding::lf);
+}
+
+std::string_view CrLineReading::feed(std::string_view block) {
+    converted_.clear();
+    converted_.reserve(block.size() + block.size() / 16);
+    size_t from = 0;
+    // The LF of a CR LF cut between blocks was given already.
+    if (last_was_cr_ && !block.empty() && block.front() == '\n')
+        from = 1;
+    for (size_t cr = block.find('\r', from); cr != std::string_view::npos;
+         cr = block.find('\r', from)) {
+        converted_.append(block, from, cr + 1 - from);
+        from = cr + 1;
+        if (from < block.size() && block[from] == '\n')
+            continue;
+        converted_ += '\n';
+    }
+    converted_.append(block, std::min(from, block.size()), std::string_view::npos);
+    if (!block.empty())
+        last_was_cr_ = block.back() == '\r';
+    return converted_;
+}
+
+bool lines_end_in_cr(std::string_view content) {
+    size_t bare_cr = 0;
+    size_t lf = 0;
+    for (size_t at = content.find_first_of("\r\n"); at != std::string_view::npos;
+         at = content.find_first_of("\r\n", at + 1)) {
+        if (content[at] == '\n')
+            ++lf;
+        else if (at + 1 == content.size() || content[at + 1] != '\n')
+            ++bare_cr;
+    }
+    return bare_cr >= 2 && bare_cr > lf;
+}
+
+std::string with_crlf_from_cr(std::string_view content) {
+    CrLineReading reading;
+    return std::string(reading.feed(content));
+}
+
+std::string with_line_ends(std::string_view content, LineEnding ending) {
+    if (ending == LineEnding::crlf)
+        return std::string(content);
     std::string out;
     out.reserve(content.size());
+    const char end = ending == LineEnding::lf ? '\n' : '\r';
     size_t from = 0;
     for (size_t cr = content.find("\r\n"); cr != std::string_view::npos;
          cr = content.find("\r\n", from)) {
         out.append(content, from, cr - from);
-        out += '\n';
+        out += end;
         from = cr + 2;
     }
     out.append(content, from, std::string_view::npos);
@@ -109,7 +155,9 @@ std::string with_lf_line_ends(std::string_view content) {
 }
 
 std::string crlf_lines_for_reading(std::string content) {
-    if (lines_end_in_lf(content))
+    if (lines_end_in_cr(content))
+        content = with_crlf_from_cr(content);
+    else if (lines_end_in_lf(content))
         content = with_crlf_line_ends(content);
     if (!content.empty() && content.back() == '\r')
         content += '\n';

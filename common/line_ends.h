@@ -25,6 +25,29 @@ private:
     std::string converted_;
 };
 
+// How a file's lines end; the passes always see CR LF.
+enum class LineEnding { crlf, lf, cr };
+
+// Converts the lines of a file with CR-only line ends (old Mac files) to CR LF, in
+// blocks of any size: every CR that no LF follows gets one.
+class CrLineReading {
+public:
+    // The block as the passes' lines, valid until the next call.
+    std::string_view feed(std::string_view block);
+
+private:
+    bool last_was_cr_ = false;
+    std::string converted_;
+};
+
+// Whether the lines of a content end in a bare CR: its CRs that no LF follows
+// outnumber its LFs, and there are at least two.
+bool lines_end_in_cr(std::string_view content);
+// The content with every CR that no LF follows made CR LF.
+std::string with_crlf_from_cr(std::string_view content);
+// The content with its CR LF line ends made `ending`.
+std::string with_line_ends(std::string_view content, LineEnding ending);
+
 // The line (from 1) of the first bare LF of a whole content, or 0.
 long first_bare_lf_line(std::string_view content);
 // The content with every bare LF made CR LF.
@@ -37,6 +60,6 @@ bool lines_end_in_lf(std::string_view content);
 // with LF line ends.
 std::string with_lf_line_ends(std::string_view content);
 // A file that is only read (an old pair, a source to compare with) as the passes'
-// lines: LF line ends become CR LF, and a stray CR that ends the last line is a line
+// lines: LF or CR-only line ends become CR LF, and a stray CR that ends the last line is a line
 // end too, so no value carries a CR with it.
 std::string crlf_lines_for_reading(std::string content);

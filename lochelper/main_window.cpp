@@ -332,7 +332,8 @@ FileEncoding MainWindow::encoding_to_open(const QString& path, std::string_view 
 void MainWindow::open_bytes(std::string bytes, ContentMarks before) {
     // A CR LF file with a stray LF inside a value is no LF file.
     const bool bare_line_feeds = lines_end_in_lf(bytes);
-    lf_line_ends_ = false;
+    const bool bare_returns = !bare_line_feeds && lines_end_in_cr(bytes);
+    line_ends_ = LineEnding::crlf;
     session_->keep_digest_of(bytes);
     written_.forget();
     session_->replace(editor_content_bytes(*editor_), before, bytes);
@@ -344,7 +345,16 @@ void MainWindow::open_bytes(std::string bytes, ContentMarks before) {
             QStringLiteral("转换"), QStringLiteral("保持原样"), false)) {
         const std::string converted = with_crlf_line_ends(bytes);
         session_->replace(std::move(bytes), session_->present_marks(), converted);
-        lf_line_ends_ = true;
+        line_ends_ = LineEnding::lf;
+    }
+    if (bare_returns &&
+        prompts_.ask_two_answers(this,
+                                 QStringLiteral("这个文件用单独的 CR 换行（旧 Mac 格式），"
+                                                "而语言文件应当用 CR LF。要转换成 CR LF 吗？"),
+                                 QStringLiteral("转换"), QStringLiteral("保持原样"), false)) {
+        const std::string converted = with_crlf_from_cr(bytes);
+        session_->replace(std::move(bytes), session_->present_marks(), converted);
+        line_ends_ = LineEnding::cr;
     }
 }
 
@@ -369,8 +379,8 @@ void MainWindow::save_file() {
             break;
     }
     size_t stand_ins = 0;
-    const std::string written = file_bytes_from_program(
-        lf_line_ends_ ? with_lf_line_ends(content) : content, file_encoding_, &stand_ins);
+    const std::string written =
+        file_bytes_from_program(with_line_ends(content, line_ends_), file_encoding_, &stand_ins);
     Failure error;
     if (!write_file(local_path(path), written, &error)) {
         prompts_.warn(this, QStringLiteral("保存失败，文件没有写入。\n") +
@@ -754,8 +764,9 @@ void MainWindow::add_encoding_menu(QMenu& menu) {
     QAction* lf = encodings->addAction(QStringLiteral("保存时用 LF 换行"));
     lf->setObjectName(QStringLiteral("LF换行"));
     lf->setCheckable(true);
-    lf->setChecked(lf_line_ends_);
-    connect(lf, &QAction::toggled, this, [this](bool on) { lf_line_ends_ = on; });
+    lf->setChecked(line_ends_ == LineEnding::lf);
+    connect(lf, &QAction::toggled, this,
+            [this](bool on) { line_ends_ = on ? LineEnding::lf : LineEnding::crlf; });
 }
 
 std::shared_ptr<const PreviousRelease> MainWindow::read_previous_release() {

@@ -11,6 +11,7 @@
 #include "file_locations.h"
 #include "hints_panel.h"
 #include "kept_names.h"
+#include "line_ends.h"
 #include "line_origins.h"
 #include "line_pass.h"
 #include "pass_registry.h"
@@ -166,7 +167,7 @@ private:
     FileEncoding file_encoding_ = FileEncoding::gbk;
     // The encoding the open file came in, whatever 编码 now says.
     FileEncoding read_encoding_ = FileEncoding::gbk;
-    bool lf_line_ends_ = false;
+    LineEnding line_ends_ = LineEnding::crlf;
     bool plain_ascii_file_ = false;
     // What the passes wrote last, and whose each line is for the pass that runs.
     WrittenLines written_;

@@ -185,13 +185,16 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"unknown_encoding",
                   {"--encoding", "latin1", "accel"},
                   "unknown encoding latin1 (gbk, utf-8, utf-8-bom, utf-16le, utf-16be)"},
-        UsageCase{"lf_and_crlf", {"--lf", "--crlf", "accel"}, "--crlf and --lf exclude each other"},
+        UsageCase{
+            "lf_and_crlf", {"--lf", "--crlf", "accel"}, "--crlf, --lf and --cr exclude each other"},
+        UsageCase{
+            "cr_and_lf", {"--cr", "--lf", "accel"}, "--crlf, --lf and --cr exclude each other"},
         UsageCase{"encoding_with_a_command",
                   {"--encoding", "utf-8", "check", "x.txt"},
                   "--encoding applies to the passes only"},
         UsageCase{"crlf_with_a_command",
                   {"--crlf", "import", "a.tsv"},
-                  "--crlf and --lf apply to the passes only"},
+                  "--crlf, --lf and --cr apply to the passes only"},
         UsageCase{"option_after_double_dash_is_an_operand",
                   {"three", "--", "--input"},
                   "unknown pass --input"}),

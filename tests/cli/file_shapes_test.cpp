@@ -7,6 +7,7 @@
 #include "file_encoding.h"
 #include "file_operations.h"
 #include "gbk_codec.h"
+#include "line_ends.h"
 #include "process_runner.h"
 #include "scratch_directory.h"
 
@@ -70,20 +71,13 @@ const std::string new_english = "; NoteTaker 1.1\r\n"
 struct Shape {
     std::string name;
     FileEncoding encoding;
-    bool lf;
+    LineEnding ending;
 };
 
 // The text (UTF-8, CR LF) as a file of that shape.
 std::string file_of(const std::string& text, const Shape& shape) {
-    std::string bytes = gbk_from_utf8(text);
-    if (shape.lf) {
-        std::string lf;
-        for (size_t i = 0; i < bytes.size(); ++i)
-            if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
-                lf += bytes[i];
-        bytes = lf;
-    }
-    return file_bytes_from_program(bytes, shape.encoding);
+    return file_bytes_from_program(with_line_ends(gbk_from_utf8(text), shape.ending),
+                                   shape.encoding);
 }
 
 class ReleaseRoad : public ::testing::TestWithParam<Shape> {
@@ -111,8 +105,8 @@ protected:
                                               "three",
                                               "reuse",
                                               "translate"};
-        if (shape.lf)
-            arguments.insert(arguments.begin(), "--lf");
+        if (shape.ending != LineEnding::crlf)
+            arguments.insert(arguments.begin(), shape.ending == LineEnding::lf ? "--lf" : "--cr");
         const ProcessResult result = run_process(cli, arguments, "", dir);
         output = read_text_file(dir + "/out.txt");
         return result;
@@ -121,7 +115,7 @@ protected:
     const std::string dir = scratch.path();
 };
 
-const Shape gbk_crlf{"gbk_crlf", FileEncoding::gbk, false};
+const Shape gbk_crlf{"gbk_crlf", FileEncoding::gbk, LineEnding::crlf};
 
 TEST_P(ReleaseRoad, gives_the_text_of_gbk_in_the_files_own_shape) {
     const Shape& shape = GetParam();
@@ -133,13 +127,16 @@ TEST_P(ReleaseRoad, gives_the_text_of_gbk_in_the_files_own_shape) {
     EXPECT_EQ(output, file_of(utf8_from_gbk(expected), shape));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ReleaseRoad,
-                         ::testing::Values(Shape{"utf8_lf", FileEncoding::utf8, true},
-                                           Shape{"utf8_bom_crlf", FileEncoding::utf8_bom, false},
-                                           Shape{"utf16le_crlf", FileEncoding::utf16le, false},
-                                           Shape{"utf16be_lf", FileEncoding::utf16be, true},
-                                           Shape{"gbk_lf", FileEncoding::gbk, true}),
-                         case_name);
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ReleaseRoad,
+    ::testing::Values(Shape{"utf8_lf", FileEncoding::utf8, LineEnding::lf},
+                      Shape{"utf8_bom_crlf", FileEncoding::utf8_bom, LineEnding::crlf},
+                      Shape{"utf16le_crlf", FileEncoding::utf16le, LineEnding::crlf},
+                      Shape{"utf16be_lf", FileEncoding::utf16be, LineEnding::lf},
+                      Shape{"gbk_lf", FileEncoding::gbk, LineEnding::lf},
+                      Shape{"gbk_cr", FileEncoding::gbk, LineEnding::cr},
+                      Shape{"utf8_cr", FileEncoding::utf8, LineEnding::cr}),
+    case_name);
 
 TEST_F(ReleaseRoad, carries_every_line_as_the_old_release_wrote_it) {
     std::string output;
@@ -157,7 +154,7 @@ TEST_F(ReleaseRoad, carries_every_line_as_the_old_release_wrote_it) {
 }
 
 TEST_F(ReleaseRoad, plain_ascii_english_takes_the_old_translations_encoding) {
-    const Shape utf8{"utf8", FileEncoding::utf8, false};
+    const Shape utf8{"utf8", FileEncoding::utf8, LineEnding::crlf};
     write_file(dir + "/old_en.lng", file_of(old_english, gbk_crlf));
     write_file(dir + "/old_zh.lng", file_of(old_chinese, utf8));
     write_file(dir + "/new_en.lng", file_of(new_english, gbk_crlf));
@@ -198,7 +195,7 @@ TEST_F(ReleaseRoad, reuse_again_keeps_what_the_translator_corrected) {
 // A lone surrogate near the end of a large UTF-16 file: refused before any output,
 // through --output, on standard output and from a pipe alike.
 TEST_F(ReleaseRoad, a_file_its_encoding_cannot_hold_is_refused_and_nothing_written) {
-    const Shape utf16{"utf16", FileEncoding::utf16le, false};
+    const Shape utf16{"utf16", FileEncoding::utf16le, LineEnding::crlf};
     std::string lines;
     for (int i = 0; i < 40000; ++i)
         lines += "K" + std::to_string(i) + "=&Open 文件\r\n";
@@ -232,7 +229,7 @@ TEST_F(ReleaseRoad, a_stray_byte_in_a_utf8_file_is_kept_and_said) {
 }
 
 TEST_F(ReleaseRoad, standard_input_in_utf16_is_read_and_written_back) {
-    const Shape utf16{"utf16", FileEncoding::utf16le, false};
+    const Shape utf16{"utf16", FileEncoding::utf16le, LineEnding::crlf};
     const ProcessResult result =
         run_process(cli, {"accel"}, file_of("A=&Open 文件\r\n", utf16), dir);
     ASSERT_EQ(result.exit_code, 0) << result.err;
@@ -246,7 +243,7 @@ namespace {
 struct LargeCase {
     std::string name;
     FileEncoding encoding;
-    bool lf;
+    LineEnding ending;
     bool from_pipe;
     size_t ascii_lines; // English lines before the first Chinese one
 };
@@ -273,7 +270,7 @@ std::string large_text(size_t ascii_lines) {
 TEST_P(LargeFile, streams_in_its_encoding_across_every_block) {
     const LargeCase& c = GetParam();
     const std::string text = large_text(c.ascii_lines);
-    const Shape shape{c.name, c.encoding, c.lf};
+    const Shape shape{c.name, c.encoding, c.ending};
     const std::string gbk_file = dir + "/gbk.lng";
     write_file(gbk_file, gbk_from_utf8(text));
     const ProcessResult expected =
@@ -281,8 +278,8 @@ TEST_P(LargeFile, streams_in_its_encoding_across_every_block) {
     ASSERT_EQ(expected.exit_code, 0);
 
     std::vector<std::string> arguments = {"accel", "three", "tidy"};
-    if (c.lf)
-        arguments.insert(arguments.begin(), "--lf");
+    if (c.ending != LineEnding::crlf)
+        arguments.insert(arguments.begin(), c.ending == LineEnding::lf ? "--lf" : "--cr");
     std::string input;
     if (c.from_pipe) {
         input = file_of(text, shape);
@@ -298,14 +295,18 @@ TEST_P(LargeFile, streams_in_its_encoding_across_every_block) {
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, LargeFile,
-    ::testing::Values(
-        LargeCase{"utf8_file", FileEncoding::utf8, false, false, 0},
-        LargeCase{"utf8_after_many_english_lines", FileEncoding::utf8, false, false, 20000},
-        LargeCase{"utf8_from_a_pipe_after_english_lines", FileEncoding::utf8, true, true, 20000},
-        LargeCase{"utf8_bom_lf", FileEncoding::utf8_bom, true, false, 100},
-        LargeCase{"utf16le_from_a_pipe", FileEncoding::utf16le, false, true, 100},
-        LargeCase{"utf16be_file", FileEncoding::utf16be, false, false, 0},
-        LargeCase{"gbk_lf", FileEncoding::gbk, true, false, 100}),
+    ::testing::Values(LargeCase{"utf8_file", FileEncoding::utf8, LineEnding::crlf, false, 0},
+                      LargeCase{"utf8_after_many_english_lines", FileEncoding::utf8,
+                                LineEnding::crlf, false, 20000},
+                      LargeCase{"utf8_from_a_pipe_after_english_lines", FileEncoding::utf8,
+                                LineEnding::lf, true, 20000},
+                      LargeCase{"utf8_bom_lf", FileEncoding::utf8_bom, LineEnding::lf, false, 100},
+                      LargeCase{"utf16le_from_a_pipe", FileEncoding::utf16le, LineEnding::crlf,
+                                true, 100},
+                      LargeCase{"utf16be_file", FileEncoding::utf16be, LineEnding::crlf, false, 0},
+                      LargeCase{"gbk_lf", FileEncoding::gbk, LineEnding::lf, false, 100},
+                      LargeCase{"gbk_cr_from_a_pipe", FileEncoding::gbk, LineEnding::cr, true, 100},
+                      LargeCase{"utf16le_cr", FileEncoding::utf16le, LineEnding::cr, false, 100}),
     case_name);
 
 TEST(EncodingOfTheOutput, a_translation_of_english_that_turns_utf8_late_is_written_in_utf8) {

@@ -49,6 +49,25 @@ TEST(CrlfLinesForReading, a_last_line_ending_in_a_stray_cr_gets_its_lf) {
     EXPECT_EQ(crlf_lines_for_reading("a=1\r\nb=2\r\n"), "a=1\r\nb=2\r\n");
 }
 
+// Bare CRs end lines only where they outnumber LFs; converted block by block, a CR LF
+// cut between two blocks stays one line end.
+TEST(CrLineEnds, are_told_by_their_count_and_read_in_any_blocks) {
+    EXPECT_TRUE(lines_end_in_cr("a\rb\rc"));
+    EXPECT_FALSE(lines_end_in_cr("a\r\nb\rc\r\n"));
+    EXPECT_FALSE(lines_end_in_cr("a=1\r"));
+    const std::string content = "a\rb\r\nc\r\rd\r";
+    const std::string whole = with_crlf_from_cr(content);
+    EXPECT_EQ(whole, "a\r\nb\r\nc\r\n\r\nd\r\n");
+    EXPECT_EQ(with_line_ends(whole, LineEnding::cr), "a\rb\rc\r\rd\r");
+    for (size_t cut = 0; cut <= content.size(); ++cut) {
+        CrLineReading reading;
+        std::string blocks(reading.feed(content.substr(0, cut)));
+        blocks += reading.feed(content.substr(cut));
+        EXPECT_EQ(blocks, whole) << cut;
+    }
+    EXPECT_EQ(crlf_lines_for_reading("a=1\rb=2\r"), "a=1\r\nb=2\r\n");
+}
+
 // Every length across the sixteen-byte steps, the byte anywhere or nowhere.
 TEST(FindByte, agrees_with_a_plain_search) {
     std::mt19937 random(7);

@@ -193,3 +193,14 @@ TEST_F(CarriedLinesWindowTest, undo_of_reuse_gives_back_the_encoding_it_took) {
     type_value(10, QStringLiteral("名称"));
     EXPECT_NE(save_and_read_back().find(gbk_from_utf8("Name=名称\r\n")), std::string::npos);
 }
+
+TEST_F(FileShapesWindowTest, cr_file_converted_for_the_passes_is_saved_with_cr_again) {
+    ASSERT_TRUE(write_file(dir + "/in.lng", "A=\xE6\x96\x87\rB=&b\r"));
+    prompts.choose_next(QString::fromStdString(dir + "/in.lng"));
+    prompts.answer_next(true); // 转换
+    click("打开文件");
+    EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("单独的 CR")));
+    click("快捷键处理");
+    EXPECT_EQ(content(), "A=文\r\nB=b(&b)\r\n\r\n");
+    EXPECT_EQ(save_and_read_back(), "A=\xE6\x96\x87\rB=b(&b)\r\r");
+}

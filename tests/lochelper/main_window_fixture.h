@@ -32,8 +32,8 @@ protected:
     }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     long line_count() { return window->editor()->toPlainText().count(u'\n') + 1; }
-    // Opens the bytes as they are: a NUL byte's question is answered OK, the LF
-    // question 保持原样. A file in UTF-16 holds no NUL once decoded.
+    // Opens the bytes as they are: a NUL byte's question is answered OK, the LF and
+    // CR questions 保持原样. A file in UTF-16 holds no NUL once decoded.
     void open_bytes(const std::string& bytes) {
         ASSERT_TRUE(write_file(dir + "/in.lng", bytes));
         prompts.choose_next(QString::fromStdString(dir + "/in.lng"));
@@ -46,7 +46,7 @@ protected:
             shown = bytes;
         if (shown.find('\0') != std::string::npos)
             prompts.answer_next(true);
-        if (lines_end_in_lf(shown))
+        if (lines_end_in_lf(shown) || lines_end_in_cr(shown))
             prompts.answer_next(false);
         click("打开文件");
     }
