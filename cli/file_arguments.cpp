@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <iostream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 bool is_standard_stream(const std::string& name) {
@@ -13,14 +12,7 @@ bool is_standard_stream(const std::string& name) {
 }
 
 bool names_same_file(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    if (!a || !b || is_standard_stream(*a) || is_standard_stream(*b))
-        return false;
-    if (*a == *b)
-        return true;
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a->c_str(), &first) == 0 && ::stat(b->c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return a && b && !is_standard_stream(*a) && !is_standard_stream(*b) && same_file(*a, *b);
 }
 
 bool read_input(const std::optional<std::string>& name, std::string& bytes, Failure& failure) {
@@ -29,13 +21,9 @@ bool read_input(const std::optional<std::string>& name, std::string& bytes, Fail
     return read_all(STDIN_FILENO, bytes) || fail_with_errno(&failure, "<stdin>", errno);
 }
 
-namespace {
-
 std::string shown_name(const std::optional<std::string>& name) {
     return name && !is_standard_stream(*name) ? *name : "<stdin>";
 }
-
-} // namespace
 
 EncodingChoice asked_encoding(const std::optional<std::string>& input_encoding) {
     EncodingChoice choice;

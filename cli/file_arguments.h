@@ -11,6 +11,8 @@
 #include <vector>
 
 bool is_standard_stream(const std::string& name);
+// A file argument as messages name it: its path, or <stdin>.
+std::string shown_name(const std::optional<std::string>& name);
 // Whether two named files are one: the same name, or the same file on disk.
 bool names_same_file(const std::optional<std::string>& a, const std::optional<std::string>& b);
 

@@ -11,6 +11,7 @@
 #include "language_file.h"
 #include "line_ends.h"
 #include "line_origins.h"
+#include "old_pair_checks.h"
 #include "pass_registry.h"
 #include "previous_release.h"
 #include "reuse_pass.h"
@@ -136,7 +137,7 @@ public:
         origins_.push_back(std::make_unique<LineOrigins>(LineOrigin::translator));
         for (size_t i = 0; i < names.size(); ++i) {
             stretch_of[i] = origins_.size() - 1;
-            if (find_line_pass(names[i])->new_layout)
+            if (find_line_pass(names[i])->new_layout())
                 origins_.push_back(std::make_unique<LineOrigins>(LineOrigin::passes));
         }
         OutputSink* sink = &out;
@@ -145,7 +146,7 @@ public:
             PassResources own = resources;
             own.origins = origins_[stretch_of[i]].get();
             std::unique_ptr<LinePass> pass = find_line_pass(*name)->make(own);
-            if (find_line_pass(*name)->keeps_translations)
+            if (find_line_pass(*name)->keeps_translations())
                 pass = std::make_unique<LayoutWatchingPass>(std::move(pass), single_input_);
             passes_.push_back(std::move(pass));
             feeds_.push_back(std::make_unique<LineFeed>(*passes_.back(), *sink, progress_));
@@ -232,10 +233,10 @@ LayoutSource layout_source(const std::vector<std::string>& passes) {
     LayoutSource source = LayoutSource::input;
     for (const std::string& name : passes) {
         const PassInfo& pass = *find_line_pass(name);
-        if (pass.needs_layout)
+        if (pass.needs_layout())
             return source;
-        if (pass.new_layout)
-            source = pass.keeps_translations ? LayoutSource::undone : LayoutSource::made;
+        if (pass.new_layout())
+            source = pass.keeps_translations() ? LayoutSource::undone : LayoutSource::made;
     }
     return LayoutSource::unneeded;
 }
@@ -258,7 +259,7 @@ private:
 std::vector<std::string> passes_before_layout(const std::vector<std::string>& passes) {
     std::vector<std::string> before;
     for (const std::string& name : passes) {
-        if (find_line_pass(name)->needs_layout)
+        if (find_line_pass(name)->needs_layout())
             break;
         before.push_back(name);
     }
@@ -433,50 +434,34 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
     return true;
 }
 
-// An old file reuse can carry from: text, with at least one key=value entry.
-bool usable_old_file(const std::optional<std::string>& name, const std::string& content,
-                     Failure& error) {
-    const std::string shown = name && !is_standard_stream(*name) ? *name : "<stdin>";
-    if (content.find('\0') != std::string::npos)
-        return fail(&error, shown, "这是二进制文件，不是语言文件");
-    bool any_entry = false;
-    for_each_language_line(content, [&](const FileLine& line) {
-        any_entry = any_entry || (line.kind == LineKind::entry && !line.key.empty());
-    });
-    if (!any_entry)
-        return fail(&error, shown, "文件里没有 key=value 条目，没有可沿用的译文");
-    return true;
-}
-
 // The previous release that reuse carries over, read whole, each file in its own
 // encoding. False with the reason.
 bool load_previous_release(const CommandLine& command_line,
                            std::unique_ptr<PreviousRelease>& previous,
                            EncodingGuess& translation_encoding, Failure& error) {
-    if (names_same_file(command_line.old_translation, command_line.input))
-        return fail(&error, *command_line.old_translation, "上一版的译文就是要处理的输入文件");
-    if (names_same_file(command_line.old_source, command_line.old_translation))
-        return fail(&error, *command_line.old_translation, "上一版的译文和原文是同一个文件");
+    const auto path = [](const std::optional<std::string>& name) {
+        return name && !is_standard_stream(*name) ? *name : std::string();
+    };
+    if (!path(command_line.old_source).empty() && !path(command_line.old_translation).empty() &&
+        !check_old_pair_paths(*command_line.old_source, *command_line.old_translation,
+                              path(command_line.input), error))
+        return false;
     std::vector<LanguageInput> files(2);
     files[0].name = command_line.old_source;
     files[1].name = command_line.old_translation;
     if (!read_language_inputs(files, asked_encoding(command_line.input_encoding), error) ||
-        !usable_old_file(command_line.old_source, files[0].bytes, error) ||
-        !usable_old_file(command_line.old_translation, files[1].bytes, error))
+        !check_old_file(shown_name(command_line.old_source), files[0].bytes, error) ||
+        !check_old_file(shown_name(command_line.old_translation), files[1].bytes, error))
         return false;
     translation_encoding = files[1].found;
     previous =
         std::make_unique<PreviousRelease>(std::move(files[0].bytes), std::move(files[1].bytes));
-    const std::string paired = paired_sections_note(*previous);
-    if (!paired.empty())
-        std::cerr << "lochelper-cli: " << paired << "\n";
+    for (const std::string& note : old_pair_notes(*previous))
+        std::cerr << "lochelper-cli: " << note << "\n";
     if (previous->looks_swapped())
-        std::cerr << "lochelper-cli: " << *command_line.old_source
-                  << ": 上一版的英文原文里有许多条目是中文：--old-source 和 --old-translation "
-                     "是不是放反了？\n";
-    if (previous->long_lines_skipped() > 0)
-        std::cerr << "lochelper-cli: 上一版中有 " << previous->long_lines_skipped()
-                  << " 行超过 64 KB，不作沿用\n";
+        std::cerr << "lochelper-cli: " << shown_name(command_line.old_source) << ": "
+                  << swapped_old_pair_note
+                  << "：--old-source 和 --old-translation 是不是放反了？\n";
     return true;
 }
 

@@ -40,6 +40,8 @@ bool read_all(int fd, std::string& bytes);
 bool write_all(int fd, std::string_view bytes);
 bool file_exists(const std::string& path);
 bool is_directory(const std::string& path);
+// Whether two paths name one file: the same name, or the same device and inode.
+bool same_file(const std::string& a, const std::string& b);
 bool delete_file(const std::string& path);
 bool rename_file(const std::string& old_path, const std::string& new_path);
 // Flushes a directory's entries, so a rename inside it survives a power cut.

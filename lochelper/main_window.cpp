@@ -16,6 +16,7 @@
 #include "language_file_reading.h"
 #include "layout_highlighter.h"
 #include "line_ends.h"
+#include "old_pair_checks.h"
 #include "review_panel.h"
 #include "translation_progress.h"
 #include "untranslated_check.h"
@@ -296,6 +297,7 @@ void MainWindow::read_into_editor(const QString& path, ContentMarks before) {
             QMessageBox::NoIcon, true))
         return;
     open_bytes(std::move(bytes), before);
+    opened_path_ = local_path(path);
     file_encoding_ = encoding;
     read_encoding_ = encoding;
     plain_ascii_file_ = plain_ascii;
@@ -547,7 +549,7 @@ void MainWindow::run_registered_pass(const PassInfo& info,
             const std::unique_ptr<LinePass> pass = info.make(resources);
             return run_line_pass(text, *pass, progress);
         },
-        info.new_layout,
+        info.new_layout(),
         file_encoding_ != encoding_before ? std::optional(encoding_before) : std::nullopt);
     if (info.needs == Needs::previous_release)
         review_->show_report(report, std::move(previous));
@@ -557,7 +559,7 @@ std::optional<std::string> MainWindow::content_for_pass(const PassInfo& info) {
     std::string content = editor_content_bytes(*editor_);
     if (content.empty())
         return std::nullopt;
-    if (info.needs_layout) {
+    if (info.needs_layout()) {
         // Where a layout is broken, 转成三行 would lay it out twice: the place is named.
         const std::string problem = layout_problem(content);
         if (!problem.empty()) {
@@ -567,7 +569,7 @@ std::optional<std::string> MainWindow::content_for_pass(const PassInfo& info) {
     }
     // A line deleted by hand shifts every group after it: the pass would keep source
     // lines in place of translations.
-    const long broken = info.keeps_translations ? first_broken_layout_line(content) : 0;
+    const long broken = info.keeps_translations() ? first_broken_layout_line(content) : 0;
     if (broken != 0 &&
         !prompts_.ask_two_answers(
             this,
@@ -784,6 +786,17 @@ std::shared_ptr<const PreviousRelease> MainWindow::read_previous_release() {
         old_translation_dialog_, QStringLiteral("选择上一版的中文译文"), &old_encoding);
     if (!translation)
         return nullptr;
+    // The same checks as the command line's, the open file standing for its input.
+    Failure refused;
+    const std::string source_path = local_path(old_source_dialog_.file_name);
+    const std::string translation_path = local_path(old_translation_dialog_.file_name);
+    if (!check_old_pair_paths(source_path, translation_path, opened_path_, refused) ||
+        !check_old_file(source_path, *source, refused) ||
+        !check_old_file(translation_path, *translation, refused)) {
+        prompts_.warn(this, QStringLiteral("无法沿用旧译，编辑框中的内容没有改变。\n") +
+                                QString::fromUtf8(refused.message()));
+        return nullptr;
+    }
     std::shared_ptr<const PreviousRelease> previous;
     {
         BusyCursor busy;
@@ -793,13 +806,12 @@ std::shared_ptr<const PreviousRelease> MainWindow::read_previous_release() {
     if (previous->looks_swapped() &&
         !prompts_.ask_ok_cancel(
             this,
-            QStringLiteral("上一版的英文原文里有许多条目是中文：英文原文和中文译文"
-                           "是不是选反了？仍要沿用吗？"),
+            QString::fromUtf8(swapped_old_pair_note) +
+                QStringLiteral("：英文原文和中文译文是不是选反了？仍要沿用吗？"),
             QMessageBox::NoIcon, true))
         return nullptr;
-    const std::string paired = paired_sections_note(*previous);
-    if (!paired.empty())
-        prompts_.inform(this, QString::fromStdString(paired));
+    for (const std::string& note : old_pair_notes(*previous))
+        prompts_.inform(this, QString::fromStdString(note));
     // An English file in plain ASCII is saved as the old translation was.
     if (plain_ascii_file_ && old_encoding.evidence != Evidence::plain)
         file_encoding_ = old_encoding.encoding;

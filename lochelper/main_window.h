@@ -168,6 +168,8 @@ private:
     // The encoding the open file came in, whatever 编码 now says.
     FileEncoding read_encoding_ = FileEncoding::gbk;
     LineEnding line_ends_ = LineEnding::crlf;
+    // The file last opened, local; empty before one was.
+    std::string opened_path_;
     bool plain_ascii_file_ = false;
     // What the passes wrote last, and whose each line is for the pass that runs.
     WrittenLines written_;

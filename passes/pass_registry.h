@@ -35,19 +35,27 @@ struct WindowCommand {
 
 struct PassInfo {
     enum class Needs { nothing, dictionary, previous_release };
+    // What a pass does with the three-line layout.
+    enum class Layout {
+        any,   // works on any content
+        makes, // lays the content out anew: every line it writes is the passes' own
+        // keeps only the translation lines: a broken layout loses translations, which
+        // the window asks about and the command line warns of
+        undoes,
+        needs, // works on the layout alone; other content gets "请先转成三行"
+    };
     std::string_view name;    // the command line's word
     std::string_view chinese; // the window's name for it
     std::string_view help;    // one line, English
     Needs needs;
     std::unique_ptr<LinePass> (*make)(const PassResources& resources);
-    // Lays the content out anew: every line it writes is the passes' own.
-    bool new_layout = false;
-    // Keeps only the translation lines of a three-line layout: a broken layout loses
-    // translations, which the window asks about and the command line warns of.
-    bool keeps_translations = false;
-    // Works on the three-line layout alone; other content gets "请先转成三行".
-    bool needs_layout = false;
+    Layout layout = Layout::any;
     WindowCommand window = {WindowCommand::Place::context_menu, 0, {}, {}};
+
+    // Every line it writes is the passes' own: it makes the layout or undoes it.
+    bool new_layout() const { return layout == Layout::makes || layout == Layout::undoes; }
+    bool keeps_translations() const { return layout == Layout::undoes; }
+    bool needs_layout() const { return layout == Layout::needs; }
 };
 
 const std::vector<PassInfo>& line_passes();

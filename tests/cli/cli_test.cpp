@@ -403,7 +403,7 @@ TEST_F(CliTest, a_pass_needing_the_layout_on_other_content_is_a_usage_error) {
     ASSERT_TRUE(write_file(dir + "/old.lng", "O=Cancel\r\n"));
     ASSERT_TRUE(write_file(dir + "/old_chs.lng", "O=\xC8\xA1\xCF\xFB\r\n"));
     for (const PassInfo& pass : line_passes()) {
-        if (!pass.needs_layout)
+        if (!pass.needs_layout())
             continue;
         const std::string name(pass.name);
         std::vector<std::string> needs;

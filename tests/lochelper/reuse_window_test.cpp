@@ -462,3 +462,30 @@ TEST_F(ReuseWindowTest, undo_in_the_context_menu_follows_the_whole_content_steps
     pick_from_editor_menu(*window, QStringLiteral("edit-undo"), QString());
     EXPECT_EQ(content(), new_layout);
 }
+
+// The window refuses the old files the command line refuses, with the same reasons.
+TEST_F(ReuseWindowTest, an_old_pair_the_command_line_refuses_is_refused_with_its_reason) {
+    ASSERT_TRUE(write_file(dir + "/binary.lng", std::string("A=1\0\x01", 5)));
+    ASSERT_TRUE(write_file(dir + "/notes.lng", "just some text\r\n"));
+    struct Refusal {
+        const char* source;
+        const char* translation;
+        const char* reason;
+    };
+    const Refusal refusals[] = {{"/old.lng", "/binary.lng", "二进制文件"},
+                                {"/old.lng", "/notes.lng", "没有 key=value 条目"},
+                                {"/old.lng", "/old.lng", "同一个文件"},
+                                {"/old.lng", "/in.lng", "就是要处理的输入文件"}};
+    open_bytes(new_layout); // as in.lng
+    for (const Refusal& refusal : refusals) {
+        prompts.shown.clear();
+        prompts.choose_next(QString::fromStdString(dir + refusal.source));
+        prompts.choose_next(QString::fromStdString(dir + refusal.translation));
+        pick_from_editor_menu(*window, QStringLiteral("沿用旧译"), QStringLiteral("沿用旧译…"));
+        ASSERT_FALSE(prompts.shown.empty());
+        EXPECT_EQ(prompts.shown.back().kind, ShownPrompt::Kind::warning) << refusal.reason;
+        EXPECT_TRUE(prompts.shown.back().text.contains(QString::fromUtf8(refusal.reason)))
+            << prompts.shown.back().text.toStdString();
+        EXPECT_EQ(content(), new_layout);
+    }
+}
