@@ -2,6 +2,7 @@
 
 #include "byte_classes.h"
 #include "caption_parts.h"
+#include "check_kinds.h"
 #include "gbk_characters.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 
 namespace {
 
-const char* const kind = "accelerator";
+const std::string kind(kind_name(CheckKind::accelerator));
 
 // The marked character as one number, ASCII letters in small case.
 unsigned folded(std::string_view character) {

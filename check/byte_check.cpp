@@ -1,5 +1,6 @@
 #include "byte_check.h"
 
+#include "check_kinds.h"
 #include "gbk_characters.h"
 
 #include <cstdio>
@@ -16,8 +17,9 @@ std::string hex(unsigned char byte) {
     return text;
 }
 
-void add(Findings& findings, long line, const char* kind, std::string message) {
-    findings.push_back({Finding::File::checked, line, kind, std::move(message)});
+void add(Findings& findings, long line, CheckKind kind, std::string message) {
+    findings.push_back(
+        {Finding::File::checked, line, std::string(kind_name(kind)), std::move(message)});
 }
 
 } // namespace
@@ -37,25 +39,25 @@ void check_line_bytes(std::string_view text, long line, bool gbk_target, Finding
         const size_t length = character_length(text, i);
         if (byte == '\r' && !lone_cr) {
             lone_cr = true;
-            add(findings, line, "newline",
+            add(findings, line, CheckKind::newline,
                 "行内有单独的 CR（第 " + std::to_string(i + 1) + " 个字节）");
         } else if (byte == '\n' && !lone_lf) {
             lone_lf = true;
-            add(findings, line, "newline",
+            add(findings, line, CheckKind::newline,
                 "行内有单独的 LF（第 " + std::to_string(i + 1) + " 个字节）");
         } else if (length == 4 && gbk_target && !gb18030_only) {
             gb18030_only = true;
-            add(findings, line, "encoding",
+            add(findings, line, CheckKind::encoding,
                 "字符 " + quoted(text.substr(i, 4)) + " 只有 GB18030 才有，GBK 里没有");
         } else if (byte < 0x20 && byte != '\r' && byte != '\n' && !control) {
             // NUL and the other control bytes belong in no language file; a file of
             // them is no text at all.
             control = true;
-            add(findings, line, "encoding",
+            add(findings, line, CheckKind::encoding,
                 "第 " + std::to_string(i + 1) + " 个字节 " + hex(byte) + " 是控制字符，不是文字");
         } else if (length == 1 && byte >= 0x80 && !bad_byte) {
             bad_byte = true;
-            add(findings, line, "encoding",
+            add(findings, line, CheckKind::encoding,
                 "第 " + std::to_string(i + 1) + " 个字节 " + hex(byte) + " 不是 GBK 字符");
         }
         i += length;
@@ -68,5 +70,5 @@ void check_trailing_spaces(std::string_view text, std::string_view source_value,
         return;
     if (!source_value.empty() && source_value.back() == ' ')
         return;
-    add(findings, line, "whitespace", "行尾有原文没有的空格");
+    add(findings, line, CheckKind::whitespace, "行尾有原文没有的空格");
 }

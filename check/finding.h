@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 struct Finding {
@@ -18,15 +17,3 @@ struct Finding {
 };
 
 using Findings = std::vector<Finding>;
-
-// The window's word for a kind of finding; the command line prints the kind itself.
-inline const char* finding_kind_chinese(std::string_view kind) {
-    static const std::pair<std::string_view, const char*> names[] = {
-        {"accelerator", "快捷键标记"}, {"key", "键"},         {"untranslated", "未翻译"},
-        {"encoding", "编码"},          {"newline", "换行"},   {"placeholder", "占位符"},
-        {"shortcut", "Tab 快捷键"},    {"whitespace", "空白"}};
-    for (const auto& [name, chinese] : names)
-        if (name == kind)
-            return chinese;
-    return "其他";
-}

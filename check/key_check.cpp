@@ -1,5 +1,6 @@
 #include "key_check.h"
 
+#include "check_kinds.h"
 #include "gbk_characters.h"
 
 #include <functional>
@@ -8,7 +9,7 @@
 
 namespace {
 
-const char* const kind = "key";
+const std::string kind(kind_name(CheckKind::key));
 
 bool has_key(const FileLine& line) {
     return line.kind == LineKind::entry && !line.key.empty();

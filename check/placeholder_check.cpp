@@ -2,6 +2,7 @@
 
 #include "accelerator_check.h"
 #include "caption_parts.h"
+#include "check_kinds.h"
 #include "gbk_characters.h"
 #include "placeholders.h"
 #include "text_operations.h"
@@ -19,8 +20,9 @@ std::map<std::string, int> counted(const std::vector<std::string>& kinds) {
     return counts;
 }
 
-void add(Findings& findings, long line, const char* kind, std::string message) {
-    findings.push_back({Finding::File::checked, line, kind, std::move(message)});
+void add(Findings& findings, long line, CheckKind kind, std::string message) {
+    findings.push_back(
+        {Finding::File::checked, line, std::string(kind_name(kind)), std::move(message)});
 }
 
 } // namespace
@@ -43,7 +45,7 @@ void check_placeholders(std::string_view value, std::string_view source_value, l
     for (const auto& [kind, pair] : both) {
         if (pair.first == pair.second)
             continue;
-        add(findings, line, "placeholder",
+        add(findings, line, CheckKind::placeholder,
             "占位符 " + kind + "：原文 " + std::to_string(pair.first) + " 个，译文 " +
                 std::to_string(pair.second) + " 个");
     }
@@ -76,11 +78,11 @@ void check_tab_shortcut(std::string_view value, std::string_view source_value, l
     if (to_lower(shortcut) == to_lower(source_shortcut))
         return;
     if (shortcut.empty())
-        add(findings, line, "shortcut",
+        add(findings, line, CheckKind::shortcut,
             "原文的 Tab 快捷键 " + quoted(source_shortcut) + " 译文没有");
     else if (source_shortcut.empty())
-        add(findings, line, "shortcut", "译文有原文没有的 Tab 快捷键 " + quoted(shortcut));
+        add(findings, line, CheckKind::shortcut, "译文有原文没有的 Tab 快捷键 " + quoted(shortcut));
     else
-        add(findings, line, "shortcut",
+        add(findings, line, CheckKind::shortcut,
             "Tab 快捷键 " + quoted(shortcut) + " 与原文的 " + quoted(source_shortcut) + " 不同");
 }

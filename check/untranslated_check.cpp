@@ -2,6 +2,7 @@
 
 #include "accelerator_check.h"
 #include "byte_classes.h"
+#include "check_kinds.h"
 #include "gbk_characters.h"
 #include "placeholders.h"
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-const char* const kind = "untranslated";
+const std::string kind(kind_name(CheckKind::untranslated));
 
 struct Word {
     std::string_view text;

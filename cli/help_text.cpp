@@ -1,5 +1,6 @@
 #include "help_text.h"
 
+#include "check_kinds.h"
 #include "exchange_format.h"
 #include "pass_registry.h"
 
@@ -17,6 +18,17 @@ std::string format_lines() {
         extensions.resize(std::max<size_t>(extensions.size() + 2, 12), ' ');
         lines += "  " + extensions + format->name() + ": " + format->description() +
                  (format->can_write() ? "" : " (import only / 仅导入)") + "\n";
+    }
+    return lines;
+}
+
+// One line per kind of problem the check reports, from the table the window reads too.
+std::string check_kind_lines() {
+    std::string lines;
+    for (const CheckKindInfo& info : check_kinds()) {
+        std::string name(info.name);
+        name.resize(std::max<size_t>(name.size() + 2, 14), ' ');
+        lines += "    " + name + std::string(info.help) + "\n";
     }
     return lines;
 }
@@ -91,10 +103,10 @@ std::string help_text() {
            "  check FILE\n"
            "             检查: list the problems of a translated language file (one entry a\n"
            "             line, or the three-line layout), one \"FILE:LINE: kind: message\"\n"
-           "             line each: accelerator, placeholder, shortcut, untranslated, key,\n"
-           "             encoding, newline, whitespace; a summary goes to standard error.\n"
-           "             Exit status 0 nothing found, 1 problems found, 2 wrong usage or a\n"
-           "             file that cannot be read.\n"
+           "             line each; a summary goes to standard error. Exit status 0 nothing\n"
+           "             found, 1 problems found, 2 wrong usage or a file that cannot be\n"
+           "             read. The kinds:\n" +
+           check_kind_lines() +
            "\n"
            "Formats, by extension / 格式（按扩展名）:\n" +
            format_lines() +

@@ -1,5 +1,6 @@
 #include "check_dialog.h"
 
+#include "check_kinds.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -15,7 +16,9 @@ QString item_text(const Finding& finding, const QString& source_name) {
     const QString where = finding.file == Finding::File::source
                               ? QStringLiteral("%1 第 %2 行").arg(source_name).arg(finding.line)
                               : QStringLiteral("第 %1 行").arg(finding.line);
-    return where + QStringLiteral("  ") + QString::fromUtf8(finding_kind_chinese(finding.kind)) +
+    return where + QStringLiteral("  ") +
+           QString::fromUtf8(finding_kind_chinese(finding.kind).data(),
+                             static_cast<int>(finding_kind_chinese(finding.kind).size())) +
            QStringLiteral(": ") + QString::fromUtf8(finding.message);
 }
 

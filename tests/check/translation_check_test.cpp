@@ -1,5 +1,8 @@
+#include "check_kinds.h"
 #include "translation_check.h"
 #include "translation_progress.h"
+
+#include "file_operations.h"
 
 #include "gbk_codec.h"
 
@@ -50,6 +53,8 @@ TEST_P(CheckTranslation, reports_what_the_file_gives_away) {
         check_translation(content, source ? std::optional<std::string_view>(*source) : std::nullopt,
                           KeptNames::from_text(c.kept));
     EXPECT_EQ(located(findings), c.expected);
+    for (const Finding& finding : findings)
+        EXPECT_NE(finding_kind_chinese(finding.kind), "其他") << finding.kind;
     if (!c.message.empty() && !findings.empty()) {
         EXPECT_NE(findings.front().message.find(c.message), std::string::npos)
             << findings.front().message;
@@ -323,4 +328,18 @@ TEST(TranslationProgress, values_with_nothing_to_translate_are_not_untranslated)
     ASSERT_TRUE(progress);
     EXPECT_EQ(progress->entries, 6);
     EXPECT_EQ(progress->untranslated_lines, (std::vector<long>{17}));
+}
+
+// The README's table of kinds names every kind of the table the check, its window
+// and --help read.
+TEST(CheckKinds, every_kind_has_its_row_in_the_readme) {
+    const std::string readme = read_text_file(README_PATH);
+    const size_t table = readme.find("| `accelerator` |");
+    ASSERT_NE(table, std::string::npos);
+    for (const CheckKindInfo& info : check_kinds()) {
+        EXPECT_NE(readme.find("`" + std::string(info.name) + "`", table), std::string::npos)
+            << info.name;
+        EXPECT_FALSE(info.chinese.empty());
+        EXPECT_FALSE(info.help.empty());
+    }
 }

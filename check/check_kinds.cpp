@@ -1,0 +1,30 @@
+#include "check_kinds.h"
+
+const std::vector<CheckKindInfo>& check_kinds() {
+    static const std::vector<CheckKindInfo> kinds = {
+        {CheckKind::accelerator, "accelerator", "快捷键标记",
+         "a marker misplaced, doubled, lost, added or twice in a menu"},
+        {CheckKind::placeholder, "placeholder", "占位符",
+         "placeholders unlike the source's (%6d is not %20d)"},
+        {CheckKind::shortcut, "shortcut", "Tab 快捷键", "a Tab shortcut missing, added or changed"},
+        {CheckKind::untranslated, "untranslated", "未翻译",
+         "a value, or words of it, left as the source's English"},
+        {CheckKind::key, "key", "键", "a key missing, not in the source, or twice in a section"},
+        {CheckKind::encoding, "encoding", "编码",
+         "a byte that is no character, or one the file's GBK lacks"},
+        {CheckKind::newline, "newline", "换行", "a lone CR or LF inside a line"},
+        {CheckKind::whitespace, "whitespace", "空白", "trailing spaces the source does not have"},
+    };
+    return kinds;
+}
+
+std::string_view kind_name(CheckKind kind) {
+    return check_kinds()[static_cast<size_t>(kind)].name;
+}
+
+std::string_view finding_kind_chinese(std::string_view name) {
+    for (const CheckKindInfo& info : check_kinds())
+        if (info.name == name)
+            return info.chinese;
+    return "其他";
+}
