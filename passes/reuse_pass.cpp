@@ -490,137 +490,156 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
         out.append(text);
         return;
     }
-    const std::string_view key_part = text.substr(0, text.size() - line.value.size());
-    const auto review = [&](ReviewLine::Kind kind, std::string message, std::string suggestion,
-                            const OldEntry* old_entry = nullptr) {
-        ReviewLine reviewed;
-        reviewed.line = n;
-        reviewed.kind = kind;
-        reviewed.message = std::move(message);
-        reviewed.suggestion = std::move(suggestion);
-        reviewed.section = section_;
-        reviewed.source_line = source_;
-        reviewed.english = std::string(english);
-        if (old_entry) {
-            reviewed.old_english = std::string(old_entry->english);
-            reviewed.old_translation = std::string(old_entry->translation);
-        }
-        if (!reviewed.suggestion.empty())
-            reviewed.suggestions.push_back(
-                {reviewed.suggestion,
-                 old_entry ? similarity_percent(old_entry->english, english) : 100,
-                 reviewed.old_english});
-        report_.lines.push_back(std::move(reviewed));
-    };
-    // More suggestions from the old English most like the new, beyond those listed.
-    const auto suggest_similar = [&](const std::vector<SimilarEntry>& similar) {
-        ReviewLine& reviewed = report_.lines.back();
-        for (const SimilarEntry& entry : similar) {
-            if (reviewed.suggestions.size() >= suggestions_listed)
-                break;
-            std::string value =
-                adapted_value(entry.entry->english, entry.entry->translation, english);
-            const bool known =
-                std::any_of(reviewed.suggestions.begin(), reviewed.suggestions.end(),
-                            [&](const ReviewSuggestion& other) { return other.value == value; });
-            if (!known)
-                reviewed.suggestions.push_back({std::move(value), percent(entry.similarity),
-                                                std::string(entry.entry->english)});
-        }
-    };
-    const auto carry = [&](const OldEntry& entry) {
-        std::string value = carried_value(entry.english, entry.translation, english);
-        if (sorted_placeholders(value) != sorted_placeholders(english)) {
-            ++report_.to_review;
-            review(ReviewLine::Kind::placeholders,
-                   "占位符与原文不同，没有沿用：旧原文 " + whole(entry.english) + "，新原文 " +
-                       whole(english) + "，旧译 " + whole(entry.translation),
-                   value);
-            return false;
-        }
-        value.erase(std::remove_if(value.begin(), value.end(),
-                                   [](char byte) { return byte == '\r' || byte == '\n'; }),
-                    value.end());
-        out.append(key_part);
-        out.append(value);
-        if (origins_)
-            origins_->set(n, LineOrigin::carried);
-        return true;
-    };
-
+    const Entry entry{n, text, text.substr(0, text.size() - line.value.size()), english};
     const OldEntry* old = previous_.by_key(line.section, line.key);
     // The same bytes are the same English, and most lines of a next release are so.
     if (old && same_english(old->english, english)) {
-        // Left in English there, but translated elsewhere in the old pair: that wins.
-        const OldEntry* translated = still_english(*old) ? translated_elsewhere(english) : nullptr;
-        if (carry(translated ? *translated : *old))
-            ++(translated ? report_.by_english : report_.by_key);
-        else
-            out.append(text);
+        carry_same_key(entry, *old, out);
         return;
     }
-    const EnglishMatch match = previous_.by_english(english);
-    if (match.entry) {
-        if (!carry(*match.entry)) {
-            out.append(text);
-            return;
-        }
-        ++report_.by_english;
-        if (!match.others.empty()) {
-            ++report_.to_review;
-            std::string others;
-            for (const std::string_view other : match.others)
-                others += (others.empty() ? "" : "、") + whole(other);
-            review(ReviewLine::Kind::conflict,
-                   "旧译不一：原文 " + whole(english) + " 有 " +
-                       std::to_string(match.others.size() + 1) + " 种译法，已采用 " +
-                       whole(match.entry->translation) + "，另有 " + others,
-                   carried_value(match.entry->english, match.entry->translation, english),
-                   match.entry);
-        }
+    if (carry_same_english(entry, out))
         return;
+    if (old)
+        suggest_for_changed(entry, *old, out);
+    else
+        suggest_for_new(entry, out);
+}
+
+void ReusePass::carry_same_key(const Entry& entry, const OldEntry& old, OutputSink& out) {
+    // Left in English there, but translated elsewhere in the old pair: that wins.
+    const OldEntry* translated = still_english(old) ? translated_elsewhere(entry.english) : nullptr;
+    if (carry(entry, translated ? *translated : old, out))
+        ++(translated ? report_.by_english : report_.by_key);
+    else
+        out.append(entry.text);
+}
+
+bool ReusePass::carry_same_english(const Entry& entry, OutputSink& out) {
+    const EnglishMatch match = previous_.by_english(entry.english);
+    if (!match.entry)
+        return false;
+    if (!carry(entry, *match.entry, out)) {
+        out.append(entry.text);
+        return true;
     }
-    if (old) {
-        ++report_.changed;
-        std::string suggestion = adapted_value(old->english, old->translation, english);
-        const bool written =
-            similarity_percent(old->english, english) >= percent_written_for_changed &&
-            sorted_placeholders(suggestion) == sorted_placeholders(english) &&
-            suggestion.find_first_of("\r\n") == std::string::npos;
-        if (written) {
-            out.append(key_part);
-            out.append(suggestion);
-            if (origins_)
-                origins_->set(n, LineOrigin::carried);
-        } else {
-            out.append(text);
-        }
-        review(ReviewLine::Kind::changed,
-               "原文已改：旧原文 " + whole(old->english) + "，新原文 " + whole(english) +
-                   (written ? "，已写入建议 " : "，建议 ") + whole(suggestion),
-               suggestion, old);
-        suggest_similar(previous_.similar_entries(english, suggestions_listed, similarity_shown));
-        return;
+    ++report_.by_english;
+    if (match.others.empty())
+        return true;
+    ++report_.to_review;
+    std::string others;
+    for (const std::string_view other : match.others)
+        others += (others.empty() ? "" : "、") + whole(other);
+    review(entry, ReviewLine::Kind::conflict,
+           "旧译不一：原文 " + whole(entry.english) + " 有 " +
+               std::to_string(match.others.size() + 1) + " 种译法，已采用 " +
+               whole(match.entry->translation) + "，另有 " + others,
+           carried_value(match.entry->english, match.entry->translation, entry.english),
+           match.entry);
+    return true;
+}
+
+void ReusePass::suggest_for_changed(const Entry& entry, const OldEntry& old, OutputSink& out) {
+    ++report_.changed;
+    std::string suggestion = adapted_value(old.english, old.translation, entry.english);
+    const bool written =
+        similarity_percent(old.english, entry.english) >= percent_written_for_changed &&
+        sorted_placeholders(suggestion) == sorted_placeholders(entry.english) &&
+        suggestion.find_first_of("\r\n") == std::string::npos;
+    if (written) {
+        out.append(entry.key_part);
+        out.append(suggestion);
+        if (origins_)
+            origins_->set(entry.n, LineOrigin::carried);
+    } else {
+        out.append(entry.text);
     }
-    out.append(text);
+    review(entry, ReviewLine::Kind::changed,
+           "原文已改：旧原文 " + whole(old.english) + "，新原文 " + whole(entry.english) +
+               (written ? "，已写入建议 " : "，建议 ") + whole(suggestion),
+           suggestion, &old);
+    suggest_similar(entry.english,
+                    previous_.similar_entries(entry.english, suggestions_listed, similarity_shown));
+}
+
+void ReusePass::suggest_for_new(const Entry& entry, OutputSink& out) {
+    out.append(entry.text);
     ++report_.added;
     const std::vector<SimilarEntry> similar =
-        previous_.similar_entries(english, suggestions_listed, similarity_suggested_for_new);
+        previous_.similar_entries(entry.english, suggestions_listed, similarity_suggested_for_new);
     if (similar.empty()) {
-        review(ReviewLine::Kind::added, "新增：原文 " + whole(english) + "，没有相似的旧原文", {});
+        review(entry, ReviewLine::Kind::added,
+               "新增：原文 " + whole(entry.english) + "，没有相似的旧原文", {});
         return;
     }
     const OldEntry& nearest = *similar.front().entry;
-    std::string suggestion = adapted_value(nearest.english, nearest.translation, english);
-    review(ReviewLine::Kind::added,
-           "新增：原文 " + whole(english) + "，建议 " + whole(suggestion) + "（相似的旧原文 " +
-               whole(nearest.english) + "，相似度 " +
+    std::string suggestion = adapted_value(nearest.english, nearest.translation, entry.english);
+    review(entry, ReviewLine::Kind::added,
+           "新增：原文 " + whole(entry.english) + "，建议 " + whole(suggestion) +
+               "（相似的旧原文 " + whole(nearest.english) + "，相似度 " +
                std::to_string(percent(similar.front().similarity)) + "%）",
            suggestion);
     ReviewLine& added = report_.lines.back();
     added.suggestions.front().similarity = percent(similar.front().similarity);
     added.suggestions.front().old_english = std::string(nearest.english);
-    suggest_similar(similar);
+    suggest_similar(entry.english, similar);
+}
+
+bool ReusePass::carry(const Entry& entry, const OldEntry& old, OutputSink& out) {
+    std::string value = carried_value(old.english, old.translation, entry.english);
+    if (sorted_placeholders(value) != sorted_placeholders(entry.english)) {
+        ++report_.to_review;
+        review(entry, ReviewLine::Kind::placeholders,
+               "占位符与原文不同，没有沿用：旧原文 " + whole(old.english) + "，新原文 " +
+                   whole(entry.english) + "，旧译 " + whole(old.translation),
+               value);
+        return false;
+    }
+    value.erase(std::remove_if(value.begin(), value.end(),
+                               [](char byte) { return byte == '\r' || byte == '\n'; }),
+                value.end());
+    out.append(entry.key_part);
+    out.append(value);
+    if (origins_)
+        origins_->set(entry.n, LineOrigin::carried);
+    return true;
+}
+
+void ReusePass::review(const Entry& entry, ReviewLine::Kind kind, std::string message,
+                       std::string suggestion, const OldEntry* old_entry) {
+    ReviewLine reviewed;
+    reviewed.line = entry.n;
+    reviewed.kind = kind;
+    reviewed.message = std::move(message);
+    reviewed.suggestion = std::move(suggestion);
+    reviewed.section = section_;
+    reviewed.source_line = source_;
+    reviewed.english = std::string(entry.english);
+    if (old_entry) {
+        reviewed.old_english = std::string(old_entry->english);
+        reviewed.old_translation = std::string(old_entry->translation);
+    }
+    if (!reviewed.suggestion.empty())
+        reviewed.suggestions.push_back(
+            {reviewed.suggestion,
+             old_entry ? similarity_percent(old_entry->english, entry.english) : 100,
+             reviewed.old_english});
+    report_.lines.push_back(std::move(reviewed));
+}
+
+void ReusePass::suggest_similar(std::string_view english,
+                                const std::vector<SimilarEntry>& similar) {
+    ReviewLine& reviewed = report_.lines.back();
+    for (const SimilarEntry& entry : similar) {
+        if (reviewed.suggestions.size() >= suggestions_listed)
+            break;
+        std::string value = adapted_value(entry.entry->english, entry.entry->translation, english);
+        const bool known =
+            std::any_of(reviewed.suggestions.begin(), reviewed.suggestions.end(),
+                        [&](const ReviewSuggestion& other) { return other.value == value; });
+        if (!known)
+            reviewed.suggestions.push_back(
+                {std::move(value), percent(entry.similarity), std::string(entry.entry->english)});
+    }
 }
 
 std::string reuse_translations(const std::string& content, const PreviousRelease& previous,

@@ -11,12 +11,13 @@
 //    any form, "(&X)" with the new English's letter behind the words and in front
 //    of a trailing "...", ":", "：" and of the new English's Tab shortcut. A value
 //    whose placeholders differ from the new English's is not carried but listed;
-// 4. English changed under the same key: the line stays as it is and is listed,
-//    the old translation as its suggestion (a changed name, number or placeholder
-//    that the old translation holds verbatim changed in it too);
+// 4. English changed under the same key: listed, the old translation as its
+//    suggestion (a changed name, number or placeholder that the old translation
+//    holds verbatim changed in it too, at every place), written into the line when
+//    the English is at least 0.8 alike with the same placeholders;
 // 5. a key the old release lacks: listed, with the translations of the most similar
-//    old English (up to three, at least half alike) as its suggestions.
-// A listed line is never written: what it takes is the translator's choice.
+//    old English (up to three, at least 0.75 alike) as its suggestions.
+// Other listed lines are not written: what they take is the translator's choice.
 // Every other line passes through byte for byte. A carried value never brings a CR
 // or LF byte with it.
 
@@ -93,7 +94,27 @@ public:
     void line(long n, std::string_view text, OutputSink& out, PassProgress& progress) override;
 
 private:
+    // A translation line with a key under the source line of the same key.
+    struct Entry {
+        long n;
+        std::string_view text;
+        std::string_view key_part; // "KEY=" as the line writes it
+        std::string_view english;  // the source line's value
+    };
     void translation_line(long n, std::string_view text, OutputSink& out);
+    // The ladder, a rule each: the same key with the same English; the same English
+    // under any key; the same key with changed English; a new key.
+    void carry_same_key(const Entry& entry, const OldEntry& old, OutputSink& out);
+    bool carry_same_english(const Entry& entry, OutputSink& out);
+    void suggest_for_changed(const Entry& entry, const OldEntry& old, OutputSink& out);
+    void suggest_for_new(const Entry& entry, OutputSink& out);
+    // Writes the old translation dressed for the new English, unless its placeholders
+    // differ: then the line is listed and false returned.
+    bool carry(const Entry& entry, const OldEntry& old, OutputSink& out);
+    void review(const Entry& entry, ReviewLine::Kind kind, std::string message,
+                std::string suggestion, const OldEntry* old_entry = nullptr);
+    // More suggestions from the old English most like the new, beyond those listed.
+    void suggest_similar(std::string_view english, const std::vector<SimilarEntry>& similar);
     // An old translation left as its English.
     bool still_english(const OldEntry& entry) const;
     // The old pair's translation of the English, when it is one.
