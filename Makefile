@@ -27,7 +27,8 @@ test:
 	./scripts/install-deps.sh test
 	$(CONFIGURE) -DBUILD_TESTING=ON -DLEXIRO_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS)
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen XDG_STATE_HOME=$(abspath $(BUILD_DIR))/test-state \
+		ctest --output-on-failure -j $(JOBS)
 
 # Every C++ source as .clang-format lays it out; CI fails on a difference.
 format-check:

@@ -9,9 +9,11 @@
 #include "file_operations.h"
 #include "input_reader.h"
 #include "language_file.h"
+#include "language_text.h"
 #include "line_ends.h"
 #include "line_origins.h"
 #include "old_pair_checks.h"
+#include "origins_record.h"
 #include "pass_registry.h"
 #include "previous_release.h"
 #include "reuse_pass.h"
@@ -129,12 +131,14 @@ private:
 // three-line layout.
 class PassChain {
 public:
+    // `input_origins`: whose the input's lines are, as a record kept by an earlier run
+    // says; else they are the translator's.
     PassChain(const std::vector<std::string>& names, const PassResources& resources,
-              OutputSink& out) {
-        // The input's lines are the translator's until a pass lays them out anew; each
+              OutputSink& out, const LineOrigins& input_origins = LineOrigins()) {
+        // The input's lines keep their origins until a pass lays them out anew; each
         // stretch of passes between layouts shares whose each line is.
         std::vector<size_t> stretch_of(names.size());
-        origins_.push_back(std::make_unique<LineOrigins>(LineOrigin::translator));
+        origins_.push_back(std::make_unique<LineOrigins>(input_origins));
         for (size_t i = 0; i < names.size(); ++i) {
             stretch_of[i] = origins_.size() - 1;
             if (find_line_pass(names[i])->new_layout())
@@ -167,6 +171,8 @@ public:
     // The line of the input's first bare LF, or 0.
     long first_bare_lf_line() const { return feeds_.front()->first_bare_lf_line(); }
     bool cr_line_ends() const { return feeds_.front()->cr_line_ends(); }
+    // Whose each line of the output is.
+    const LineOrigins& output_origins() const { return *origins_.back(); }
 
 private:
     NoProgress progress_;
@@ -371,7 +377,7 @@ EncodingChoice input_choice(const CommandLine& command_line,
 // output. False with the reason, naming the file that failed.
 bool run_passes(const Stream& input, const Stream& output, const CommandLine& command_line,
                 const PassResources& resources, const std::optional<EncodingGuess>& old_encoding,
-                Failure& error, std::string& refused) {
+                LineOrigins& origins, Failure& error, std::string& refused) {
     DescriptorSink out(output.fd);
     FileEncoding asked = FileEncoding::gbk;
     const LineEnding ending = output_line_ending(command_line);
@@ -401,7 +407,7 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
             return false;
         input_layout.emplace();
     }
-    PassChain chain(command_line.passes, resources, out);
+    PassChain chain(command_line.passes, resources, out, origins);
     if (!read_ahead(reader, InputLines(command_line), chain.first_pass(),
                     input_layout ? &*input_layout : nullptr,
                     passes_before_layout(command_line.passes), resources, error))
@@ -429,6 +435,7 @@ bool run_passes(const Stream& input, const Stream& output, const CommandLine& co
         out.finish();
     warn_about_the_input(input.name, chain);
     note_stray_bytes(input.name, reader.decision(), out);
+    origins = chain.output_origins();
     if (out.failure() != 0)
         return fail_with_errno(&error, output.name, out.failure());
     return true;
@@ -496,6 +503,41 @@ bool holds_large_files(const CommandLine& command_line) {
     return held >= large;
 }
 
+// The language file at `path` as the passes' lines, or nothing when it is no
+// regular file or cannot be read so.
+std::optional<std::string> passes_lines_of(const std::string& path) {
+    struct stat info {};
+    std::string file;
+    std::string lines;
+    std::string reason;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !read_file(path, file) ||
+        !language_text_for_reading(std::move(file), lines, reason))
+        return std::nullopt;
+    return lines;
+}
+
+// Whose each line of the input is, as an earlier run's record of that file says:
+// what reuse carried stays carried across calls. The translator's without one.
+LineOrigins recorded_origins(const std::string& input) {
+    WrittenLines record;
+    if (!read_origins_record(input, record))
+        return LineOrigins();
+    const std::optional<std::string> lines = passes_lines_of(input);
+    return lines ? record.origins_of(*lines) : LineOrigins();
+}
+
+// Keeps the record of what the output's lines are, for a later call on that file.
+void record_origins(const std::string& output, const LineOrigins& origins) {
+    WrittenLines written;
+    if (origins.any_carried()) {
+        const std::optional<std::string> lines = passes_lines_of(output);
+        if (!lines)
+            return;
+        written.remember(*lines, origins);
+    }
+    keep_origins_record(output, written);
+}
+
 int run_pass_command(const CommandLine& command_line) {
     Failure error;
     // What the passes need is read first, so a missing file stops the run before any
@@ -542,8 +584,10 @@ int run_pass_command(const CommandLine& command_line) {
             return report_failure(error);
     }
     std::string refused;
+    LineOrigins origins = named_input ? recorded_origins(*command_line.input) : LineOrigins();
     const auto produce = [&](const Stream& output) {
-        return run_passes(input, output, command_line, resources, old_encoding, error, refused);
+        return run_passes(input, output, command_line, resources, old_encoding, origins, error,
+                          refused);
     };
     bool done = false;
     if (named_output) {
@@ -566,6 +610,8 @@ int run_pass_command(const CommandLine& command_line) {
                                             "it, as three would lay it out a second time)");
     if (!done)
         return report_failure(error);
+    if (named_output)
+        record_origins(*command_line.output, origins);
     if (previous)
         print_review(reuse_report, named_output ? *command_line.output : "<stdout>");
     return exit_success;

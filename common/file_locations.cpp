@@ -50,6 +50,13 @@ std::string user_data_directory() {
     return home_directory() + "/.local/share/lexiro";
 }
 
+std::string user_state_directory() {
+    const char* xdg_state_home = std::getenv("XDG_STATE_HOME");
+    if (xdg_state_home && xdg_state_home[0] == '/')
+        return std::string(xdg_state_home) + "/lexiro";
+    return home_directory() + "/.local/state/lexiro";
+}
+
 FileLocations locate_files(const std::string& program_directory) {
     // LEXIRO_DATA_FROM_BIN is where the install puts the data, seen from bin/
     // ("../share/lexiro"), so an installed tree can move as a whole.

@@ -43,6 +43,10 @@ struct FileLocations {
 // $HOME/.local/share/lexiro, as the XDG base directory rules say.
 std::string user_data_directory();
 
+// $XDG_STATE_HOME/lexiro when XDG_STATE_HOME is an absolute path, else
+// $HOME/.local/state/lexiro: what the programs keep about the user's files.
+std::string user_state_directory();
+
 // The locations for programs that lie in program_directory.
 FileLocations locate_files(const std::string& program_directory);
 

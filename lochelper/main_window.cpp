@@ -17,6 +17,7 @@
 #include "layout_highlighter.h"
 #include "line_ends.h"
 #include "old_pair_checks.h"
+#include "origins_record.h"
 #include "review_panel.h"
 #include "translation_progress.h"
 #include "untranslated_check.h"
@@ -298,6 +299,10 @@ void MainWindow::read_into_editor(const QString& path, ContentMarks before) {
         return;
     open_bytes(std::move(bytes), before);
     opened_path_ = local_path(path);
+    // What reuse carried into this file in an earlier session stays carried.
+    WrittenLines record;
+    if (read_origins_record(opened_path_, record))
+        written_ = std::move(record);
     file_encoding_ = encoding;
     read_encoding_ = encoding;
     plain_ascii_file_ = plain_ascii;
@@ -360,6 +365,12 @@ void MainWindow::open_bytes(std::string bytes, ContentMarks before) {
     }
 }
 
+WrittenLines MainWindow::written_now(const std::string& content) const {
+    WrittenLines now;
+    now.remember(content, written_.origins_of(content));
+    return now;
+}
+
 void MainWindow::save_file() {
     const std::string content = editor_content_bytes(*editor_);
     if (content.empty())
@@ -389,8 +400,10 @@ void MainWindow::save_file() {
                                 QString::fromUtf8(error.message()));
         return;
     }
-    if (!session_->help_view())
+    if (!session_->help_view()) {
         session_->mark_kept(content);
+        keep_origins_record(local_path(path), written_now(content));
+    }
     prompts_.inform(this, QStringLiteral("已保存.位置为:") + path);
     // GBK's stray bytes have no character in another encoding.
     if (stand_ins > 0 && read_encoding_ == FileEncoding::gbk && file_encoding_ != FileEncoding::gbk)

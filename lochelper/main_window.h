@@ -113,6 +113,8 @@ private:
     // The bytes of a file just read become the content, as one step; a file with
     // bare LF line ends is offered its conversion as a step of its own.
     void open_bytes(std::string bytes, ContentMarks before);
+    // Whose each translation line of the content is now, as a record to keep.
+    WrittenLines written_now(const std::string& content) const;
     void show_editor_menu(const QPoint& position);
     void follow_session_history(QMenu& menu);
     using Command = std::function<void()>;

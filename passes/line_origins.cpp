@@ -141,3 +141,36 @@ LineOrigins WrittenLines::origins_of(std::string_view content) const {
     }
     return origins;
 }
+
+bool WrittenLines::any_carried() const {
+    return std::find(origins_.begin(), origins_.end(), LineOrigin::carried) != origins_.end();
+}
+
+std::string WrittenLines::to_bytes() const {
+    std::string bytes;
+    bytes.reserve(hashes_.size() * 5);
+    for (size_t i = 0; i < hashes_.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += static_cast<char>((hashes_[i] >> shift) & 0xFF);
+        bytes += static_cast<char>(origins_[i]);
+    }
+    return bytes;
+}
+
+bool WrittenLines::from_bytes(std::string_view bytes) {
+    if (bytes.size() % 5 != 0)
+        return false;
+    std::vector<uint32_t> hashes(bytes.size() / 5);
+    std::vector<LineOrigin> origins(hashes.size());
+    for (size_t i = 0; i < hashes.size(); ++i) {
+        const auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[i * 5 + at]); };
+        hashes[i] = static_cast<uint32_t>(byte(0)) | static_cast<uint32_t>(byte(1)) << 8 |
+                    static_cast<uint32_t>(byte(2)) << 16 | static_cast<uint32_t>(byte(3)) << 24;
+        if (byte(4) > static_cast<unsigned char>(LineOrigin::carried))
+            return false;
+        origins[i] = static_cast<LineOrigin>(byte(4));
+    }
+    hashes_ = std::move(hashes);
+    origins_ = std::move(origins);
+    return true;
+}

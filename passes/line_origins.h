@@ -44,6 +44,12 @@ public:
     // the passes left it keeps its origin, matched in order; any other is the
     // translator's. Other lines are the passes'.
     LineOrigins origins_of(std::string_view content) const;
+    // Whether a line the passes left is one reuse carried.
+    bool any_carried() const;
+    // The lines as bytes, for a later program that reads the same file, and back;
+    // false, with nothing taken, for bytes that are no such record.
+    std::string to_bytes() const;
+    bool from_bytes(std::string_view bytes);
 
 private:
     std::vector<uint32_t> hashes_;

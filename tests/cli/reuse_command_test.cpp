@@ -285,3 +285,47 @@ TEST_F(ReuseCommand, a_line_translate_wrote_in_the_chain_is_not_the_translators)
 }
 
 } // namespace
+
+namespace {
+
+// What reuse carried into a saved layout stays carried for a later call on that
+// file: translate after the dictionary grew leaves it, a line edited since is the
+// translator's again, and a file of another name knows nothing of it.
+TEST_F(ReuseCommand, carried_lines_stay_carried_in_a_later_call) {
+    const std::vector<std::string> state = {"XDG_STATE_HOME=" + dir + "/state"};
+    // 标签 for "tab" and 使用标签 for "use tab", which the old translation words otherwise.
+    write_file(dir + "/terms.tsv",
+               "tab\t\xB1\xEA\xC7\xA9\nuse tab\t\xCA\xB9\xD3\xC3\xB1\xEA\xC7\xA9\n");
+    ASSERT_EQ(run({"--dict", dir + "/d.edb", "import", dir + "/terms.tsv"}).exit_code, 0);
+    write_file(dir + "/old_en.lng", "[M]\r\nA=Use Tab\r\n");
+    write_file(dir + "/old_chs.lng", "[M]\r\nA=\xCA\xB9\xD3\xC3Tab\r\n"); // 使用Tab
+    write_file(dir + "/new_en.lng", "[M]\r\nA=Use Tab\r\nC=Tab\r\n");
+    ASSERT_EQ(run_process(cli,
+                          {"--old-source", dir + "/old_en.lng", "--old-translation",
+                           dir + "/old_chs.lng", "--input", dir + "/new_en.lng", "--output",
+                           dir + "/work.txt", "three", "reuse"},
+                          "", dir, state)
+                  .exit_code,
+              0);
+    const std::string carried = read_text_file(dir + "/work.txt");
+    ASSERT_NE(carried.find("A=\xCA\xB9\xD3\xC3Tab\r\n"), std::string::npos) << carried;
+    const auto translate = [&](const std::string& input) {
+        const ProcessResult result = run_process(
+            cli, {"--dict", dir + "/d.edb", "--input", input, "translate"}, "", dir, state);
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        return result.out;
+    };
+    const std::string later = translate(dir + "/work.txt");
+    EXPECT_NE(later.find("A=\xCA\xB9\xD3\xC3Tab\r\n"), std::string::npos) << later;
+    EXPECT_NE(later.find("C=Tab\r\nC=\xB1\xEA\xC7\xA9\r\n"), std::string::npos) << later;
+    write_file(dir + "/copy.txt", carried);
+    EXPECT_NE(translate(dir + "/copy.txt").find("A=\xCA\xB9\xD3\xC3\xB1\xEA\xC7\xA9\r\n"),
+              std::string::npos);
+    std::string edited = carried;
+    edited.replace(edited.find("A=\xCA\xB9\xD3\xC3Tab"), 9, "A=Use Tab");
+    write_file(dir + "/work.txt", edited);
+    EXPECT_NE(translate(dir + "/work.txt").find("A=\xCA\xB9\xD3\xC3\xB1\xEA\xC7\xA9\r\n"),
+              std::string::npos);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // share/lexiro and the user's data directory in an installed one.
 
 #include "file_locations.h"
+#include "scoped_environment.h"
 
 #include "case_name.h"
 #include "file_operations.h"
@@ -16,28 +17,6 @@
 namespace {
 
 // Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        set(value);
-    }
-    ~ScopedEnvironment() { set(old_); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value)
-            setenv(name_, value->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 class FileLocationsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(mkdir(bin.c_str(), 0755), 0); }

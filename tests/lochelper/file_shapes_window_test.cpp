@@ -10,6 +10,7 @@
 #include "file_operations.h"
 #include "gbk_codec.h"
 #include "main_window_fixture.h"
+#include "scoped_environment.h"
 
 #include <QKeyEvent>
 #include <QTextCursor>
@@ -203,4 +204,19 @@ TEST_F(FileShapesWindowTest, cr_file_converted_for_the_passes_is_saved_with_cr_a
     click("快捷键处理");
     EXPECT_EQ(content(), "A=文\r\nB=b(&b)\r\n\r\n");
     EXPECT_EQ(save_and_read_back(), "A=\xE6\x96\x87\rB=b(&b)\r\r");
+}
+
+// A layout saved after 沿用旧译 and opened again, in this session or a later one,
+// still knows which lines were carried: 自动翻译 leaves them.
+TEST_F(CarriedLinesWindowTest, carried_lines_stay_carried_in_the_saved_file) {
+    ScopedEnvironment state("XDG_STATE_HOME", dir + "/state");
+    reuse_from_menu();
+    const std::string saved = save_and_read_back();
+    prompts.choose_next(QString::fromStdString(dir + "/out.txt"));
+    click("打开文件");
+    ASSERT_EQ(editor_content_bytes(*window->editor()), saved);
+    click("自动翻译");
+    const std::string text = content();
+    EXPECT_NE(text.find("Use=使用Tab字符\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Other=Tab characters\r\nOther=制表符\r\n"), std::string::npos) << text;
 }
