@@ -185,6 +185,9 @@ void PreviousRelease::count_votes() {
     struct Tally {
         size_t first; // the English's place in the source, which settles every tie
         std::vector<Vote> list;
+        // Where each translation's vote is: one English translated many ways costs a
+        // lookup a vote, not a walk over the others.
+        std::unordered_map<std::string, size_t> place;
     };
     std::unordered_map<std::string, Tally> votes;
     for (const uint32_t number : source_order_) {
@@ -195,14 +198,13 @@ void PreviousRelease::count_votes() {
             continue;
         std::string words = split_caption(entry.translation).words;
         const bool untranslated = same_ignoring_case(words, english_words);
-        Tally& tally = votes.try_emplace(std::move(english), Tally{votes.size(), {}}).first->second;
-        std::vector<Vote>& list = tally.list;
-        const auto same = std::find_if(list.begin(), list.end(),
-                                       [&](const Vote& vote) { return vote.words == words; });
-        if (same != list.end())
-            ++same->count;
+        Tally& tally =
+            votes.try_emplace(std::move(english), Tally{votes.size(), {}, {}}).first->second;
+        const auto [same, first_vote] = tally.place.try_emplace(words, tally.list.size());
+        if (first_vote)
+            tally.list.push_back({std::move(words), 1, &entry, untranslated});
         else
-            list.push_back({std::move(words), 1, &entry, untranslated});
+            ++tally.list[same->second].count;
     }
     std::vector<decltype(votes)::iterator> in_order;
     in_order.reserve(votes.size());
@@ -224,7 +226,8 @@ void PreviousRelease::count_votes() {
                          [](const Vote& a, const Vote& b) { return a.count > b.count; });
         EnglishMatch match;
         match.entry = list.front().first;
-        for (size_t i = 1; i < list.size(); ++i)
+        match.other_count = list.size() - 1;
+        for (size_t i = 1; i < list.size() && i <= other_translations_named; ++i)
             match.others.push_back(list[i].first->translation);
         const auto placed = by_english_.emplace(std::move(tally.key()), std::move(match)).first;
         const std::string_view words = placed->first;
@@ -280,9 +283,10 @@ const OldEntry* PreviousRelease::by_key(std::string_view section, std::string_vi
     return &entries_[found];
 }
 
-EnglishMatch PreviousRelease::by_english(std::string_view english) const {
+const EnglishMatch& PreviousRelease::by_english(std::string_view english) const {
+    static const EnglishMatch unknown;
     const auto found = by_english_.find(english_for_matching(english));
-    return found == by_english_.end() ? EnglishMatch{} : found->second;
+    return found == by_english_.end() ? unknown : found->second;
 }
 
 const OldEntry* PreviousRelease::most_similar(std::string_view english, double* similarity) const {
@@ -295,11 +299,11 @@ const OldEntry* PreviousRelease::most_similar(std::string_view english, double* 
 }
 
 std::vector<SimilarEntry> PreviousRelease::similar_entries(std::string_view english, size_t count,
-                                                           double least) const {
+                                                           double least, size_t* tries_left) const {
     std::vector<SimilarEntry> best; // most similar first; within a score, first met first
     const std::string words = english_for_matching(english);
     const size_t length = words.size();
-    if (length == 0 || count == 0)
+    if (length == 0 || count == 0 || (tries_left && *tries_left == 0))
         return best;
     // The close ones are searched among every English of a near length; looser ones
     // only among those sharing a rare word, since most English is that far apart.
@@ -308,9 +312,11 @@ std::vector<SimilarEntry> PreviousRelease::similar_entries(std::string_view engl
     const auto longest = static_cast<size_t>(std::floor(length / floor));
     size_t tried = 0;
     size_t measured = 0;
-    const size_t measures_allowed =
+    const size_t measures_for_length =
         length <= short_words ? comparisons_per_line
                               : std::max<size_t>(8, comparisons_per_line * short_words / length);
+    const size_t measures_allowed =
+        tries_left ? std::min(*tries_left, measures_for_length) : measures_for_length;
     const ByteCounts counts = folded_counts(words);
     // What a candidate must reach: the floor, or once the list is full, more than its last.
     const auto needed = [&] { return best.size() < count ? floor : best.back().similarity; };
@@ -356,6 +362,13 @@ std::vector<SimilarEntry> PreviousRelease::similar_entries(std::string_view engl
         if (longer)
             compare_with(length + step);
     }
+    // Measuring a distance is what costs: the run's share counts those.
+    const auto spend = [&] {
+        if (tries_left)
+            *tries_left -= std::min(*tries_left, measured);
+        measured = 0;
+    };
+    spend();
     if (best.size() >= count || least >= similarity_needed)
         return best;
     floor = least;
@@ -366,9 +379,10 @@ std::vector<SimilarEntry> PreviousRelease::similar_entries(std::string_view engl
         });
         if (found)
             continue;
-        if (++looked_at > loose_comparisons_per_line)
+        if (++looked_at > loose_comparisons_per_line || (tries_left && *tries_left == 0))
             break;
         consider(*candidate);
+        spend();
     }
     return best;
 }

@@ -33,9 +33,15 @@ struct SimilarEntry {
 
 // How an English value was translated under any key.
 struct EnglishMatch {
-    const OldEntry* entry = nullptr;      // of the most frequent translation (first on a tie)
-    std::vector<std::string_view> others; // the other translations, first of each
+    const OldEntry* entry = nullptr; // of the most frequent translation (first on a tie)
+    // The other translations, first of each: the most frequent few, in that order
+    // (file order on a tie), and how many there are in all.
+    std::vector<std::string_view> others;
+    size_t other_count = 0;
 };
+
+// The other translations of an English that EnglishMatch names at most.
+constexpr size_t other_translations_named = 3;
 
 class PreviousRelease {
 public:
@@ -50,7 +56,7 @@ public:
     // marker, Tab shortcut, letter case and a trailing "...", ":" or spaces; a
     // translation left as the English counts only when there is no other. Null entry
     // when the English is unknown.
-    EnglishMatch by_english(std::string_view english) const;
+    const EnglishMatch& by_english(std::string_view english) const;
     // The entry whose English is most like `english` by edit distance over the words
     // without marker (similarity 1 - distance / longer length, at least 0.8), or null.
     // Old English of the same length is tried first, then one shorter, one longer and
@@ -59,8 +65,11 @@ public:
     const OldEntry* most_similar(std::string_view english, double* similarity = nullptr) const;
     // Up to `count` entries at least `least` similar, most similar first, the first in
     // that order of equally similar ones; as most_similar looks for them.
-    std::vector<SimilarEntry> similar_entries(std::string_view english, size_t count,
-                                              double least) const;
+    // With `tries_left`, each distance measured is taken from it, and none is once it
+    // is spent: what a whole run may measure, so a file of many lines alike costs a
+    // bounded time.
+    std::vector<SimilarEntry> similar_entries(std::string_view english, size_t count, double least,
+                                              size_t* tries_left = nullptr) const;
     // Up to `limit` entries whose English holds `word` (ASCII letter case ignored),
     // in the source's order: what the old pair said wherever the word stood.
     std::vector<const OldEntry*> entries_containing(std::string_view word, size_t limit) const;

@@ -399,7 +399,11 @@ std::string reuse_summary(const ReuseReport& report) {
                               : "，占位符不同 " + with_thousands(placeholders) + " 行") +
            (report.kept_as_changed == 0
                 ? std::string()
-                : "；译者改过的 " + with_thousands(report.kept_as_changed) + " 行保持不变");
+                : "；译者改过的 " + with_thousands(report.kept_as_changed) + " 行保持不变") +
+           (report.similar_search_stopped_at == 0
+                ? std::string()
+                : "；相似旧原文的查找比较次数已到上限，从第 " +
+                      with_thousands(report.similar_search_stopped_at) + " 行起没有查找");
 }
 
 bool ReusePass::still_english(const OldEntry& entry) const {
@@ -408,7 +412,7 @@ bool ReusePass::still_english(const OldEntry& entry) const {
 }
 
 const OldEntry* ReusePass::translated_elsewhere(std::string_view english) const {
-    const EnglishMatch match = previous_.by_english(english);
+    const EnglishMatch& match = previous_.by_english(english);
     return match.entry && !still_english(*match.entry) ? match.entry : nullptr;
 }
 
@@ -515,7 +519,7 @@ void ReusePass::carry_same_key(const Entry& entry, const OldEntry& old, OutputSi
 }
 
 bool ReusePass::carry_same_english(const Entry& entry, OutputSink& out) {
-    const EnglishMatch match = previous_.by_english(entry.english);
+    const EnglishMatch& match = previous_.by_english(entry.english);
     if (!match.entry)
         return false;
     if (!carry(entry, *match.entry, out)) {
@@ -529,9 +533,11 @@ bool ReusePass::carry_same_english(const Entry& entry, OutputSink& out) {
     std::string others;
     for (const std::string_view other : match.others)
         others += (others.empty() ? "" : "、") + whole(other);
+    if (match.other_count > match.others.size())
+        others += " 等 " + with_thousands(static_cast<long>(match.other_count)) + " 种";
     review(entry, ReviewLine::Kind::conflict,
            "旧译不一：原文 " + whole(entry.english) + " 有 " +
-               std::to_string(match.others.size() + 1) + " 种译法，已采用 " +
+               with_thousands(static_cast<long>(match.other_count + 1)) + " 种译法，已采用 " +
                whole(match.entry->translation) + "，另有 " + others,
            carried_value(match.entry->english, match.entry->translation, entry.english),
            match.entry);
@@ -557,15 +563,20 @@ void ReusePass::suggest_for_changed(const Entry& entry, const OldEntry& old, Out
            "原文已改：旧原文 " + whole(old.english) + "，新原文 " + whole(entry.english) +
                (written ? "，已写入建议 " : "，建议 ") + whole(suggestion),
            suggestion, &old);
-    suggest_similar(entry.english,
-                    previous_.similar_entries(entry.english, suggestions_listed, similarity_shown));
+    suggest_similar(entry.english, similar_for(entry, similarity_shown));
+}
+
+std::vector<SimilarEntry> ReusePass::similar_for(const Entry& entry, double least) {
+    if (similarity_tries_left_ == 0 && report_.similar_search_stopped_at == 0)
+        report_.similar_search_stopped_at = entry.n;
+    return previous_.similar_entries(entry.english, suggestions_listed, least,
+                                     &similarity_tries_left_);
 }
 
 void ReusePass::suggest_for_new(const Entry& entry, OutputSink& out) {
     out.append(entry.text);
     ++report_.added;
-    const std::vector<SimilarEntry> similar =
-        previous_.similar_entries(entry.english, suggestions_listed, similarity_suggested_for_new);
+    const std::vector<SimilarEntry> similar = similar_for(entry, similarity_suggested_for_new);
     if (similar.empty()) {
         review(entry, ReviewLine::Kind::added,
                "新增：原文 " + whole(entry.english) + "，没有相似的旧原文", {});

@@ -72,6 +72,9 @@ struct ReuseReport {
     long added = 0;
     long to_review = 0;       // conflicts: several old translations, or placeholders unlike
     long kept_as_changed = 0; // translation lines the translator changed, left alone
+    // The first line whose similar old English was not looked for, the run's share of
+    // comparisons spent; 0 when every line had its search.
+    long similar_search_stopped_at = 0;
     std::vector<ReviewLine> lines;
 };
 
@@ -123,6 +126,11 @@ private:
     const PreviousRelease& previous_;
     ReuseReport& report_;
     LineOrigins* origins_;
+    // The old English a run may compare with new and changed lines in all: a file of
+    // many new lines alike costs seconds, not minutes.
+    size_t similarity_tries_left_ = size_t{3'000'000};
+    // Similar old entries for the entry, within the run's share of comparisons.
+    std::vector<SimilarEntry> similar_for(const Entry& entry, double least);
     std::string source_;  // the source line above the translation line
     std::string section_; // of the source lines so far
 };

@@ -496,3 +496,73 @@ TEST(ReusePass, a_translation_left_in_english_gives_way_to_one_made_elsewhere) {
         << utf8_from_gbk(content);
     EXPECT_EQ(report.by_english, 1);
 }
+
+namespace {
+
+// An old pair of `count` entries of one English, translated `ways` ways.
+PreviousRelease one_english_translated(size_t count, size_t ways) {
+    std::string source = "[M]\r\n";
+    std::string translation = "[M]\r\n";
+    for (size_t i = 0; i < count; ++i) {
+        source += "K" + std::to_string(i) + "=Open the file\r\n";
+        translation +=
+            "K" + std::to_string(i) + "=" + gbk("打开") + std::to_string(i % ways) + "\r\n";
+    }
+    return PreviousRelease(source, translation);
+}
+
+} // namespace
+
+// One English translated many ways is grouped once: each review line names the most
+// frequent few and how many there are, so the list grows with the lines it lists.
+TEST(ReusePass, one_english_translated_many_ways_is_listed_in_bounded_lines) {
+    const size_t count = 3000;
+    const PreviousRelease previous = one_english_translated(count, count);
+    const EnglishMatch& match = previous.by_english("Open the file");
+    EXPECT_EQ(match.other_count, count - 1);
+    EXPECT_EQ(match.others.size(), other_translations_named);
+    std::string fresh = "[M]\r\n";
+    for (size_t i = 0; i < count; ++i)
+        fresh += "N" + std::to_string(i) + "=Open the file\r\n";
+    ReuseReport report;
+    NoProgress progress;
+    reuse_translations(three_lines(fresh), previous, report, progress);
+    ASSERT_EQ(report.lines.size(), count);
+    size_t listed = 0;
+    for (const ReviewLine& line : report.lines)
+        listed += line.message.size();
+    EXPECT_LT(listed, count * 200);
+    EXPECT_NE(report.lines.front().message.find("等 2,999 种"), std::string::npos)
+        << report.lines.front().message;
+}
+
+// The most frequent translation wins and the others follow by frequency, file order
+// among equals.
+TEST(ReusePass, other_translations_are_named_by_frequency) {
+    const PreviousRelease previous = one_english_translated(10, 4); // 0 1 2 3 0 1 2 3 0 1
+    const EnglishMatch& match = previous.by_english("Open the file");
+    EXPECT_EQ(match.entry->translation, gbk("打开") + "0");
+    ASSERT_EQ(match.others.size(), 3u);
+    EXPECT_EQ(match.others[0], gbk("打开") + "1");
+    EXPECT_EQ(match.others[1], gbk("打开") + "2");
+    EXPECT_EQ(match.other_count, 3u);
+}
+
+// A run's share of distance measurements is spent by the searches it allows and
+// none is made once it is gone; reuse then says from which line on it stopped.
+TEST(PreviousRelease, similar_search_spends_a_bounded_share) {
+    std::string source = "[M]\r\n";
+    std::string translation = "[M]\r\n";
+    for (int i = 0; i < 500; ++i) {
+        source += "K" + std::to_string(i) + "=Item " + std::to_string(i) + " of the list\r\n";
+        translation += "K" + std::to_string(i) + "=" + gbk("项") + std::to_string(i) + "\r\n";
+    }
+    const PreviousRelease previous(source, translation);
+    size_t left = 100;
+    EXPECT_FALSE(previous.similar_entries("Item 7 of the lists", 3, 0.75, &left).empty());
+    EXPECT_EQ(left, 0u);
+    EXPECT_TRUE(previous.similar_entries("Item 8 of the lists", 3, 0.75, &left).empty());
+    ReuseReport report;
+    report.similar_search_stopped_at = 302;
+    EXPECT_NE(reuse_summary(report).find("从第 302 行起没有查找"), std::string::npos);
+}
