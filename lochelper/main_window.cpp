@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextDocument>
@@ -55,14 +56,33 @@ const QKeySequence progress_key(Qt::CTRL | Qt::Key_I);
 // the editor slow beyond use.
 constexpr size_t largest_binary_shown = size_t{1} << 20;
 
+// 取消 in the progress dialog of a long pass: the pass stops where it is and the
+// content stays as it was.
+struct PassCancelled {};
+
 // Moving a progress bar costs about a microsecond, as much as a whole line of a
 // pass, so the bar moves in steps of a thousandth; a bar at most a few hundred
-// pixels wide shows no difference.
+// pixels wide shows no difference. A pass that takes longer than a moment also
+// shows a dialog with 取消, modal to the window, which keeps it answering.
 class ProgressBarProgress : public PassProgress {
 public:
-    explicit ProgressBarProgress(QProgressBar& bar) : bar_(bar) {}
+    ProgressBarProgress(QProgressBar& bar, QWidget* window) : bar_(bar), dialog_(window) {
+        dialog_.setObjectName(QStringLiteral("处理进度"));
+        dialog_.setWindowTitle(QStringLiteral("lochelper"));
+        dialog_.setLabelText(QStringLiteral("正在处理…"));
+        dialog_.setCancelButtonText(QStringLiteral("取消"));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(400);
+        dialog_.setAutoReset(false);
+        dialog_.setAutoClose(false);
+        // Esc cancels, as 取消 does, rather than only hiding the dialog.
+        QObject::connect(&dialog_, &QDialog::rejected, &dialog_, &QProgressDialog::cancel);
+    }
     void set_maximum(long maximum) override {
         bar_.setMaximum(static_cast<int>(maximum));
+        dialog_.setMaximum(static_cast<int>(std::max(1L, maximum)));
+        // The moment the pass starts, from which the dialog waits before it shows.
+        dialog_.setValue(0);
         step_ = std::max(1L, maximum / 1000);
         next_ = 0;
     }
@@ -71,10 +91,16 @@ public:
             return;
         bar_.setValue(static_cast<int>(position));
         next_ = position + step_;
+        if (position == 0)
+            return;
+        dialog_.setValue(static_cast<int>(std::min<long>(position, dialog_.maximum())));
+        if (dialog_.wasCanceled())
+            throw PassCancelled{};
     }
 
 private:
     QProgressBar& bar_;
+    QProgressDialog dialog_;
     long step_ = 1;
     long next_ = 0;
 };
@@ -491,15 +517,21 @@ void MainWindow::run_pass_command(std::string_view name) {
         run_registered_pass(*pass);
 }
 
-void MainWindow::run_pass_on(std::string content, const Pass& pass, bool new_layout,
+bool MainWindow::run_pass_on(std::string content, const Pass& pass, bool new_layout,
                              std::optional<FileEncoding> encoding_before) {
     if (content.empty())
-        return;
+        return false;
     BusyCursor busy;
-    ProgressBarProgress progress(*progress_bar_);
+    ProgressBarProgress progress(*progress_bar_, this);
     // Whose each line is now: what the passes wrote last, less what was typed since.
     origins_ = written_.origins_of(content);
-    const std::string result = pass(content, progress);
+    std::string result;
+    try {
+        result = pass(content, progress);
+    } catch (const PassCancelled&) {
+        progress_bar_->setValue(0);
+        return false;
+    }
     if (new_layout)
         origins_.reset(LineOrigin::passes);
     written_.remember(result, origins_);
@@ -511,6 +543,7 @@ void MainWindow::run_pass_on(std::string content, const Pass& pass, bool new_lay
     session_->replace(std::move(content), before, result);
     if (!new_layout)
         return_to_place(*editor_, place);
+    return true;
 }
 
 void MainWindow::run_registered_pass(const PassInfo& info,
@@ -556,7 +589,7 @@ void MainWindow::run_registered_pass(const PassInfo& info,
         resources.previous_release = previous.get();
         resources.reuse_report = &report;
     }
-    run_pass_on(
+    const bool done = run_pass_on(
         std::move(*content),
         [&](const std::string& text, PassProgress& progress) {
             const std::unique_ptr<LinePass> pass = info.make(resources);
@@ -564,6 +597,10 @@ void MainWindow::run_registered_pass(const PassInfo& info,
         },
         info.new_layout(),
         file_encoding_ != encoding_before ? std::optional(encoding_before) : std::nullopt);
+    if (!done) {
+        file_encoding_ = encoding_before;
+        return;
+    }
     if (info.needs == Needs::previous_release)
         review_->show_report(report, std::move(previous));
 }

@@ -103,7 +103,8 @@ private:
     // or a file could not be read (the user is told).
     std::shared_ptr<const PreviousRelease> read_previous_release();
     // A pass with `new_layout` lays the content out anew: every line becomes the passes'.
-    void run_pass_on(std::string content, const Pass& pass, bool new_layout = false,
+    // False when the content stays as it was: empty, or the pass cancelled.
+    bool run_pass_on(std::string content, const Pass& pass, bool new_layout = false,
                      std::optional<FileEncoding> encoding_before = std::nullopt);
     // Puts bytes into the editor, coloured when they are a three-line layout.
     void put_in_editor(const std::string& bytes);

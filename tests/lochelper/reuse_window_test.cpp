@@ -20,10 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -488,4 +490,36 @@ TEST_F(ReuseWindowTest, an_old_pair_the_command_line_refuses_is_refused_with_its
             << prompts.shown.back().text.toStdString();
         EXPECT_EQ(content(), new_layout);
     }
+}
+
+// A long 沿用旧译… shows its progress with 取消; cancelled, the content is as it was
+// and no review list comes up.
+TEST_F(ReuseWindowTest, a_long_reuse_can_be_cancelled_and_changes_nothing) {
+    std::string old_english = "[M]\r\n";
+    std::string old_chinese = "[M]\r\n";
+    std::string layout = "[M]\r\n[M]\r\n\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(i);
+        old_english += "K" + n + "=Item " + n + " of the list\r\n";
+        old_chinese += "K" + n + "=" + gbk_from_utf8("项") + n + "\r\n";
+        const std::string line = "N" + n + "=Item " + n + " of the lists\r\n";
+        layout += line + line + "\r\n";
+    }
+    ASSERT_TRUE(write_file(dir + "/old.lng", old_english));
+    ASSERT_TRUE(write_file(dir + "/old_chs.lng", old_chinese));
+    replace_editor_content(*window->editor(), layout);
+    bool cancelled = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = window->findChild<QProgressDialog*>(QStringLiteral("处理进度"));
+        if (!dialog || !dialog->isVisible() || cancelled)
+            return;
+        cancelled = true;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    watch.start(20);
+    reuse_from_menu();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(content() == layout); // no diff of 60,000 lines on failure
+    EXPECT_TRUE(window->review_dialog() == nullptr || !window->review_dialog()->isVisible());
 }
