@@ -39,6 +39,15 @@ constexpr long bulk_load = 10000;
 
 // Taken by every writer first: it lets readers on and keeps other writers out.
 const char* const lock_for_writing = "LOCK TABLE lexiro_terms IN SHARE ROW EXCLUSIVE MODE";
+const char* const lock_not_available = "55P03";
+
+// Every wait on the server is bounded: for the table lock; for a statement; and a
+// session of ours left idle inside a transaction (a laptop asleep mid-push) is ended
+// by the server, so its lock goes. The lock wait outlasts the idle limit, so a
+// member stalled while holding the lock delays the others, never stops them.
+constexpr int lock_wait_seconds = 20;
+const char* const session_limits = "-c lock_timeout=20s -c statement_timeout=600s"
+                                   " -c idle_in_transaction_session_timeout=10s";
 
 struct ResultFree {
     void operator()(PGresult* result) const { PQclear(result); }
@@ -90,8 +99,9 @@ std::unique_ptr<TeamDictionary> TeamDictionary::connect(const std::string& uri, 
     // A server that does not answer is given up after 10 s unless the URI says
     // otherwise (its values override the ones before it), and keepalives notice a
     // connection that died without a word.
-    const char* const keywords[] = {"connect_timeout", "keepalives_idle", "dbname", nullptr};
-    const char* const values[] = {"10", "30", uri.c_str(), nullptr};
+    const char* const keywords[] = {"connect_timeout", "keepalives_idle", "options", "dbname",
+                                    nullptr};
+    const char* const values[] = {"10", "30", session_limits, uri.c_str(), nullptr};
     PGconn* connection = PQconnectdbParams(keywords, values, 1);
     if (!connection) {
         fail(&failure, "团队词典", "内存不足");
@@ -224,13 +234,13 @@ bool TeamDictionary::add_missing(const std::vector<DictionaryEntry>& records, lo
     if (!check_tables(failure))
         return false;
     const auto abandon = [&] {
-        fail_from_server(failure);
+        if (failure.reason.empty())
+            fail_from_server(failure);
         PQclear(PQexec(connection_, "ROLLBACK"));
         return false;
     };
     // Through a table of the session's own by COPY: one round trip for any number.
-    if (!succeeded(Result(PQexec(connection_, "BEGIN"))) ||
-        !succeeded(Result(PQexec(connection_, lock_for_writing))) ||
+    if (!succeeded(Result(PQexec(connection_, "BEGIN"))) || !take_write_lock(failure) ||
         !succeeded(Result(PQexec(connection_, "CREATE TEMP TABLE lexiro_incoming"
                                               " (n bigserial, english text, chinese text)"
                                               " ON COMMIT DROP"))))
@@ -263,11 +273,9 @@ bool TeamDictionary::add_missing(const std::vector<DictionaryEntry>& records, lo
     return true;
 }
 
-bool TeamDictionary::begin_sync(TeamRights& rights, std::string& team, Failure& failure) {
+bool TeamDictionary::rights_and_team(TeamRights& rights, std::string& team, Failure& failure) {
     if (!check_tables(failure))
         return false;
-    // Asked before the transaction: its first query fixes what it sees, and a writer
-    // must see what the writer it waited for committed.
     const Result asked(PQexec(connection_, "SELECT has_table_privilege('lexiro_terms', 'INSERT'),"
                                            " has_table_privilege('lexiro_terms', 'UPDATE'),"
                                            " has_table_privilege('lexiro_terms', 'DELETE'),"
@@ -283,28 +291,75 @@ bool TeamDictionary::begin_sync(TeamRights& rights, std::string& team, Failure& 
     if (!rights.can_write())
         rights = {};
     team = PQgetvalue(asked.get(), 0, 3);
-    const bool begun =
-        succeeded(Result(PQexec(connection_, "BEGIN ISOLATION LEVEL REPEATABLE READ"))) &&
-        (!rights.can_write() || succeeded(Result(PQexec(connection_, lock_for_writing))));
-    if (!begun) {
-        fail_from_server(failure);
+    return true;
+}
+
+bool TeamDictionary::pull(int64_t since, std::vector<TermChange>& changes, int64_t& head,
+                          Failure& failure) {
+    changes.clear();
+    // One snapshot for both questions, so the head is what the changes reach.
+    const bool read =
+        succeeded(Result(PQexec(connection_, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))) &&
+        changes_since(since, changes, failure) && head_revision(head, failure) &&
+        succeeded(Result(PQexec(connection_, "COMMIT")));
+    if (!read) {
+        if (failure.reason.empty())
+            fail_from_server(failure);
         rollback();
     }
-    return begun;
+    return read;
+}
+
+bool TeamDictionary::push_if_unmoved(int64_t head, const std::vector<TermChange>& changes,
+                                     bool& moved, int64_t& new_head, Failure& failure) {
+    moved = false;
+    new_head = head;
+    if (changes.empty())
+        return true;
+    const auto abandon = [&] {
+        if (failure.reason.empty())
+            fail_from_server(failure);
+        rollback();
+        return false;
+    };
+    if (!succeeded(Result(PQexec(connection_, "BEGIN"))) || !take_write_lock(failure))
+        return abandon();
+    int64_t now = 0;
+    if (!head_revision(now, failure))
+        return abandon();
+    if (now != head) {
+        moved = true;
+        rollback();
+        return true;
+    }
+    if (!push(changes, failure) || !head_revision(new_head, failure) ||
+        !succeeded(Result(PQexec(connection_, "COMMIT"))))
+        return abandon();
+    return true;
+}
+
+bool TeamDictionary::take_write_lock(Failure& failure) {
+    const Result locked(PQexec(connection_, lock_for_writing));
+    if (succeeded(locked))
+        return true;
+    const char* state = PQresultErrorField(locked.get(), PG_DIAG_SQLSTATE);
+    if (state && std::string(state) == lock_not_available)
+        return fail_here(failure, "团队词典正忙：另一位成员正在写入，等了 " +
+                                      std::to_string(lock_wait_seconds) +
+                                      " 秒仍未轮到；两边都没有改动，请稍后再同步一次");
+    return fail_from_server(failure);
 }
 
 bool TeamDictionary::changes_since(int64_t revision, std::vector<TermChange>& changes,
-                                   int64_t& latest, Failure& failure) {
+                                   Failure& failure) {
     const std::string since = std::to_string(revision);
     const char* values[] = {since.c_str()};
     const Result rows(PQexecParams(connection_,
                                    "SELECT english, chinese, deleted_at IS NOT NULL"
                                    " FROM lexiro_terms WHERE revision > $1 ORDER BY position",
                                    1, nullptr, values, nullptr, nullptr, 0));
-    const Result newest(PQexec(connection_, "SELECT coalesce(max(revision), 0) FROM lexiro_terms"));
-    if (!succeeded(rows) || !succeeded(newest))
+    if (!succeeded(rows))
         return fail_from_server(failure);
-    latest = std::atoll(PQgetvalue(newest.get(), 0, 0));
     // A term's deleted records stay as tombstones beside its one live record: the
     // live one is its state.
     std::unordered_map<std::string, size_t> at;
@@ -355,16 +410,12 @@ bool TeamDictionary::push(const std::vector<TermChange>& changes, Failure& failu
     return true;
 }
 
-bool TeamDictionary::latest_revision(int64_t& latest, Failure& failure) {
+bool TeamDictionary::head_revision(int64_t& head, Failure& failure) {
     const Result newest(PQexec(connection_, "SELECT coalesce(max(revision), 0) FROM lexiro_terms"));
     if (!succeeded(newest))
         return fail_from_server(failure);
-    latest = std::atoll(PQgetvalue(newest.get(), 0, 0));
+    head = std::atoll(PQgetvalue(newest.get(), 0, 0));
     return true;
-}
-
-bool TeamDictionary::commit(Failure& failure) {
-    return succeeded(Result(PQexec(connection_, "COMMIT"))) || fail_from_server(failure);
 }
 
 void TeamDictionary::rollback() {

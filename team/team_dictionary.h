@@ -55,17 +55,15 @@ public:
     // "host:port/database", as messages name it.
     const std::string& server() const { return server_; }
 
-    // One sync, in one transaction from begin_sync to commit (or rollback, which the
-    // connection's end does too): what the role may do, the team's identity, then
-    // the changes since a revision with the latest revision, then the pushes. A
-    // writer holds the table lock throughout, so nothing changes in between.
-    bool begin_sync(TeamRights& rights, std::string& team, Failure& failure);
-    bool changes_since(int64_t revision, std::vector<TermChange>& changes, int64_t& latest,
-                       Failure& failure);
-    bool push(const std::vector<TermChange>& changes, Failure& failure);
-    bool latest_revision(int64_t& latest, Failure& failure);
-    bool commit(Failure& failure);
-    void rollback();
+    // A sync, optimistic: what the role may do and the team's identity; the changes
+    // since a revision in a read-only snapshot, with the head revision they reach,
+    // no lock taken; then the pushes in one short transaction under the table lock,
+    // made only when the head has not moved since (`moved` otherwise, nothing
+    // written), so the plan between them holds nothing on the server.
+    bool rights_and_team(TeamRights& rights, std::string& team, Failure& failure);
+    bool pull(int64_t since, std::vector<TermChange>& changes, int64_t& head, Failure& failure);
+    bool push_if_unmoved(int64_t head, const std::vector<TermChange>& changes, bool& moved,
+                         int64_t& new_head, Failure& failure);
 
 private:
     // Sends rows by COPY; row(i, out) appends the i-th row without its line break.
@@ -77,6 +75,13 @@ private:
     bool fail_from_server(Failure& failure) const;
     // Checks that the tables are this program's: false with the reason otherwise.
     bool check_tables(Failure& failure);
+    bool changes_since(int64_t revision, std::vector<TermChange>& changes, Failure& failure);
+    bool push(const std::vector<TermChange>& changes, Failure& failure);
+    bool head_revision(int64_t& head, Failure& failure);
+    // The table lock for writing, waited for within the connection's lock_timeout;
+    // a wait that runs out fails as "团队词典正忙…".
+    bool take_write_lock(Failure& failure);
+    void rollback();
 
     PGconn* connection_;
     std::string server_;

@@ -1,10 +1,16 @@
 #include "team_sync.h"
 
 #include "file_operations.h"
+#include "file_stamp.h"
 #include "sync_point.h"
 #include "team_dictionary.h"
 
+#include <set>
+
 namespace {
+
+// Pushes tried before a team that keeps moving under them is given up on.
+constexpr int push_attempts = 5;
 
 bool may_push(const TeamRights& rights, ChangeKind kind) {
     if (kind == ChangeKind::added)
@@ -19,64 +25,88 @@ bool may_push(const TeamRights& rights, ChangeKind kind) {
 bool sync_with_team(const std::string& local_path, const std::string& uri, SyncOutcome& outcome,
                     Failure& failure) {
     outcome = SyncOutcome{};
-    // Held to the end, so no other writer of the local file slips in between.
-    DictionaryWriteLock lock;
-    if (!lock.acquire(local_path, &failure))
-        return false;
     SyncPoint point;
     if (!read_sync_point(sync_point_path(local_path), point, failure))
         return false;
-    const bool existed = file_exists(local_path);
+    // No lock while the team is asked: the file is read once and written only if it is
+    // still what was read.
+    const FileStamp read_stamp = file_stamp(local_path);
     std::vector<DictionaryEntry> local;
     // About as many as at the last sync: room made once.
     local.reserve(point.terms.size() + point.terms.size() / 16);
-    if (existed && !read_dictionary(
-                       local_path,
-                       [&](std::string_view english, std::string_view chinese) {
-                           local.push_back({std::string(english), std::string(chinese)});
-                       },
-                       &failure))
+    if (read_stamp.exists && !read_dictionary(
+                                 local_path,
+                                 [&](std::string_view english, std::string_view chinese) {
+                                     local.push_back({std::string(english), std::string(chinese)});
+                                 },
+                                 &failure))
         return false;
 
     const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);
     TeamRights rights;
     std::string team_id;
-    if (!team || !team->begin_sync(rights, team_id, failure))
+    if (!team || !team->rights_and_team(rights, team_id, failure))
         return false;
     outcome.server = team->server();
     // A sync point of another team's dictionary says nothing of this one: the two
     // sides then meet as if never synced.
     const bool same_team = point.team == team_id;
-    std::vector<TermChange> team_changes;
-    int64_t latest = 0;
-    if (!team->changes_since(same_team ? point.revision : 0, team_changes, latest, failure))
-        return false;
-    SyncPlan plan = plan_sync(same_team ? std::move(point.terms) : std::vector<DictionaryEntry>{},
-                              std::move(local), team_changes);
-
+    const std::vector<DictionaryEntry> base =
+        same_team ? std::move(point.terms) : std::vector<DictionaryEntry>{};
+    SyncPlan plan;
     std::vector<TermChange> pushing;
-    plan.pushed = {};
-    for (size_t i = 0; i < plan.push.size(); ++i)
-        if (may_push(rights, plan.push_kinds[i])) {
-            pushing.push_back(plan.push[i]);
-            plan.pushed.count(plan.push_kinds[i]);
+    int64_t head = 0;
+    std::set<std::string> conflicts_kept;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == push_attempts)
+            return fail(&failure, "团队词典 " + team->server(),
+                        "其他成员一直在写入，试了 " + std::to_string(push_attempts) +
+                            " 次都没能上传；两边都没有改动，请稍后再同步一次");
+        std::vector<TermChange> team_changes;
+        if (!team->pull(same_team ? point.revision : 0, team_changes, head, failure))
+            return false;
+        plan = plan_sync(base, local, team_changes);
+        pushing.clear();
+        plan.pushed = {};
+        for (size_t i = 0; i < plan.push.size(); ++i)
+            if (may_push(rights, plan.push_kinds[i])) {
+                pushing.push_back(plan.push[i]);
+                plan.pushed.count(plan.push_kinds[i]);
+            }
+        outcome.not_pushed = static_cast<long>(plan.push.size() - pushing.size());
+        // The local versions are written down before anything can replace them, each
+        // once however often the push is tried.
+        std::vector<SyncConflict> new_conflicts;
+        for (const SyncConflict& conflict : plan.conflicts)
+            if (conflicts_kept.insert(conflict.english).second)
+                new_conflicts.push_back(conflict);
+        if (!new_conflicts.empty()) {
+            outcome.conflict_file = conflict_file_path(local_path);
+            if (!keep_conflicts(outcome.conflict_file, new_conflicts, failure))
+                return false;
         }
-    outcome.not_pushed = static_cast<long>(plan.push.size() - pushing.size());
-
-    // The local versions are written down before anything can replace them.
-    if (!plan.conflicts.empty()) {
-        outcome.conflict_file = conflict_file_path(local_path);
-        if (!keep_conflicts(outcome.conflict_file, plan.conflicts, failure))
+        bool moved = false;
+        int64_t pushed_head = head;
+        if (!team->push_if_unmoved(head, pushing, moved, pushed_head, failure))
+            return false;
+        if (!moved) {
+            head = pushed_head;
+            break;
+        }
+    }
+    if (!read_stamp.exists || plan.pulled.total() > 0) {
+        DictionaryWriteLock lock;
+        if (!lock.acquire(local_path, &failure))
+            return false;
+        if (file_stamp(local_path) != read_stamp)
+            return fail(&failure, local_path,
+                        "同步时词典被另一个程序改动，没有写入；已上传的改动在团队词典里，"
+                        "请再同步一次");
+        if (!write_dictionary_file(lock, local_path, plan.local, &failure))
             return false;
     }
-    if (!team->push(pushing, failure) || !team->latest_revision(latest, failure) ||
-        !team->commit(failure))
-        return false;
-    if ((!existed || plan.pulled.total() > 0) &&
-        !write_dictionary_file(lock, local_path, plan.local, &failure))
-        return false;
     apply_term_changes(plan.base, pushing);
-    if (!write_sync_point(sync_point_path(local_path), {team_id, latest, std::move(plan.base)},
+    if (!write_sync_point(sync_point_path(local_path), {team_id, head, std::move(plan.base)},
                           failure))
         return false;
     outcome.pulled = plan.pulled;

@@ -449,3 +449,61 @@ TEST_F(TeamDictionaryServer, a_server_stopped_mid_sync_leaves_the_local_dictiona
     EXPECT_EQ(read_text_file(local), before);
     EXPECT_FALSE(file_exists(local + ".sync"));
 }
+
+namespace {
+
+// The address with session settings of its own, which replace the program's.
+std::string with_options(const std::string& uri, const std::string& options) {
+    std::string escaped;
+    for (const char c : options)
+        escaped += c == ' '   ? std::string("%20")
+                   : c == '=' ? std::string("%3D")
+                              : std::string(1, c);
+    return uri + "&options=" + escaped;
+}
+
+} // namespace
+
+// A session left idle in a transaction with the table locked (a psql window, say)
+// holds up a sync and an import for the bounded wait only: one clear line, exit 1,
+// both sides as they were; the next sync does the work.
+TEST_F(TeamDictionary, a_lock_held_elsewhere_is_waited_for_within_a_bound) {
+    two_synced_clients();
+    write_local("a.edb", {{"open", "打开"}, {"save", "保存"}, {"exit", "退出"}});
+    const std::string before = read_text_file(dir + "/a.edb");
+    const std::string point_before = read_text_file(dir + "/a.edb.sync");
+    const std::string impatient = with_options(uri, "-c lock_timeout=1s");
+    {
+        TableHolder holder(uri);
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"--dict", dir + "/a.edb", "sync", impatient},
+              std::vector<std::string>{"--dict", impatient, "import",
+                                       file("t2.tsv", "Help\t帮助\n")}}) {
+            const ProcessResult waited = run(command);
+            EXPECT_EQ(waited.exit_code, 1) << waited.err;
+            EXPECT_NE(waited.err.find("团队词典正忙"), std::string::npos) << waited.err;
+        }
+    }
+    EXPECT_EQ(read_text_file(dir + "/a.edb"), before);
+    EXPECT_EQ(read_text_file(dir + "/a.edb.sync"), point_before);
+    EXPECT_EQ(exported(), "open\t打开\nsave\t保存\n");
+    ASSERT_EQ(sync("a.edb").exit_code, 0);
+    EXPECT_EQ(exported(), "open\t打开\nsave\t保存\nexit\t退出\n");
+}
+
+// A member stalled while holding the lock (asleep mid-push) is cut off by the
+// server once idle too long, and the others go on; meanwhile the waiting sync holds
+// no lock on its own dictionary, so a local import goes in.
+TEST_F(TeamDictionary, a_stalled_member_is_cut_off_and_the_others_go_on) {
+    two_synced_clients();
+    write_local("a.edb", {{"open", "打开"}, {"save", "保存"}, {"exit", "退出"}});
+    TableHolder stalled(with_options(uri, "-c idle_in_transaction_session_timeout=2s"));
+    const pid_t child = start_process({"--dict", dir + "/a.edb", "sync", uri});
+    ASSERT_TRUE(stalled.someone_waits());
+    const ProcessResult local_import =
+        run({"--dict", dir + "/a.edb", "import", file("l.tsv", "Help\t帮助\n")});
+    EXPECT_EQ(local_import.exit_code, 0) << local_import.err;
+    EXPECT_EQ(exit_code_of(child), 0);
+    ASSERT_EQ(sync("a.edb").exit_code, 0);
+    EXPECT_EQ(exported(), "open\t打开\nsave\t保存\nexit\t退出\nhelp\t帮助\n");
+}
