@@ -10,6 +10,7 @@
 #include "sync_command.h"
 #include "team_backend.h"
 #include "team_command.h"
+#include "team_role.h"
 
 #include <algorithm>
 
@@ -114,6 +115,11 @@ std::string command_error(const CommandLine& command_line) {
     if (command == "team-init" &&
         (!command_line.dictionary || !names_a_server(*command_line.dictionary)))
         return "team-init needs --dict postgresql://...";
+    if (command == "team-grant" && (files != 2 || !team_role_named(command_line.operands[0])))
+        return "team-grant needs reader, translator or maintainer, then ROLE";
+    if (command == "team-grant" &&
+        (!command_line.dictionary || !names_a_server(*command_line.dictionary)))
+        return "team-grant needs --dict postgresql://...";
     if (command == "sync" && (files != 1 || !names_a_server(command_line.operands[0])))
         return "sync needs the team's dictionary as postgresql://...";
     if (command == "sync" && command_line.dictionary && names_a_server(*command_line.dictionary))
@@ -218,7 +224,8 @@ const std::vector<CommandWord>& command_words() {
     static const std::vector<CommandWord> words = {
         {"import", run_import_command},       {"export", run_export_command},
         {"harvest", run_harvest_command},     {"check", run_check_command},
-        {"team-init", run_team_init_command}, {"sync", run_sync_command},
+        {"team-init", run_team_init_command}, {"team-grant", run_team_grant_command},
+        {"sync", run_sync_command},
     };
     return words;
 }

@@ -9,6 +9,7 @@
 #include "dictionary_lookup.h"
 #include "dictionary_update.h"
 #include "team_address.h"
+#include "team_role.h"
 #include "team_sync.h"
 
 #include <string>
@@ -16,6 +17,8 @@
 
 struct TeamBackend {
     bool (*init)(const std::string& uri, bool& created, Failure& failure);
+    bool (*grant)(const std::string& uri, TeamRole role, const std::string& member,
+                  Failure& failure);
     bool (*update)(const std::string& uri, const RecordGatherer& gather, MergeSummary& summary,
                    Failure& failure);
     bool (*read)(const std::string& uri, std::vector<DictionaryEntry>& records, Failure& failure);

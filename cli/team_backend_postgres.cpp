@@ -13,8 +13,14 @@ bool init_team_dictionary(const std::string& uri, bool& created, Failure& failur
     return team && team->init(created, failure);
 }
 
-const TeamBackend postgres = {init_team_dictionary, update_team_dictionary, read_team_dictionary,
-                              load_team_index, sync_with_team};
+bool grant_team_role(const std::string& uri, TeamRole role, const std::string& member,
+                     Failure& failure) {
+    const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);
+    return team && team->grant(role, member, failure);
+}
+
+const TeamBackend postgres = {init_team_dictionary, grant_team_role, update_team_dictionary,
+                              read_team_dictionary, load_team_index, sync_with_team};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "command_report.h"
 #include "dictionary_location.h"
+#include "team_role.h"
 
 #include <iostream>
 
@@ -14,5 +15,17 @@ int run_team_init_command(const CommandLine& command_line) {
     std::cerr << "lochelper-cli: team-init: "
               << (created ? "the team's dictionary is made" : "the team's dictionary was there")
               << "\n";
+    return 0;
+}
+
+int run_team_grant_command(const CommandLine& command_line) {
+    Failure error;
+    const TeamBackend* backend = server_backend(error);
+    const std::string& level = command_line.operands[0];
+    const std::string& member = command_line.operands[1];
+    if (!backend ||
+        !backend->grant(*command_line.dictionary, *team_role_named(level), member, error))
+        return report_failure(error);
+    std::cerr << "lochelper-cli: team-grant: " << member << " is a " << level << "\n";
     return 0;
 }

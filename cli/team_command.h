@@ -4,3 +4,5 @@
 #include "command_line.h"
 
 int run_team_init_command(const CommandLine& command_line);
+// team-grant reader|translator|maintainer ROLE: gives an existing role its rights.
+int run_team_grant_command(const CommandLine& command_line);

@@ -28,11 +28,41 @@ const char* const create_tables =
     " changed_by text NOT NULL DEFAULT current_user,"
     " changed_at timestamptz NOT NULL DEFAULT now(),"
     " deleted_at timestamptz,"
-    " revision bigint NOT NULL DEFAULT nextval('lexiro_revision'));"
+    " revision bigint NOT NULL);"
     // One live record a term: what a writer that comes second cannot add again.
     "CREATE UNIQUE INDEX lexiro_terms_live_english ON lexiro_terms (english)"
     " WHERE deleted_at IS NULL;"
     "CREATE INDEX lexiro_terms_revision ON lexiro_terms (revision);";
+
+// The server, not the client, says who changed a term, when, and at which revision,
+// whatever client a member uses: the function runs as the table's owner, so members
+// need no right on the revision sequence and cannot move it. A term's English never
+// changes, and only a role that may DELETE (a maintainer) may tombstone a term or
+// bring one back. Made again on every team-init, so a team made before has it too.
+const char* const stamp_function =
+    "CREATE OR REPLACE FUNCTION lexiro_stamp() RETURNS trigger LANGUAGE plpgsql"
+    " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+    " BEGIN"
+    "  IF TG_OP = 'UPDATE' AND (NEW.english IS DISTINCT FROM OLD.english"
+    "   OR NEW.position IS DISTINCT FROM OLD.position) THEN"
+    "   RAISE EXCEPTION 'lexiro: a term''s English and position do not change'"
+    "    USING ERRCODE = '42501';"
+    "  END IF;"
+    "  IF NOT has_table_privilege(session_user, TG_RELID, 'DELETE') AND"
+    "   ((TG_OP = 'UPDATE' AND NEW.deleted_at IS DISTINCT FROM OLD.deleted_at)"
+    "    OR (TG_OP = 'INSERT' AND NEW.deleted_at IS NOT NULL)) THEN"
+    "   RAISE EXCEPTION 'lexiro: only a maintainer deletes a term' USING ERRCODE = '42501';"
+    "  END IF;"
+    "  NEW.changed_by := session_user;"
+    "  NEW.changed_at := now();"
+    "  NEW.revision := nextval(format('%I.lexiro_revision', TG_TABLE_SCHEMA)::regclass);"
+    "  RETURN NEW;"
+    " END $$;"
+    "REVOKE ALL ON FUNCTION lexiro_stamp() FROM PUBLIC;"
+    "ALTER TABLE lexiro_terms ALTER COLUMN revision DROP DEFAULT;"
+    "DROP TRIGGER IF EXISTS lexiro_stamp ON lexiro_terms;"
+    "CREATE TRIGGER lexiro_stamp BEFORE INSERT OR UPDATE ON lexiro_terms"
+    " FOR EACH ROW EXECUTE FUNCTION lexiro_stamp();";
 
 // So many terms added at once make the table's statistics worth renewing at once.
 constexpr long bulk_load = 10000;
@@ -150,18 +180,19 @@ bool TeamDictionary::init(bool& created, Failure& failure) {
     const bool has_format = std::string(PQgetvalue(present.get(), 0, 0)) == "t";
     const bool has_terms = std::string(PQgetvalue(present.get(), 0, 1)) == "t";
     if (has_format)
-        return check_tables(failure);
+        return check_tables(failure) && stamp_changes(failure);
     if (has_terms)
         return fail_here(failure, "已有一张 lexiro_terms 表，不是本程序建的，没有改动");
     const Result begun(PQexec(connection_, "BEGIN"));
     const Result tables(PQexec(connection_, create_tables));
+    const Result stamped(PQexec(connection_, stamp_function));
     const char* values[] = {table_format};
     // The team's identity tells a sync point of this dictionary from one of another.
     const Result format(PQexecParams(connection_,
                                      "INSERT INTO lexiro_format VALUES ($1,"
                                      " md5(random()::text || clock_timestamp()::text))",
                                      1, nullptr, values, nullptr, nullptr, 0));
-    if (!succeeded(begun) || !succeeded(tables) || !succeeded(format)) {
+    if (!succeeded(begun) || !succeeded(tables) || !succeeded(stamped) || !succeeded(format)) {
         fail_from_server(failure);
         PQclear(PQexec(connection_, "ROLLBACK"));
         return false;
@@ -170,6 +201,52 @@ bool TeamDictionary::init(bool& created, Failure& failure) {
     if (!succeeded(committed))
         return fail_from_server(failure);
     created = true;
+    return true;
+}
+
+bool TeamDictionary::stamp_changes(Failure& failure) {
+    // Only the owner may replace the trigger; a member's team-init leaves it be.
+    const Result owner(PQexec(connection_, "SELECT pg_has_role(tableowner, 'USAGE') FROM"
+                                           " pg_tables WHERE tablename = 'lexiro_terms'"
+                                           " AND schemaname = current_schema()"));
+    if (!succeeded(owner))
+        return fail_from_server(failure);
+    if (PQntuples(owner.get()) != 1 || std::string(PQgetvalue(owner.get(), 0, 0)) != "t")
+        return true;
+    const bool made = succeeded(Result(PQexec(connection_, "BEGIN"))) &&
+                      succeeded(Result(PQexec(connection_, stamp_function))) &&
+                      succeeded(Result(PQexec(connection_, "COMMIT")));
+    if (!made) {
+        fail_from_server(failure);
+        rollback();
+    }
+    return made;
+}
+
+bool TeamDictionary::grant(TeamRole role, const std::string& member, Failure& failure) {
+    if (!check_tables(failure))
+        return false;
+    char* quoted = PQescapeIdentifier(connection_, member.c_str(), member.size());
+    if (!quoted)
+        return fail_from_server(failure);
+    const std::string name = quoted;
+    PQfreemem(quoted);
+    // What each role may do; the trigger stamps every write and keeps tombstones to
+    // the roles that may DELETE.
+    std::string statements = "BEGIN;"
+                             "GRANT SELECT ON lexiro_format, lexiro_terms TO " +
+                             name + ";";
+    if (role != TeamRole::reader)
+        statements += "GRANT INSERT, UPDATE ON lexiro_terms TO " + name +
+                      ";GRANT USAGE ON SEQUENCE lexiro_terms_position_seq TO " + name + ";";
+    if (role == TeamRole::maintainer)
+        statements += "GRANT DELETE ON lexiro_terms TO " + name + ";";
+    statements += "COMMIT";
+    if (!succeeded(Result(PQexec(connection_, statements.c_str())))) {
+        fail_from_server(failure);
+        rollback();
+        return false;
+    }
     return true;
 }
 
@@ -394,12 +471,10 @@ bool TeamDictionary::push(const std::vector<TermChange>& changes, Failure& failu
     if (!copied)
         return fail_from_server(failure);
     const char* const statements[] = {
-        "UPDATE lexiro_terms t SET chinese = p.chinese, changed_by = current_user,"
-        " changed_at = now(), revision = nextval('lexiro_revision') FROM lexiro_push p"
+        "UPDATE lexiro_terms t SET chinese = p.chinese FROM lexiro_push p"
         " WHERE t.english = p.english AND t.deleted_at IS NULL AND NOT p.deleted"
         " AND t.chinese <> p.chinese",
-        "UPDATE lexiro_terms t SET deleted_at = now(), changed_by = current_user,"
-        " changed_at = now(), revision = nextval('lexiro_revision') FROM lexiro_push p"
+        "UPDATE lexiro_terms t SET deleted_at = now() FROM lexiro_push p"
         " WHERE t.english = p.english AND t.deleted_at IS NULL AND p.deleted",
         "INSERT INTO lexiro_terms (english, chinese) SELECT english, chinese FROM lexiro_push"
         " WHERE NOT deleted ORDER BY n ON CONFLICT (english) WHERE deleted_at IS NULL DO NOTHING",

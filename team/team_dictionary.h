@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "team_role.h"
+
 typedef struct pg_conn PGconn;
 
 // What the connected role may do to the terms. A sync pushes additions with INSERT,
@@ -44,6 +46,8 @@ public:
     // before, changes nothing (`created` false). A database whose tables another
     // program made is refused.
     bool init(bool& created, Failure& failure);
+    // Gives an existing role the rights of `role`, run by the tables' owner.
+    bool grant(TeamRole role, const std::string& member, Failure& failure);
     // Every record that is not deleted, in the order they were added, in the program's
     // bytes as a dictionary file's reader gives them (dictionary_table.h).
     bool read(std::vector<DictionaryEntry>& records, Failure& failure,
@@ -75,6 +79,9 @@ private:
     bool fail_from_server(Failure& failure) const;
     // Checks that the tables are this program's: false with the reason otherwise.
     bool check_tables(Failure& failure);
+    // Makes the trigger that stamps every write, when the connected role owns the
+    // tables.
+    bool stamp_changes(Failure& failure);
     bool changes_since(int64_t revision, std::vector<TermChange>& changes, Failure& failure);
     bool push(const std::vector<TermChange>& changes, Failure& failure);
     bool head_revision(int64_t& head, Failure& failure);

@@ -507,3 +507,79 @@ TEST_F(TeamDictionary, a_stalled_member_is_cut_off_and_the_others_go_on) {
     ASSERT_EQ(sync("a.edb").exit_code, 0);
     EXPECT_EQ(exported(), "open\t打开\nsave\t保存\nexit\t退出\nhelp\t帮助\n");
 }
+
+namespace {
+
+// Runs SQL as a role; true when the server did it.
+bool run_as(const std::string& uri, const std::string& sql, std::string* value = nullptr) {
+    PGconn* connection = PQconnectdb(uri.c_str());
+    PGresult* result = PQexec(connection, sql.c_str());
+    const ExecStatusType status = PQresultStatus(result);
+    const bool done = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (done && value && PQntuples(result) > 0)
+        *value = PQgetvalue(result, 0, 0);
+    PQclear(result);
+    PQfinish(connection);
+    return done;
+}
+
+struct ForbiddenWrite {
+    const char* role;
+    const char* sql;
+};
+
+} // namespace
+
+// The roles team-grant gives can do only what their role allows, whatever client they
+// use: the server refuses the rest, and stamps who, when and at which revision
+// itself, so nobody forges them or stops the revision order.
+TEST_F(TeamDictionary, the_server_enforces_each_roles_rights) {
+    two_synced_clients();
+    std::string why;
+    ASSERT_TRUE(server->run_sql(database,
+                                "DO $$ BEGIN"
+                                " IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'r1')"
+                                " THEN CREATE ROLE r1 LOGIN; CREATE ROLE t1 LOGIN;"
+                                " CREATE ROLE m1 LOGIN; END IF; END $$;",
+                                why))
+        << why;
+    for (const auto& [kind, role] : {std::pair{"reader", "r1"}, std::pair{"translator", "t1"},
+                                     std::pair{"maintainer", "m1"}}) {
+        const ProcessResult granted = run({"--dict", uri, "team-grant", kind, role});
+        ASSERT_EQ(granted.exit_code, 0) << granted.err;
+    }
+    const ForbiddenWrite forbidden[] = {
+        {"r1", "INSERT INTO lexiro_terms (english, chinese) VALUES ('x', 'y')"},
+        {"r1", "UPDATE lexiro_terms SET chinese = 'y'"},
+        {"t1", "UPDATE lexiro_terms SET deleted_at = now() WHERE english = 'open'"},
+        {"t1", "INSERT INTO lexiro_terms (english, chinese, deleted_at) VALUES ('x', 'y', now())"},
+        {"t1", "DELETE FROM lexiro_terms"},
+        {"t1", "UPDATE lexiro_terms SET english = 'x' WHERE english = 'open'"},
+        {"t1", "SELECT setval('lexiro_revision', 9223372036854775000)"},
+        {"t1", "TRUNCATE lexiro_terms"},
+        {"m1", "TRUNCATE lexiro_terms"},
+    };
+    for (const ForbiddenWrite& write : forbidden)
+        EXPECT_FALSE(run_as(server->uri(database, write.role), write.sql))
+            << write.role << ": " << write.sql;
+    const std::string translator = server->uri(database, "t1");
+    EXPECT_TRUE(run_as(translator, "UPDATE lexiro_terms SET chinese = '开启', changed_by = 'boss',"
+                                   " changed_at = '2000-01-01', revision = 9223372036854775000"
+                                   " WHERE english = 'open'"));
+    EXPECT_TRUE(run_as(translator, "INSERT INTO lexiro_terms (english, chinese, revision,"
+                                   " changed_by) VALUES ('help', '帮助', 9223372036854775000,"
+                                   " 'boss')"));
+    std::string stamps;
+    ASSERT_TRUE(run_as(uri,
+                       "SELECT string_agg(changed_by || ' ' || (revision < 1000)::text, ',')"
+                       " FROM lexiro_terms WHERE english IN ('open', 'help')",
+                       &stamps));
+    EXPECT_EQ(stamps, "t1 true,t1 true");
+    // A term the maintainer adds after that still reaches every member.
+    ASSERT_TRUE(run_as(server->uri(database, "m1"),
+                       "INSERT INTO lexiro_terms (english, chinese) VALUES ('exit', '退出')"));
+    ASSERT_TRUE(run_as(server->uri(database, "m1"),
+                       "UPDATE lexiro_terms SET deleted_at = now() WHERE english = 'save'"));
+    ASSERT_EQ(sync("b.edb").exit_code, 0);
+    EXPECT_EQ(local_text("b.edb"), "open=开启\nhelp=帮助\nexit=退出\n");
+}
