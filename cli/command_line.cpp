@@ -101,6 +101,8 @@ std::string command_error(const CommandLine& command_line) {
         return "--encoding applies to the passes only";
     if (command_line.input_encoding && command != "harvest" && command != "check")
         return "--input-encoding applies to the passes, harvest and check only";
+    if (command_line.allow_mass_delete && command != "sync")
+        return "--allow-mass-delete applies to sync only";
     if (command == "import" && files == 0)
         return "import needs at least one FILE";
     if (command == "export" && files != 1)
@@ -140,6 +142,8 @@ std::string pass_options_error(const CommandLine& command_line) {
             return find_line_pass(name)->needs == PassInfo::Needs::previous_release;
         });
     const bool old_files = command_line.old_source || command_line.old_translation;
+    if (command_line.allow_mass_delete)
+        return "--allow-mass-delete applies to sync only";
     if (reuse && !(command_line.old_source && command_line.old_translation))
         return "reuse needs --old-source and --old-translation";
     if (!reuse && old_files)
@@ -233,10 +237,12 @@ const std::vector<CommandWord>& command_words() {
 bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& command_line,
                         std::string& error) {
     SplitArguments split;
-    if (!split_arguments(arguments,
-                         {"--dict", "--input", "--output", "--source", "--keep", "--old-source",
-                          "--old-translation", "--encoding", "--input-encoding"},
-                         {"--help", "-h", "--version", "--crlf", "--lf", "--cr"}, split, error))
+    if (!split_arguments(
+            arguments,
+            {"--dict", "--input", "--output", "--source", "--keep", "--old-source",
+             "--old-translation", "--encoding", "--input-encoding"},
+            {"--help", "-h", "--version", "--crlf", "--lf", "--cr", "--allow-mass-delete"}, split,
+            error))
         return false;
     for (const std::string& flag : split.flags) {
         if (flag == "--version")
@@ -247,6 +253,8 @@ bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& 
             command_line.lf = true;
         else if (flag == "--cr")
             command_line.cr = true;
+        else if (flag == "--allow-mass-delete")
+            command_line.allow_mass_delete = true;
         else
             command_line.help = true;
     }

@@ -47,6 +47,7 @@ struct CommandLine {
     bool crlf = false; // --crlf: bare LF line ends become CR LF before the passes
     bool lf = false;   // --lf: the input's lines end in LF, and so do the output's
     bool cr = false;   // --cr: the input's lines end in a bare CR, and so do the output's
+    bool allow_mass_delete = false;      // --allow-mass-delete: for sync
     std::optional<std::string> encoding; // --encoding: the output's encoding by name
     // --input-encoding: the encoding every language file read is in, by name
     std::optional<std::string> input_encoding;

@@ -11,8 +11,12 @@ int run_sync_command(const CommandLine& command_line) {
     const TeamBackend* backend = server_backend(error);
     const std::string local = dictionary_path_of(command_line);
     SyncOutcome outcome;
-    if (!backend || !backend->sync(local, command_line.operands[0], outcome, error))
+    SyncOptions options;
+    options.allow_mass_delete = command_line.allow_mass_delete;
+    if (!backend || !backend->sync(local, command_line.operands[0], options, outcome, error))
         return report_failure(error);
+    for (const std::string& note : outcome.notes)
+        std::cerr << "lochelper-cli: sync: " << note << "\n";
     for (const SyncConflict& conflict : outcome.conflicts)
         std::cout << "conflict: " << utf8_from_gbk(conflict.english) << ": team \""
                   << conflict_side_text(conflict.team) << "\", local \""

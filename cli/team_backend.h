@@ -23,8 +23,8 @@ struct TeamBackend {
                    Failure& failure);
     bool (*read)(const std::string& uri, std::vector<DictionaryEntry>& records, Failure& failure);
     bool (*load_index)(const std::string& uri, DictionaryIndex& index, Failure& failure);
-    bool (*sync)(const std::string& local_path, const std::string& uri, SyncOutcome& outcome,
-                 Failure& failure);
+    bool (*sync)(const std::string& local_path, const std::string& uri, const SyncOptions& options,
+                 SyncOutcome& outcome, Failure& failure);
 };
 
 // This program's way to a team's dictionary, or null when it has none.

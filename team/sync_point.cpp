@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,5 +85,19 @@ bool write_sync_point(const std::string& path, const SyncPoint& point, Failure& 
         append_copy_text(bytes, term.chinese);
         bytes += '\n';
     }
-    return write_file(path, bytes, &failure);
+    return write_file(path, bytes, &failure) && (::chmod(path.c_str(), S_IRUSR | S_IWUSR) == 0 ||
+                                                 fail_with_errno(&failure, path, errno));
+}
+
+std::string sync_point_distrust(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return {};
+    if (S_ISLNK(info.st_mode))
+        return "同步点是一个链接";
+    if (!S_ISREG(info.st_mode))
+        return "同步点不是普通文件";
+    if (info.st_uid != ::getuid())
+        return "同步点不是你自己的文件";
+    return {};
 }

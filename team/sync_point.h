@@ -23,5 +23,9 @@ std::string sync_point_path(const std::string& dictionary_path);
 // A missing file is the empty sync point (never synced). False, with the path and
 // the reason, for a file that cannot be read or is not a sync point.
 bool read_sync_point(const std::string& path, SyncPoint& point, Failure& failure);
-// Replaces the file in one step (write_file).
+// Replaces the file in one step (write_file), readable and writable by its owner only.
 bool write_sync_point(const std::string& path, const SyncPoint& point, Failure& failure);
+// Why the file at path is no sync point this user wrote (a link, another user's
+// file, not a plain file), or empty: such a file is never trusted, and another user
+// may have planted it to make a sync delete the team's terms.
+std::string sync_point_distrust(const std::string& path);

@@ -19,6 +19,9 @@ struct SyncOutcome {
     // Local changes the role may not push; they stay local changes for a later sync.
     long not_pushed = 0;
     std::string server;
+    // What the sync decided that the user should know (UTF-8, one line each): a sync
+    // point not trusted, a mass deletion held back.
+    std::vector<std::string> notes;
 };
 
 // "pulled 1 added, 0 changed, 2 deleted; pushed 0 added, 1 changed, 0 deleted"

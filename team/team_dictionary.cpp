@@ -415,6 +415,15 @@ bool TeamDictionary::push_if_unmoved(int64_t head, const std::vector<TermChange>
     return true;
 }
 
+bool TeamDictionary::live_terms(int64_t& count, Failure& failure) {
+    const Result counted(
+        PQexec(connection_, "SELECT count(*) FROM lexiro_terms WHERE deleted_at IS NULL"));
+    if (!succeeded(counted))
+        return fail_from_server(failure);
+    count = std::atoll(PQgetvalue(counted.get(), 0, 0));
+    return true;
+}
+
 bool TeamDictionary::take_write_lock(Failure& failure) {
     const Result locked(PQexec(connection_, lock_for_writing));
     if (succeeded(locked))

@@ -66,6 +66,8 @@ public:
     // written), so the plan between them holds nothing on the server.
     bool rights_and_team(TeamRights& rights, std::string& team, Failure& failure);
     bool pull(int64_t since, std::vector<TermChange>& changes, int64_t& head, Failure& failure);
+    // The terms the team holds now (tombstones left out).
+    bool live_terms(int64_t& count, Failure& failure);
     bool push_if_unmoved(int64_t head, const std::vector<TermChange>& changes, bool& moved,
                          int64_t& new_head, Failure& failure);
 

@@ -5,12 +5,35 @@
 #include "sync_point.h"
 #include "team_dictionary.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
 
 // Pushes tried before a team that keeps moving under them is given up on.
 constexpr int push_attempts = 5;
+
+// Whether the plan deletes no more of the team's live terms than one sync may unasked;
+// when it would, `mass` is set and the outcome says why.
+bool deletes_few_enough(TeamDictionary& team, const SyncPlan& plan, SyncOutcome& outcome,
+                        bool& mass, Failure& failure) {
+    mass = false;
+    const long deleting = static_cast<long>(
+        std::count(plan.push_kinds.begin(), plan.push_kinds.end(), ChangeKind::deleted));
+    if (deleting < mass_deletion_floor)
+        return true;
+    int64_t live = 0;
+    if (!team.live_terms(live, failure))
+        return false;
+    if (static_cast<double>(deleting) <= mass_deletion_share * static_cast<double>(live))
+        return true;
+    mass = true;
+    outcome.notes.push_back("这次同步要删除团队词典的 " + std::to_string(deleting) +
+                            " 个词条（现有 " + std::to_string(live) +
+                            " 个），同步点不可信（过旧，或来自别处）：当作从未同步过合并，"
+                            "没有删除；确要删除请加 --allow-mass-delete");
+    return true;
+}
 
 bool may_push(const TeamRights& rights, ChangeKind kind) {
     if (kind == ChangeKind::added)
@@ -22,12 +45,20 @@ bool may_push(const TeamRights& rights, ChangeKind kind) {
 
 } // namespace
 
-bool sync_with_team(const std::string& local_path, const std::string& uri, SyncOutcome& outcome,
-                    Failure& failure) {
+bool sync_with_team(const std::string& local_path, const std::string& uri,
+                    const SyncOptions& options, SyncOutcome& outcome, Failure& failure) {
     outcome = SyncOutcome{};
+    const std::string point_path = sync_point_path(local_path);
     SyncPoint point;
-    if (!read_sync_point(sync_point_path(local_path), point, failure))
+    const std::string distrust = sync_point_distrust(point_path);
+    if (!distrust.empty()) {
+        if (!delete_file(point_path))
+            return fail(&failure, point_path, distrust + "，也无法删除；请删除它后再同步");
+        outcome.notes.push_back(point_path + ": " + distrust +
+                                "，不可信，已删除：当作从未同步过合并，只增不删");
+    } else if (!read_sync_point(point_path, point, failure)) {
         return false;
+    }
     // No lock while the team is asked: the file is read once and written only if it is
     // still what was read.
     const FileStamp read_stamp = file_stamp(local_path);
@@ -51,8 +82,9 @@ bool sync_with_team(const std::string& local_path, const std::string& uri, SyncO
     // A sync point of another team's dictionary says nothing of this one: the two
     // sides then meet as if never synced.
     const bool same_team = point.team == team_id;
-    const std::vector<DictionaryEntry> base =
+    std::vector<DictionaryEntry> base =
         same_team ? std::move(point.terms) : std::vector<DictionaryEntry>{};
+    int64_t since = same_team ? point.revision : 0;
     SyncPlan plan;
     std::vector<TermChange> pushing;
     int64_t head = 0;
@@ -63,9 +95,20 @@ bool sync_with_team(const std::string& local_path, const std::string& uri, SyncO
                         "其他成员一直在写入，试了 " + std::to_string(push_attempts) +
                             " 次都没能上传；两边都没有改动，请稍后再同步一次");
         std::vector<TermChange> team_changes;
-        if (!team->pull(same_team ? point.revision : 0, team_changes, head, failure))
+        if (!team->pull(since, team_changes, head, failure))
             return false;
         plan = plan_sync(base, local, team_changes);
+        bool mass_deletion = false;
+        if (!options.allow_mass_delete &&
+            !deletes_few_enough(*team, plan, outcome, mass_deletion, failure))
+            return false;
+        if (mass_deletion) {
+            // Met again as never synced: the deletions it would make are no more.
+            base.clear();
+            since = 0;
+            --attempt;
+            continue;
+        }
         pushing.clear();
         plan.pushed = {};
         for (size_t i = 0; i < plan.push.size(); ++i)

@@ -11,7 +11,20 @@
 #include <string>
 #include <vector>
 
+struct SyncOptions {
+    // Push deletions of more than mass_deletion_share of the team's live terms; without
+    // it such a sync point is not trusted and the sync adds only.
+    bool allow_mass_delete = false;
+};
+
+// The share of the team's live terms one sync may delete unasked (and at least
+// mass_deletion_floor terms): more reads as a stale or foreign sync point.
+constexpr double mass_deletion_share = 0.05;
+constexpr long mass_deletion_floor = 10;
+
 // False, with the server or the file and the reason, when either side cannot be
-// used; the local dictionary is then unchanged.
-bool sync_with_team(const std::string& local_path, const std::string& uri, SyncOutcome& outcome,
-                    Failure& failure);
+// used; the local dictionary is then unchanged. A sync point that is not the user's
+// own file is removed and the sync goes on as never synced (additions only), said in
+// the outcome's notes.
+bool sync_with_team(const std::string& local_path, const std::string& uri,
+                    const SyncOptions& options, SyncOutcome& outcome, Failure& failure);

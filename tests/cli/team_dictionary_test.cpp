@@ -15,6 +15,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <future>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -334,15 +335,18 @@ TEST_F(TeamDictionary, a_sync_killed_at_any_moment_is_completed_by_the_next) {
         for (int i = 0; i < 20000; ++i)
             records.push_back({"term " + std::to_string(round) + " " + std::to_string(i), "词"});
         write_local("k.edb", records);
-        const pid_t child = start_process({"--dict", dir + "/k.edb", "sync", uri});
+        // Each round replaces every term of the last: a deletion asked for.
+        const std::vector<std::string> replacing = {"--dict", dir + "/k.edb", "--allow-mass-delete",
+                                                    "sync", uri};
+        const pid_t child = start_process(replacing);
         std::this_thread::sleep_for(std::chrono::milliseconds(20 * round));
         ::kill(child, SIGKILL);
         exit_code_of(child);
-        ASSERT_EQ(sync("k.edb").exit_code, 0);
+        ASSERT_EQ(run(replacing).exit_code, 0);
         ASSERT_EQ(sync("other.edb").exit_code, 0);
         std::vector<DictionaryEntry> mine;
         ASSERT_TRUE(load_dictionary(dir + "/k.edb", mine));
-        EXPECT_EQ(local_text("other.edb"), local_text("k.edb")) << round;
+        EXPECT_TRUE(local_text("other.edb") == local_text("k.edb")) << round;
         const std::string team = exported();
         EXPECT_EQ(static_cast<size_t>(std::count(team.begin(), team.end(), '\n')), mine.size());
     }
@@ -582,4 +586,59 @@ TEST_F(TeamDictionary, the_server_enforces_each_roles_rights) {
                        "UPDATE lexiro_terms SET deleted_at = now() WHERE english = 'save'"));
     ASSERT_EQ(sync("b.edb").exit_code, 0);
     EXPECT_EQ(local_text("b.edb"), "open=开启\nhelp=帮助\nexit=退出\n");
+}
+
+// A sync point this user did not write (a link, or another user's file planted in a
+// shared directory) is not trusted: removed, and the sync only adds, so the team
+// loses nothing. A sync that would delete more than a twentieth of the team's terms
+// deletes none unless asked.
+TEST_F(TeamDictionary, an_untrusted_sync_point_or_a_mass_deletion_deletes_nothing) {
+    two_synced_clients();
+    write_local("a.edb", {{"open", "打开"}});
+    ASSERT_EQ(::symlink((dir + "/b.edb.sync").c_str(), (dir + "/a.edb.sync.link").c_str()), 0);
+    ASSERT_EQ(::unlink((dir + "/a.edb.sync").c_str()), 0);
+    ASSERT_EQ(::rename((dir + "/a.edb.sync.link").c_str(), (dir + "/a.edb.sync").c_str()), 0);
+    const ProcessResult linked = sync("a.edb");
+    EXPECT_EQ(linked.exit_code, 0) << linked.err;
+    EXPECT_NE(linked.err.find("同步点是一个链接"), std::string::npos) << linked.err;
+    EXPECT_EQ(exported(), "open\t打开\nsave\t保存\n");
+    EXPECT_EQ(local_text("a.edb"), "open=打开\nsave=保存\n");
+    EXPECT_FALSE(read_text_file(dir + "/b.edb.sync").empty());
+
+    std::vector<DictionaryEntry> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back({"term " + std::to_string(i), "词"});
+    write_local("c.edb", many);
+    ASSERT_EQ(sync("c.edb").exit_code, 0);
+    many.resize(20);
+    write_local("c.edb", many);
+    const ProcessResult held = sync("c.edb");
+    EXPECT_EQ(held.exit_code, 0) << held.err;
+    EXPECT_NE(held.err.find("--allow-mass-delete"), std::string::npos) << held.err;
+    EXPECT_NE(held.err.find("pushed 0 added, 0 changed, 0 deleted"), std::string::npos) << held.err;
+    const std::string team = exported();
+    EXPECT_EQ(static_cast<size_t>(std::count(team.begin(), team.end(), '\n')), 42u);
+    const std::string back = local_text("c.edb"); // the deleted terms came back
+    EXPECT_EQ(static_cast<size_t>(std::count(back.begin(), back.end(), '\n')), 42u);
+    write_local("c.edb", many); // the 20 kept, open and save gone too
+    const ProcessResult asked = run({"--dict", dir + "/c.edb", "--allow-mass-delete", "sync", uri});
+    EXPECT_NE(asked.err.find("pushed 0 added, 0 changed, 22 deleted"), std::string::npos)
+        << asked.err;
+}
+
+// Another user's file where the sync point goes is never trusted either.
+TEST_F(TeamDictionary, another_users_sync_point_is_not_trusted) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another user";
+    two_synced_clients();
+    write_local("a.edb", {{"open", "打开"}});
+    ASSERT_EQ(::chown((dir + "/a.edb.sync").c_str(), 65534, 65534), 0);
+    const ProcessResult planted = sync("a.edb");
+    EXPECT_EQ(planted.exit_code, 0) << planted.err;
+    EXPECT_NE(planted.err.find("同步点不是你自己的文件"), std::string::npos) << planted.err;
+    EXPECT_EQ(exported(), "open\t打开\nsave\t保存\n");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir + "/a.edb.sync").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, ::getuid());
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
