@@ -35,6 +35,13 @@ bool deletes_few_enough(TeamDictionary& team, const SyncPlan& plan, SyncOutcome&
     return true;
 }
 
+bool same_terms(const std::vector<DictionaryEntry>& a, const std::vector<DictionaryEntry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const DictionaryEntry& x, const DictionaryEntry& y) {
+                          return x.english == y.english && x.chinese == y.chinese;
+                      });
+}
+
 bool may_push(const TeamRights& rights, ChangeKind kind) {
     if (kind == ChangeKind::added)
         return rights.insert;
@@ -149,8 +156,10 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
             return false;
     }
     apply_term_changes(plan.base, pushing);
-    if (!write_sync_point(sync_point_path(local_path), {team_id, head, std::move(plan.base)},
-                          failure))
+    // Nothing moved either way: the sync point on disk says all there is.
+    const bool unchanged =
+        distrust.empty() && same_team && head == since && same_terms(plan.base, base);
+    if (!unchanged && !write_sync_point(point_path, {team_id, head, std::move(plan.base)}, failure))
         return false;
     outcome.pulled = plan.pulled;
     outcome.pushed = plan.pushed;

@@ -642,3 +642,20 @@ TEST_F(TeamDictionary, another_users_sync_point_is_not_trusted) {
     EXPECT_EQ(info.st_uid, ::getuid());
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
+
+// A sync with nothing to move rewrites neither the local file nor the sync point.
+TEST_F(TeamDictionary, a_sync_with_nothing_to_move_writes_nothing) {
+    two_synced_clients();
+    struct stat before {};
+    struct stat point_before {};
+    ASSERT_EQ(::stat((dir + "/a.edb").c_str(), &before), 0);
+    ASSERT_EQ(::stat((dir + "/a.edb.sync").c_str(), &point_before), 0);
+    const ProcessResult again = sync("a.edb");
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    struct stat after {};
+    struct stat point_after {};
+    ASSERT_EQ(::stat((dir + "/a.edb").c_str(), &after), 0);
+    ASSERT_EQ(::stat((dir + "/a.edb.sync").c_str(), &point_after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(point_after.st_ino, point_before.st_ino);
+}
