@@ -234,3 +234,8 @@ long first_broken_layout_line(std::string_view content) {
     }
     return watch.first_broken_line();
 }
+
+bool opens_quoted_value(std::string_view value) {
+    const std::string_view bare = trimmed(value);
+    return !bare.empty() && bare.front() == '"' && bare.find('"', 1) == std::string_view::npos;
+}

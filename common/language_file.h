@@ -20,6 +20,12 @@ struct FileLine {
     std::string_view section; // name of the section the line lies in; "" before the first
 };
 
+// A value that opens a double quote it does not close (KEY="first line): programs'
+// files continue such a value on the lines after it, up to the one that closes it.
+bool opens_quoted_value(std::string_view value);
+// The most lines after the first that one value is taken to continue on.
+constexpr size_t longest_quoted_value = 32;
+
 // Sets kind, key, value and section of a line whose number and text are set;
 // `section` is the name of the section open before it, and a section header opens
 // its own.

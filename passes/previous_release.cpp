@@ -121,7 +121,63 @@ PreviousRelease::PreviousRelease(std::string source, std::string translation)
     : source_(entry_lines(std::move(source), long_lines_skipped_)),
       translation_(entry_lines(std::move(translation), long_lines_skipped_)) {
     index_entries(source_, translation_);
+    index_continuations();
     count_votes();
+}
+
+template <typename Found>
+void PreviousRelease::find_continuations(const std::string& text, Found found) const {
+    std::string_view open_section;
+    std::string_view open_key;
+    std::string_view open_value;
+    std::vector<std::string_view> lines;
+    bool open = false;
+    for_each_language_line(text, [&](const FileLine& line) {
+        if (open) {
+            const bool continues = line.kind == LineKind::entry && line.key.empty() &&
+                                   line.text.find('=') == std::string_view::npos &&
+                                   lines.size() < longest_quoted_value;
+            if (continues) {
+                lines.push_back(line.text);
+                if (line.text.find('"') != std::string_view::npos) {
+                    found(open_section, open_key, open_value, std::move(lines));
+                    lines.clear();
+                    open = false;
+                }
+                return;
+            }
+            // Never closed: no continuation, and the line is read as it stands.
+            lines.clear();
+            open = false;
+        }
+        if (line.kind == LineKind::entry && !line.key.empty() && opens_quoted_value(line.value)) {
+            open = true;
+            open_section = line.section;
+            open_key = line.key;
+            open_value = line.value;
+        }
+    });
+}
+
+void PreviousRelease::index_continuations() {
+    find_continuations(translation_, [&](std::string_view section, std::string_view key,
+                                         std::string_view value,
+                                         std::vector<std::string_view> lines) {
+        const size_t found = translated_.find({section, key}, 0);
+        if (found != SectionKeyIndex::none && entries_[found].translation.data() == value.data())
+            continued_[&entries_[found]].translation = std::move(lines);
+    });
+    find_continuations(source_, [&](std::string_view section, std::string_view key,
+                                    std::string_view value, std::vector<std::string_view> lines) {
+        const size_t found = translated_.find({translated_section(section), key}, 0);
+        if (found != SectionKeyIndex::none && entries_[found].english.data() == value.data())
+            continued_[&entries_[found]].english = std::move(lines);
+    });
+}
+
+const OldContinuation* PreviousRelease::continuation_of(const OldEntry* entry) const {
+    const auto found = continued_.find(entry);
+    return found == continued_.end() ? nullptr : &found->second;
 }
 
 PreviousRelease::~PreviousRelease() = default;

@@ -25,6 +25,13 @@ struct OldEntry {
     std::string_view translation; // the translator's value under the same section and key
 };
 
+// The lines after an old entry's first that continue its quoted value, in the
+// English and in the translation, each line whole.
+struct OldContinuation {
+    std::vector<std::string_view> english;
+    std::vector<std::string_view> translation;
+};
+
 // An old entry like a new English, and how like: 1 - edit distance / longer length.
 struct SimilarEntry {
     const OldEntry* entry = nullptr;
@@ -75,6 +82,8 @@ public:
     std::vector<const OldEntry*> entries_containing(std::string_view word, size_t limit) const;
     // Lines of either file longer than 64 KB, left out: no caption is that long.
     long long_lines_skipped() const { return long_lines_skipped_; }
+    // The continuation of an entry whose value opens a quote, or null.
+    const OldContinuation* continuation_of(const OldEntry* entry) const;
     // Whether the translation holds any entry at all.
     bool empty() const { return entries_.empty(); }
     // Sections the English names otherwise than the translation (a template's
@@ -94,6 +103,9 @@ private:
     // The translation's name of a section the English names.
     std::string_view translated_section(std::string_view section) const;
     void count_votes();
+    // Walks a text for values continued past their line, giving each entry's lines.
+    template <typename Found> void find_continuations(const std::string& text, Found found) const;
+    void index_continuations();
 
     long long_lines_skipped_ = 0; // set while the texts below are made
 
@@ -105,6 +117,7 @@ private:
     SectionKeyIndex translated_;
     std::vector<OldEntry> entries_;
     std::vector<SectionPair> paired_sections_;
+    std::unordered_map<const OldEntry*, OldContinuation> continued_;
     std::vector<bool> in_source_;        // whether the source holds the entry's key
     std::vector<uint32_t> source_order_; // the numbers the source holds, in its order
     // Where by_key looks first: after the number it found last (a cache of the

@@ -484,6 +484,13 @@ void ReusePass::translation_line(long n, std::string_view text, OutputSink& out)
     source.text = source_;
     classify_language_line(source, section);
     const std::string_view english = source.value;
+    const bool keyless = line.kind == LineKind::entry && line.key.empty() && source.key.empty() &&
+                         text.find('=') == std::string_view::npos;
+    if (continuing_ && keyless) {
+        continuation_line(n, text, out);
+        return;
+    }
+    continuing_ = nullptr;
     if (line.kind != LineKind::entry || line.key.empty() || source.key != line.key ||
         trimmed(english).empty()) {
         out.append(text);
@@ -595,7 +602,49 @@ void ReusePass::suggest_for_new(const Entry& entry, OutputSink& out) {
     suggest_similar(entry.english, similar);
 }
 
+void ReusePass::continuation_line(long n, std::string_view text, OutputSink& out) {
+    const size_t i = continued_lines_++;
+    const bool closes = source_.find('"') != std::string::npos;
+    const Entry entry{n, text, {}, source_};
+    if (i >= continuing_->english.size()) {
+        out.append(text);
+        ++report_.changed;
+        review(entry, ReviewLine::Kind::changed,
+               "多行的值多了一行：原文 " + whole(source_) + "，旧译没有这一行", {});
+    } else if (origins_ && text != source_ && origins_->at(n) == LineOrigin::translator) {
+        ++report_.kept_as_changed;
+        out.append(text);
+    } else if (continuing_->english[i] == source_) {
+        out.append(continuing_->translation[i]);
+        if (origins_)
+            origins_->set(n, LineOrigin::carried);
+    } else {
+        out.append(text);
+        ++report_.changed;
+        review(entry, ReviewLine::Kind::changed,
+               "原文已改：旧原文 " + whole(continuing_->english[i]) + "，新原文 " + whole(source_) +
+                   "，建议 " + whole(continuing_->translation[i]),
+               std::string(continuing_->translation[i]));
+    }
+    if (closes || i + 1 >= continuing_->english.size())
+        continuing_ = nullptr;
+}
+
 bool ReusePass::carry(const Entry& entry, const OldEntry& old, OutputSink& out) {
+    // A value continued on the lines after it is carried only with its lines, one
+    // old line to each new one.
+    const OldContinuation* more = nullptr;
+    if (opens_quoted_value(entry.english)) {
+        more = previous_.continuation_of(&old);
+        if (!more || more->english.empty() || more->english.size() != more->translation.size()) {
+            ++report_.changed;
+            review(entry, ReviewLine::Kind::changed,
+                   "多行的值：旧原文与旧译的行数不同，没有沿用：旧原文 " + whole(old.english) +
+                       "，旧译 " + whole(old.translation),
+                   {});
+            return false;
+        }
+    }
     std::string value = carried_value(old.english, old.translation, entry.english);
     if (sorted_placeholders(value) != sorted_placeholders(entry.english)) {
         ++report_.to_review;
@@ -612,6 +661,8 @@ bool ReusePass::carry(const Entry& entry, const OldEntry& old, OutputSink& out) 
     out.append(value);
     if (origins_)
         origins_->set(entry.n, LineOrigin::carried);
+    continuing_ = more;
+    continued_lines_ = 0;
     return true;
 }
 

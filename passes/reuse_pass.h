@@ -114,6 +114,8 @@ private:
     // Writes the old translation dressed for the new English, unless its placeholders
     // differ: then the line is listed and false returned.
     bool carry(const Entry& entry, const OldEntry& old, OutputSink& out);
+    // A line that continues the quoted value of the entry carried last.
+    void continuation_line(long n, std::string_view text, OutputSink& out);
     void review(const Entry& entry, ReviewLine::Kind kind, std::string message,
                 std::string suggestion, const OldEntry* old_entry = nullptr);
     // More suggestions from the old English most like the new, beyond those listed.
@@ -131,6 +133,9 @@ private:
     size_t similarity_tries_left_ = size_t{3'000'000};
     // Similar old entries for the entry, within the run's share of comparisons.
     std::vector<SimilarEntry> similar_for(const Entry& entry, double least);
+    // The old lines that continue the value carried last, and how many came since.
+    const OldContinuation* continuing_ = nullptr;
+    size_t continued_lines_ = 0;
     std::string source_;  // the source line above the translation line
     std::string section_; // of the source lines so far
 };

@@ -566,3 +566,36 @@ TEST(PreviousRelease, similar_search_spends_a_bounded_share) {
     report.similar_search_stopped_at = 302;
     EXPECT_NE(reuse_summary(report).find("从第 302 行起没有查找"), std::string::npos);
 }
+
+// A quoted value continued on the lines after it is one entry: carried line by line
+// when its English stands as before, each changed line listed, and not carried at all
+// when the old translation holds it on another number of lines.
+TEST(ReusePass, a_quoted_value_continued_on_later_lines_is_carried_whole) {
+    const std::string old_english = "[M]\r\nA=\"This is a long\r\nmessage\"\r\nB=Open\r\n";
+    const PreviousRelease previous(old_english,
+                                   gbk("[M]\r\nA=\"这是一条\r\n长消息\"\r\nB=打开\r\n"));
+    ReuseReport report;
+    NoProgress progress;
+    const std::string same =
+        reuse_translations(three_lines(old_english), previous, report, progress);
+    EXPECT_NE(utf8_from_gbk(same).find("A=\"This is a long\r\nA=\"这是一条\r\n\r\n"
+                                       "message\"\r\n长消息\"\r\n"),
+              std::string::npos)
+        << utf8_from_gbk(same);
+    EXPECT_TRUE(report.lines.empty());
+
+    ReuseReport changed;
+    reuse_translations(three_lines("[M]\r\nA=\"This is a long\r\nnotice\"\r\n"), previous, changed,
+                       progress);
+    ASSERT_EQ(changed.lines.size(), 1u);
+    EXPECT_EQ(changed.lines[0].line, 8);
+    EXPECT_EQ(utf8_from_gbk(changed.lines[0].suggestion), "长消息\"");
+
+    const PreviousRelease joined(old_english, gbk("[M]\r\nA=\"这是一条长消息\"\r\nB=打开\r\n"));
+    ReuseReport refused;
+    const std::string kept =
+        reuse_translations(three_lines(old_english), joined, refused, progress);
+    EXPECT_NE(kept.find("A=\"This is a long\r\nA=\"This is a long\r\n"), std::string::npos);
+    ASSERT_FALSE(refused.lines.empty());
+    EXPECT_NE(refused.lines[0].message.find("行数不同"), std::string::npos);
+}
