@@ -42,6 +42,18 @@ const FileLine* source_of(const std::vector<FileLine>& lines, size_t index, bool
     return &above;
 }
 
+// The source line after `line` when it continues a quoted value that `line` opened
+// or continued, or null.
+const FileLine* continued_after(const FileLine* line, const std::vector<FileLine>& source_lines) {
+    if (!line || source_lines.empty() || line < &source_lines.front() ||
+        line >= &source_lines.back())
+        return nullptr;
+    const bool open = line->key.empty() ? line->text.find('"') == std::string_view::npos
+                                        : opens_quoted_value(line->value);
+    const FileLine* next = line + 1;
+    return open && next->kind == LineKind::entry && next->key.empty() ? next : nullptr;
+}
+
 } // namespace
 
 Findings check_translation(std::string_view content, std::optional<std::string_view> source,
@@ -58,6 +70,9 @@ Findings check_translation(std::string_view content, std::optional<std::string_v
     Findings findings;
     DuplicateKeys duplicate_keys;
     SectionAccelerators accelerators;
+    // Outside the layout, the source line a keyless line continuing a quoted value
+    // answers to.
+    const FileLine* continued_source = nullptr;
     for (size_t i = 0; i < lines.size(); ++i) {
         const FileLine& line = lines[i];
         check_line_bytes(line.text, line.number, target == FileEncoding::gbk, findings);
@@ -67,11 +82,19 @@ Findings check_translation(std::string_view content, std::optional<std::string_v
             accelerators.start_section();
             duplicate_keys.start_section();
         }
-        if (line.kind != LineKind::entry)
+        if (line.kind != LineKind::entry) {
+            continued_source = nullptr;
             continue;
+        }
+        if (!three_lines && line.key.empty() && continued_source) {
+            compare_with_source(line, continued_source->value, kept, findings);
+            continued_source = continued_after(continued_source, source_lines);
+            continue;
+        }
         if (!line.key.empty())
             duplicate_keys.check(line, findings);
         const FileLine* source_line = source_of(lines, i, three_lines, source_keys.get(), findings);
+        continued_source = three_lines ? nullptr : continued_after(source_line, source_lines);
         const std::string_view* source_value = source_line ? &source_line->value : nullptr;
         check_marker_placement(line.value, line.number, findings);
         accelerators.check(line.key, line.value, source_value, line.number, findings);
