@@ -66,9 +66,11 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # A Debian package of the same tree under /usr, in $(BUILD_DIR).
+# The package as Debian expects it: lintian finds no error or warning in it.
 package: build
 	./scripts/install-deps.sh package
 	cd $(BUILD_DIR) && cpack -G DEB
+	lintian --fail-on error,warning $(BUILD_DIR)/lexiro_*.deb
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

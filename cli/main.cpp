@@ -20,10 +20,19 @@
 
 namespace {
 
-// Runs the same command in lochelper-team beside this program; returns only when it
-// cannot be started, after saying why.
+// Where lochelper-team is: beside this program in a build or a portable copy, in
+// the helpers' directory of an installed one.
+std::string team_program_path() {
+    const std::string beside = program_directory() + "/" + team_program;
+    if (::access(beside.c_str(), X_OK) == 0)
+        return beside;
+    return program_directory() + "/" LEXIRO_HELPERS_FROM_BIN "/" + team_program;
+}
+
+// Runs the same command in lochelper-team; returns only when it cannot be started,
+// after saying why.
 int hand_over_to_team_program(char** argv) {
-    const std::string program = program_directory() + "/" + team_program;
+    const std::string program = team_program_path();
     std::string name = team_program;
     argv[0] = name.data();
     ::execv(program.c_str(), argv);

@@ -15,9 +15,9 @@ packages=(
 )
 case "$task" in
   run) ;;
-  test) packages+=(clang-format libgtest-dev libgmock-dev xvfb xauth xdotool openbox libx11-dev desktop-file-utils postgresql) ;;
+  test) packages+=(clang-format libgtest-dev libgmock-dev xvfb xauth xdotool openbox libx11-dev desktop-file-utils appstream postgresql) ;;
   bench) packages+=(libbenchmark-dev time gawk mawk python3 postgresql) ;;
-  package) packages+=(dpkg-dev file) ;;
+  package) packages+=(dpkg-dev file lintian) ;;
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   *)
     echo "usage: $0 [run|test|bench|package|fuzz]" >&2

@@ -32,15 +32,26 @@ protected:
 
 } // namespace
 
-TEST_F(InstalledTree, holds_the_programs_data_entries_icons_and_man_page) {
-    for (const char* program : {"lochelper", "dictedit", "lochelper-cli", "lochelper-team"})
-        EXPECT_EQ(access((prefix + "/bin/" + program).c_str(), X_OK), 0) << program;
+TEST_F(InstalledTree, holds_the_programs_data_entries_icons_and_man_pages) {
+    for (const char* program :
+         {"bin/lochelper", "bin/dictedit", "bin/lochelper-cli", "libexec/lexiro/lochelper-team"})
+        EXPECT_EQ(access((prefix + "/" + program).c_str(), X_OK), 0) << program;
+    EXPECT_FALSE(file_exists(prefix + "/bin/lochelper-team"));
     for (const char* file :
          {"share/applications/lochelper.desktop", "share/applications/dictedit.desktop",
           "share/icons/hicolor/scalable/apps/lochelper.svg",
-          "share/icons/hicolor/scalable/apps/dictedit.svg", "share/man/man1/lochelper-cli.1",
-          "share/doc/lexiro/copyright"})
+          "share/icons/hicolor/scalable/apps/dictedit.svg", "share/doc/lexiro/copyright",
+          "share/mime/packages/lexiro-language-file.xml"})
         EXPECT_TRUE(file_exists(prefix + "/" + file)) << file;
+    // Compressed as Debian does it, gzip -9n: no name or time in the header.
+    for (const char* file :
+         {"share/man/man1/lochelper.1.gz", "share/man/man1/dictedit.1.gz",
+          "share/man/man1/lochelper-cli.1.gz", "share/doc/lexiro/changelog.gz"}) {
+        const std::string bytes = read_text_file(prefix + "/" + file);
+        ASSERT_GE(bytes.size(), 10u) << file;
+        EXPECT_EQ(bytes.substr(0, 2), "\x1f\x8b") << file;
+        EXPECT_EQ(bytes.substr(3, 5), std::string("\0\0\0\0\0", 5)) << file; // no name, time
+    }
     EXPECT_EQ(read_text_file(prefix + "/share/lexiro/readme.txt"),
               read_text_file(BUILD_DIR "/bin/readme.txt"));
     std::vector<DictionaryEntry> starter;
@@ -94,7 +105,24 @@ TEST_F(InstalledTree, the_user_dictionary_is_made_from_the_starter_and_kept_apar
     EXPECT_EQ(read_text_file(prefix + "/share/lexiro/starter.edb"), starter);
 }
 
-// The installed lochelper-cli finds lochelper-team beside it for a server's URI.
+// Software centres list both windows: their AppStream metadata is valid, pedantic
+// checks included, and lochelper opens the language-file type.
+TEST_F(InstalledTree, appstream_metadata_is_valid_and_lochelper_opens_language_files) {
+    for (const char* id : {"org.lexiro.lochelper", "org.lexiro.dictedit"}) {
+        const std::string path = prefix + "/share/metainfo/" + id + ".metainfo.xml";
+        const ProcessResult validation =
+            run_process(APPSTREAMCLI, {"validate", "--no-net", "--pedantic", path}, "", dir);
+        EXPECT_EQ(validation.exit_code, 0) << validation.out << validation.err;
+    }
+    EXPECT_NE(read_text_file(prefix + "/share/applications/lochelper.desktop")
+                  .find("\nMimeType=text/x-lexiro-language-file;"),
+              std::string::npos);
+    EXPECT_NE(read_text_file(prefix + "/share/mime/packages/lexiro-language-file.xml")
+                  .find("<glob pattern=\"*.lng\"/>"),
+              std::string::npos);
+}
+
+// The installed lochelper-cli finds lochelper-team among the helpers for a server's URI.
 TEST_F(InstalledTree, a_command_naming_a_server_goes_to_the_installed_team_program) {
     const ProcessResult result = run_cli(
         {"--dict", "postgresql://nobody@/team?host=" + dir + "/no-server", "export", "x.tsv"}, "");
