@@ -2,6 +2,9 @@
 
 #include "check_kinds.h"
 #include "gbk_characters.h"
+#include "text_operations.h"
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -71,4 +74,32 @@ void check_trailing_spaces(std::string_view text, std::string_view source_value,
     if (!source_value.empty() && source_value.back() == ' ')
         return;
     add(findings, line, CheckKind::whitespace, "行尾有原文没有的空格");
+}
+
+namespace {
+
+// Whether the text holds the ideographic space "　" as a character of its own.
+bool holds_ideographic_space(std::string_view text) {
+    for (size_t at = 0; at + 1 < text.size(); at += character_length(text, at))
+        if (text[at] == '\xA1' && text[at + 1] == '\xA1')
+            return true;
+    return false;
+}
+
+} // namespace
+
+void check_spacing(std::string_view value, std::string_view source_value, long line,
+                   Findings& findings) {
+    const auto leading = [](std::string_view text) {
+        return std::min(text.find_first_not_of(' '), text.size());
+    };
+    const std::string_view inner = trimmed(value);
+    const std::string_view source_inner = trimmed(source_value);
+    if (leading(value) > leading(source_value))
+        add(findings, line, CheckKind::whitespace, "开头有原文没有的空格：" + quoted(value));
+    else if (inner.find("  ") != std::string_view::npos &&
+             source_inner.find("  ") == std::string_view::npos)
+        add(findings, line, CheckKind::whitespace, "有原文没有的连续空格：" + quoted(value));
+    else if (holds_ideographic_space(value) && !holds_ideographic_space(source_value))
+        add(findings, line, CheckKind::whitespace, "有原文没有的全角空格：" + quoted(value));
 }

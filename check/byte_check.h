@@ -13,3 +13,7 @@ void check_line_bytes(std::string_view text, long line, bool gbk_target, Finding
 // Spaces at the end of the translated line that the source value does not end in.
 void check_trailing_spaces(std::string_view text, std::string_view source_value, long line,
                            Findings& findings);
+// Spaces the source does not have: at the start, two in a row inside the value, or an
+// ideographic space ("　").
+void check_spacing(std::string_view value, std::string_view source_value, long line,
+                   Findings& findings);

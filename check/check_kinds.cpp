@@ -13,7 +13,15 @@ const std::vector<CheckKindInfo>& check_kinds() {
         {CheckKind::encoding, "encoding", "编码",
          "a byte that is no character, or one the file's GBK lacks"},
         {CheckKind::newline, "newline", "换行", "a lone CR or LF inside a line"},
-        {CheckKind::whitespace, "whitespace", "空白", "trailing spaces the source does not have"},
+        {CheckKind::whitespace, "whitespace", "空白",
+         "leading, double, ideographic or trailing spaces the source lacks"},
+        {CheckKind::punctuation, "punctuation", "标点",
+         "the source's ending lost or changed; half-width between Chinese"},
+        {CheckKind::number, "number", "数字", "a number of the source missing or changed"},
+        {CheckKind::link, "link", "链接", "a URL, e-mail address or path not kept as it is"},
+        {CheckKind::markup, "markup", "标记", "HTML/XML tags or entities unlike the source's"},
+        {CheckKind::escape, "escape", "转义", "\\n or \\r escapes unlike the source's in count"},
+        {CheckKind::repeated, "repeated", "重复", "a word doubled by mistake (\"the the\", 的的)"},
     };
     return kinds;
 }

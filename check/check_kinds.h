@@ -13,7 +13,13 @@ enum class CheckKind {
     key,
     encoding,
     newline,
-    whitespace
+    whitespace,
+    punctuation,
+    number,
+    link,
+    markup,
+    escape,
+    repeated
 };
 
 struct CheckKindInfo {

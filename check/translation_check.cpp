@@ -4,7 +4,12 @@
 #include "byte_check.h"
 #include "key_check.h"
 #include "language_file.h"
+#include "link_check.h"
+#include "markup_check.h"
+#include "number_check.h"
 #include "placeholder_check.h"
+#include "punctuation_check.h"
+#include "repeated_check.h"
 #include "untranslated_check.h"
 
 #include <memory>
@@ -20,6 +25,13 @@ void compare_with_source(const FileLine& line, std::string_view source_value, co
     check_tab_shortcut(value, source_value, line.number, findings);
     check_untranslated(value, source_value, line.number, findings, kept);
     check_trailing_spaces(line.text, source_value, line.number, findings);
+    check_spacing(value, source_value, line.number, findings);
+    check_punctuation(value, source_value, line.number, findings);
+    check_numbers(value, source_value, line.number, findings);
+    check_links(value, source_value, line.number, findings);
+    check_markup(value, source_value, line.number, findings);
+    check_escapes(value, source_value, line.number, findings);
+    check_repeated(value, source_value, line.number, findings);
 }
 
 // The line a translated entry was made from: the one above it in the three-line

@@ -220,6 +220,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "Next=&Next\r\nSub=Subreddit:\r\nWin=Windows\r\n",
                   {"1 untranslated", "2 untranslated", "3 untranslated"},
                   "\"Next\""},
+        CheckCase{"what_reviewers_catch_is_reported",
+                  "A=另存为\r\nB=继续吗。\r\nC=文件,编辑\r\nD=共个文件\r\n"
+                  "E=访问 https://example.org/hlep\r\nF=<b>粗体\r\nG=第一行第二行\r\n"
+                  "H=打开的的文件\r\nI= 打开\r\nJ=打开  文件\r\nK=打开　文件\r\n"
+                  "L=写信给 a@b.com\r\n",
+                  "A=Save as...\r\nB=Continue?\r\nC=File, Edit\r\nD=3 files\r\n"
+                  "E=Visit https://example.org/help.\r\nF=<b>Bold</b>\r\n"
+                  "G=Line one\\nLine two\r\nH=Open the file\r\nI=Open\r\nJ=Open file\r\n"
+                  "K=Open file\r\nL=Write to a@b.org\r\n",
+                  {"1 punctuation", "2 punctuation", "3 punctuation", "4 number", "5 link",
+                   "6 markup", "7 escape", "8 repeated", "9 whitespace", "10 whitespace",
+                   "11 whitespace", "12 link"}},
+        CheckCase{"conventions_of_good_translations_stay_quiet",
+                  "A=另存为(&A)…\r\nB=继续吗？\r\nC=名称：\r\nD=共 3 个文件\r\n"
+                  "E=两个文件\r\nF=第 %1 项\r\nG=访问 https://example.org/help。\r\n"
+                  "H=<b>粗体</b>\r\nI=此 &amp; 彼\r\nJ=第一行\\n第二行\r\nK=谢谢\r\n"
+                  "L = 打开\r\nM=文件，编辑\r\nN=Windows 10 更新\r\nO=保存(&S)\r\n",
+                  "A=Save &As...\r\nB=Continue?\r\nC=Name:\r\nD=3 files\r\nE=2 files\r\n"
+                  "F=Item %1\r\nG=Visit https://example.org/help.\r\nH=<b>Bold</b>\r\n"
+                  "I=This &amp; that\r\nJ=Line one\\nLine two\r\nK=Thanks\r\n"
+                  "L = Open\r\nM=File, Edit\r\nN=Windows 10 update\r\nO=&Save\r\n",
+                  {}},
         CheckCase{"a_quoted_value_continued_is_checked_line_by_line",
                   "A=\"这是一条\r\nmessage that goes on\"\r\nB=\"一条\r\n消息\"\r\n",
                   "A=\"This is a long\r\nmessage that goes on\"\r\nB=\"Another\r\nmessage\"\r\n",
@@ -249,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"B\""},
         CheckCase{"key_twice_in_the_source_is_missing_once",
                   "[S]\r\nB=乙\r\nA=甲\r\n",
-                  "[S]\r\nA=a\r\nB=b\r\nA=a2\r\nC=c\r\n",
+                  "[S]\r\nA=a\r\nB=b\r\nA=aa\r\nC=c\r\n",
                   {"source:5 key"}},
         CheckCase{"key_not_in_the_source", "A=甲\r\nC=丙\r\n", "A=a\r\n", {"2 key"}},
         CheckCase{"key_twice_in_one_section",
