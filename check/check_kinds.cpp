@@ -1,5 +1,7 @@
 #include "check_kinds.h"
 
+#include <algorithm>
+
 const std::vector<CheckKindInfo>& check_kinds() {
     static const std::vector<CheckKindInfo> kinds = {
         {CheckKind::accelerator, "accelerator", "快捷键标记",
@@ -35,4 +37,42 @@ std::string_view finding_kind_chinese(std::string_view name) {
         if (info.name == name)
             return info.chinese;
     return "其他";
+}
+
+namespace {
+
+template <typename Visit> void for_each_listed(std::string_view list, Visit visit) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        visit(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+} // namespace
+
+bool check_kinds_named(std::string_view list, std::string& unknown) {
+    unknown.clear();
+    for_each_listed(list, [&](std::string_view name) {
+        const bool known =
+            std::any_of(check_kinds().begin(), check_kinds().end(),
+                        [&](const CheckKindInfo& info) { return info.name == name; });
+        if (!known && unknown.empty())
+            unknown = name.empty() ? std::string("\"\"") : std::string(name);
+    });
+    return unknown.empty();
+}
+
+bool kind_listed(std::string_view kind, std::string_view list) {
+    bool listed = false;
+    for_each_listed(list, [&](std::string_view name) { listed = listed || name == kind; });
+    return listed;
+}
+
+std::string check_kind_names() {
+    std::string names;
+    for (const CheckKindInfo& info : check_kinds())
+        names += (names.empty() ? "" : ", ") + std::string(info.name);
+    return names;
 }

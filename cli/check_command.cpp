@@ -1,9 +1,11 @@
 #include "check_command.h"
 
+#include "check_kinds.h"
 #include "command_report.h"
 #include "file_arguments.h"
 #include "translation_check.h"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 
@@ -59,9 +61,18 @@ int run_check_command(const CommandLine& command_line) {
     if (command_line.keep && !read_language_input(*command_line.keep, kept, error, nullptr, choice))
         return report_failure(error, exit_usage);
 
-    const Findings findings = check_translation(
+    Findings findings = check_translation(
         content, command_line.source ? std::optional<std::string_view>(source) : std::nullopt,
         KeptNames::from_text(kept), files[0].found.encoding);
+    findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                  [&](const Finding& finding) {
+                                      return command_line.only
+                                                 ? !kind_listed(finding.kind, *command_line.only)
+                                                 : command_line.skip &&
+                                                       kind_listed(finding.kind,
+                                                                   *command_line.skip);
+                                  }),
+                   findings.end());
     const std::string file_name = shown_name(file);
     if (!write_output(std::nullopt,
                       report(findings, file_name, shown_name(command_line.source.value_or(""))),

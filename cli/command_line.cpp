@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "check_command.h"
+#include "check_kinds.h"
 #include "export_command.h"
 #include "file_arguments.h"
 #include "file_encoding.h"
@@ -49,6 +50,15 @@ bool take_value_option(const std::string& name, const std::string& value, Comman
         return set_once(command_line.input, name, value, error);
     if (name == "--source")
         return set_once(command_line.source, name, value, error);
+    if (name == "--only" || name == "--skip") {
+        std::string unknown;
+        if (!check_kinds_named(value, unknown)) {
+            error = "unknown kind " + unknown + " for " + name + " (" + check_kind_names() + ")";
+            return false;
+        }
+        return set_once(name == "--only" ? command_line.only : command_line.skip, name, value,
+                        error);
+    }
     if (name == "--keep") {
         if (is_standard_stream(value)) {
             error = "--keep needs a file; the names cannot come from standard input";
@@ -93,6 +103,10 @@ std::string command_error(const CommandLine& command_line) {
         return "--source applies to check only";
     if (command_line.keep && command != "check")
         return "--keep applies to check only";
+    if ((command_line.only || command_line.skip) && command != "check")
+        return "--only and --skip apply to check only";
+    if (command_line.only && command_line.skip)
+        return "--only and --skip exclude each other";
     if (command_line.old_source || command_line.old_translation)
         return "--old-source and --old-translation apply to the reuse pass only";
     if (command_line.crlf || command_line.lf || command_line.cr)
@@ -144,6 +158,8 @@ std::string pass_options_error(const CommandLine& command_line) {
     const bool old_files = command_line.old_source || command_line.old_translation;
     if (command_line.allow_mass_delete)
         return "--allow-mass-delete applies to sync only";
+    if (command_line.only || command_line.skip)
+        return "--only and --skip apply to check only";
     if (reuse && !(command_line.old_source && command_line.old_translation))
         return "reuse needs --old-source and --old-translation";
     if (!reuse && old_files)
@@ -239,8 +255,8 @@ bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& 
     SplitArguments split;
     if (!split_arguments(
             arguments,
-            {"--dict", "--input", "--output", "--source", "--keep", "--old-source",
-             "--old-translation", "--encoding", "--input-encoding"},
+            {"--dict", "--input", "--output", "--source", "--keep", "--only", "--skip",
+             "--old-source", "--old-translation", "--encoding", "--input-encoding"},
             {"--help", "-h", "--version", "--crlf", "--lf", "--cr", "--allow-mass-delete"}, split,
             error))
         return false;

@@ -77,11 +77,14 @@ TEST_F(CheckCommandTest, a_file_that_cannot_be_read_ends_with_status_2) {
 }
 
 TEST_F(CheckCommandTest, wrong_usage_ends_with_status_2) {
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"check"},
-                                               {"check", "--source"},
-                                               {"check", "--sauce", "x", data + "clean.lng"},
-                                               {"check", data + "clean.lng", data + "clean.lng"}}) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"check"},
+             {"check", "--source"},
+             {"check", "--sauce", "x", data + "clean.lng"},
+             {"check", data + "clean.lng", data + "clean.lng"},
+             {"check", "--only", "nonsense", data + "clean.lng"},
+             {"check", "--only", "key", "--skip", "link", data + "clean.lng"},
+             {"--only", "key", "accel"}}) {
         const ProcessResult result = run(arguments);
         EXPECT_EQ(result.exit_code, 2) << arguments.size();
         EXPECT_EQ(result.out, "");
@@ -91,7 +94,8 @@ TEST_F(CheckCommandTest, wrong_usage_ends_with_status_2) {
     EXPECT_EQ(passes_with_a_source.exit_code, 2);
     const ProcessResult help = run({"check", "--help"});
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_NE(help.out.find("lochelper-cli check [--source SOURCE] [--keep NAMES] FILE"),
+    EXPECT_NE(help.out.find("lochelper-cli check [--source SOURCE] [--keep NAMES] [--only|--skip "
+                            "KINDS]"),
               std::string::npos);
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
              {"--keep", dir + "/names.txt", "accel"},
@@ -132,4 +136,24 @@ TEST_F(CheckCommandTest, characters_gbk_lacks_are_reported_for_a_gbk_file_only) 
     EXPECT_EQ(utf8.out.find("encoding"), std::string::npos) << utf8.out;
     const ProcessResult gbk = run({"check", dir + "/gbk.lng"});
     EXPECT_NE(gbk.out.find("encoding"), std::string::npos) << gbk.out;
+}
+
+// --only reports the kinds named and no other; --skip all but them.
+TEST_F(CheckCommandTest, only_and_skip_choose_the_kinds_reported) {
+    const std::vector<std::string> pair = {"--source", data + "source.lng",
+                                           data + "translation.lng"};
+    std::vector<std::string> only = {"check", "--only", "key,shortcut"};
+    only.insert(only.end(), pair.begin(), pair.end());
+    const ProcessResult chosen = run(only);
+    EXPECT_EQ(chosen.exit_code, 1);
+    EXPECT_NE(without(chosen.err, data).find("（key 3，shortcut 2）"), std::string::npos)
+        << chosen.err;
+    std::vector<std::string> skip = {"check", "--skip",
+                                     "accelerator,encoding,key,newline,"
+                                     "placeholder,shortcut,untranslated,"
+                                     "whitespace"};
+    skip.insert(skip.end(), pair.begin(), pair.end());
+    const ProcessResult skipped = run(skip);
+    EXPECT_EQ(skipped.exit_code, 0) << skipped.out;
+    EXPECT_EQ(skipped.out, "");
 }
