@@ -24,6 +24,8 @@ const std::vector<CheckKindInfo>& check_kinds() {
         {CheckKind::markup, "markup", "标记", "HTML/XML tags or entities unlike the source's"},
         {CheckKind::escape, "escape", "转义", "\\n or \\r escapes unlike the source's in count"},
         {CheckKind::repeated, "repeated", "重复", "a word doubled by mistake (\"the the\", 的的)"},
+        {CheckKind::consistency, "consistency", "译法不一",
+         "one English translated otherwise than its usual translation"},
     };
     return kinds;
 }

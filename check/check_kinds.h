@@ -20,7 +20,8 @@ enum class CheckKind {
     link,
     markup,
     escape,
-    repeated
+    repeated,
+    consistency
 };
 
 struct CheckKindInfo {

@@ -234,7 +234,7 @@ bool only_kept_names(std::string_view value, const KeptNames& kept) {
 }
 
 void check_untranslated(std::string_view value, std::string_view source_value, long line,
-                        Findings& findings, const KeptNames& kept) {
+                        Findings& findings, const KeptNames& kept, std::string* run) {
     const bool chinese = holds_chinese(value);
     if (chinese && !may_keep_a_run(value))
         return;
@@ -253,9 +253,13 @@ void check_untranslated(std::string_view value, std::string_view source_value, l
     size_t first = 0;
     size_t last = 0;
     if (kept_run(words, source_words, text, first, last) &&
-        !all_kept(words, first, last, text, kept))
-        findings.push_back({Finding::File::checked, line, kind,
-                            "部分未翻译：" + quoted(quoted_run(text, words[first], words[last]))});
+        !all_kept(words, first, last, text, kept)) {
+        const std::string_view kept_words = quoted_run(text, words[first], words[last]);
+        findings.push_back(
+            {Finding::File::checked, line, kind, "部分未翻译：" + quoted(kept_words)});
+        if (run)
+            *run = std::string(kept_words);
+    }
 }
 
 bool has_text_to_translate(std::string_view value) {

@@ -18,8 +18,9 @@
 // Half-translated: Chinese together with two or more words in a row, separated by
 // spaces, that stand in a row in the source too. One kept word is fine.
 // Neither is reported when every English word concerned is a word of a kept name.
+// `run`, when given, is set to the words a half-translated value kept.
 void check_untranslated(std::string_view value, std::string_view source_value, long line,
-                        Findings& findings, const KeptNames& kept);
+                        Findings& findings, const KeptNames& kept, std::string* run = nullptr);
 // The value has English words, and all of them are words of kept names.
 bool only_kept_names(std::string_view value, const KeptNames& kept);
 // Whether a value holds anything to translate: two ASCII letters in a row outside

@@ -232,6 +232,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1 punctuation", "2 punctuation", "3 punctuation", "4 number", "5 link",
                    "6 markup", "7 escape", "8 repeated", "9 whitespace", "10 whitespace",
                    "11 whitespace", "12 link"}},
+        CheckCase{"one_english_translated_otherwise_once_is_inconsistent",
+                  "A=关闭\r\nB=关闭(&C)\r\nC=结束\r\nD=打开\r\nE=开启\r\n",
+                  "A=Close\r\nB=&Close\r\nC=Close\r\nD=Open\r\nE=Open\r\n",
+                  {"3 consistency"},
+                  "\"关闭\"（2 处，第 1 行起），这里译作 \"结束\""},
+        CheckCase{"a_name_kept_in_every_line_is_no_untranslated_text",
+                  "A=关于 Acme Studio\r\nB=Acme Studio 帮助\r\nC=保存 the file\r\n",
+                  "A=About Acme Studio\r\nB=Acme Studio Help\r\nC=Save the file\r\n",
+                  {"3 untranslated"}},
         CheckCase{"conventions_of_good_translations_stay_quiet",
                   "A=另存为(&A)…\r\nB=继续吗？\r\nC=名称：\r\nD=共 3 个文件\r\n"
                   "E=两个文件\r\nF=第 %1 项\r\nG=访问 https://example.org/help。\r\n"
