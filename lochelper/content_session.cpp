@@ -65,6 +65,7 @@ void ContentSession::replace(std::string present, ContentMarks before, const std
     // The step is kept compressed; the old bytes need not wait for the new text.
     std::string().swap(present);
     show(bytes);
+    emit replaced();
 }
 
 void ContentSession::mark_kept(std::string_view bytes) {

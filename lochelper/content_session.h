@@ -55,6 +55,8 @@ public:
 signals:
     // Ctrl+Z or Ctrl+Shift+Z brought a whole content back.
     void stepped();
+    // A command replaced the whole content.
+    void replaced();
 
 protected:
     // Ctrl+Z and Ctrl+Shift+Z in the editor: typing first, then whole contents.

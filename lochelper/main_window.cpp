@@ -656,6 +656,14 @@ void MainWindow::show_editor_menu(const QPoint& position) {
         action->setShortcut(key);
         action->setShortcutContext(Qt::WidgetShortcut);
     };
+    // The buttons' passes first, so each is a key and a menu entry away too; then
+    // the passes and commands that live in the menu alone.
+    for (const PassInfo& pass : line_passes())
+        if (pass.window.place == WindowCommand::Place::button)
+            add(
+                menu_text_of(pass), text_of(pass.chinese),
+                [this, &pass] { run_registered_pass(pass); }, key_of(pass));
+    menu->addSeparator();
     add(QStringLiteral("检查…"), QStringLiteral("检查"), command(&MainWindow::check_editor_content),
         check_key);
     for (const PassInfo& pass : line_passes())

@@ -50,10 +50,14 @@ void ReviewPanel::create_dialog() {
     connect(dialog_, &ReviewDialog::compare_again_requested, this,
             [this] { run_command(&window_, prompts_, compare_again_); });
     connect(dialog_, &ReviewDialog::search_requested, this, &ReviewPanel::search);
-    connect(editor_.document(), &QTextDocument::contentsChanged, this, [this] {
+    // What the translator types and a command's new content change the entries; the
+    // colours the highlighter lays on do not, nor a step back to a content listed.
+    const auto changed = [this] {
         if (!writing_)
             dialog_->mark_out_of_date();
-    });
+    };
+    connect(editor_.document(), &QTextDocument::undoCommandAdded, this, changed);
+    connect(&session_, &ContentSession::replaced, this, changed);
     connect(&session_, &ContentSession::stepped, this, &ReviewPanel::recheck_done);
     dialog_->show();
     place_beside(*dialog_, window_);

@@ -43,9 +43,7 @@ const std::vector<PassInfo>& line_passes() {
          Needs::nothing,
          make_plain<AcceleratorPass>,
          Layout::any,
-         {Place::button,
-          48,
-          {},
+         {Place::button, 48, "Ctrl+1",
           "把每行的快捷键标记移到最后一个英文字母后：\"&Open...\" 变成 \"Open(&O)...\""}},
         {"three",
          "转成三行",
@@ -53,7 +51,7 @@ const std::vector<PassInfo>& line_passes() {
          Needs::nothing,
          make_plain<ThreeLinePass>,
          Layout::makes,
-         {Place::button, 80, {}, "每行变成三行：原文行、译文行和空行"}},
+         {Place::button, 80, "Ctrl+2", "每行变成三行：原文行、译文行和空行"}},
         {"reuse",
          "沿用旧译",
          "carry the previous release's translation over (needs --old-source and "
@@ -68,7 +66,7 @@ const std::vector<PassInfo>& line_passes() {
          Needs::dictionary,
          make_translation,
          Layout::any,
-         {Place::button, 112, {}, "用词典 default.edb 预先翻译每组的译文行"}},
+         {Place::button, 112, "Ctrl+3", "用词典 default.edb 预先翻译每组的译文行"}},
         {"fill",
          "同文填充",
          "a translation line left as its source takes the translation of the same English "
@@ -90,7 +88,7 @@ const std::vector<PassInfo>& line_passes() {
          Needs::nothing,
          make_plain<SingleLinePass>,
          Layout::undoes,
-         {Place::button, 144, {}, "只保留译文行，每条一行"}},
+         {Place::button, 144, "Ctrl+4", "只保留译文行，每条一行"}},
     };
     return passes;
 }

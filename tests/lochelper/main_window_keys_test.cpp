@@ -270,3 +270,18 @@ TEST_F(MainWindowKeys, every_pass_of_the_registry_is_offered_where_its_entry_say
         last_menu_place = place;
     }
 }
+
+// The buttons' passes are keys too, in the buttons' order: Ctrl+1 快捷键处理,
+// Ctrl+2 转成三行, Ctrl+4 转成单行.
+TEST_F(MainWindowKeys, ctrl_and_a_digit_run_the_buttons_passes) {
+    set_text(QStringLiteral("A=&Open\nB=&Save"));
+    press(Qt::Key_1);
+    EXPECT_EQ(text(), QStringLiteral("A=Open(&O)\nB=Save(&S)\n"));
+    press(Qt::Key_2);
+    EXPECT_TRUE(
+        text().startsWith(QStringLiteral("A=Open(&O)\nA=Open(&O)\n\nB=Save(&S)\nB=Save(&S)\n\n")))
+        << text().toStdString();
+    press(Qt::Key_4);
+    EXPECT_TRUE(text().startsWith(QStringLiteral("A=Open(&O)\nB=Save(&S)\n")))
+        << text().toStdString();
+}

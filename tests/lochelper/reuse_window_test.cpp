@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSyntaxHighlighter>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -178,6 +179,9 @@ TEST_F(ReuseWindowTest, the_list_says_when_it_is_out_of_date_and_compares_again)
     reuse_from_menu();
     ReviewDialog* review = window->review_dialog();
     ASSERT_NE(review, nullptr);
+    // The colours laid on the new content change no entry.
+    window->editor()->document()->findChild<QSyntaxHighlighter*>()->rehighlight();
+    EXPECT_FALSE(review->out_of_date());
     const size_t asked = prompts.shown.size();
     // The translator types the new line's translation.
     put_cursor_in_line(*window->editor(), 11, 13);
