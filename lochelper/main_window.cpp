@@ -135,7 +135,7 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     : QWidget(parent), prompts_(prompts), locations_(std::move(locations)) {
     setWindowTitle(QStringLiteral("Lexiro1.1"));
     move(50, 50);
-    setFixedSize(window_size);
+    resize(window_size);
 
     editor_ = new QPlainTextEdit(this);
     editor_->setObjectName(QStringLiteral("编辑框"));
@@ -250,12 +250,41 @@ void MainWindow::run_guarded(const Command& command) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    fit_to_frame(*this, window_size);
+    open_at_designed_size();
 }
 
+// The window manager's frame is known only once it framed the window: until the
+// translator resizes it, the window keeps the designed size, frame included; it may
+// grow from there, never shrink below it.
 void MainWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    fit_to_frame(*this, window_size);
+    if (!resized_by_hand_)
+        open_at_designed_size();
+}
+
+void MainWindow::open_at_designed_size() {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize designed = window_size - frame;
+    designed_client_ = designed;
+    setMinimumSize(designed);
+    if (size() != designed)
+        resize(designed);
+}
+
+// The editor and the progress bar take the room the window gained; the buttons keep
+// their column beside the editor's right edge.
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!designed_client_.isValid())
+        return;
+    if (isVisible() && size() != designed_client_)
+        resized_by_hand_ = true;
+    const QSize extra = (size() - designed_client_).expandedTo(QSize(0, 0));
+    editor_->setGeometry(8, 8, 520 + extra.width(), 416 + extra.height());
+    progress_label_->setGeometry(8, 432 + extra.height(), 56, 16);
+    progress_bar_->setGeometry(64, 432 + extra.height(), 464 + extra.width(), 16);
+    for (QPushButton* button : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        button->move(536 + extra.width(), button->y());
 }
 
 void MainWindow::put_in_editor(const std::string& bytes) {

@@ -89,6 +89,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     using Pass = std::function<std::string(const std::string&, PassProgress&)>;
@@ -114,6 +115,7 @@ private:
     // The bytes of a file just read become the content, as one step; a file with
     // bare LF line ends is offered its conversion as a step of its own.
     void open_bytes(std::string bytes, ContentMarks before);
+    void open_at_designed_size();
     // Whose each translation line of the content is now, as a record to keep.
     WrittenLines written_now(const std::string& content) const;
     void show_editor_menu(const QPoint& position);
@@ -171,6 +173,10 @@ private:
     // The encoding the open file came in, whatever 编码 now says.
     FileEncoding read_encoding_ = FileEncoding::gbk;
     LineEnding line_ends_ = LineEnding::crlf;
+    // The client size the window opens at, once its frame is known, and whether the
+    // translator has resized it since.
+    QSize designed_client_;
+    bool resized_by_hand_ = false;
     // The file last opened, local; empty before one was.
     std::string opened_path_;
     bool plain_ascii_file_ = false;

@@ -131,6 +131,17 @@ TEST_F(LochelperWindow, exit_button_asks_and_ok_ends_with_code_0) {
     expect_clean_exit();
 }
 
+// Opened at its designed size, the window grows when the window manager resizes it,
+// the buttons' column moving with its right edge; it never shrinks below the design.
+TEST_F(LochelperWindow, the_window_can_be_resized_and_keeps_its_buttons_beside_the_editor) {
+    session.xdotool("windowsize --sync " + std::to_string(window) + " 817 563");
+    const std::string framed = session.framed_size(window);
+    EXPECT_EQ(framed.substr(0, 4), "819x") << framed;
+    ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog("772 404"));
+    key("Return");
+    expect_clean_exit();
+}
+
 TEST_F(LochelperWindow, cancelled_open_dialog_then_exit_button_ends_with_code_0) {
     ASSERT_NO_FATAL_FAILURE(click_and_wait_for_dialog(open_button));
     key("Escape");

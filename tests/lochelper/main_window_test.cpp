@@ -588,3 +588,19 @@ TEST_F(MainWindowTest, the_cursor_stops_blinking_in_a_file_without_line_breaks) 
     open_bytes("IDS_OPEN=&Open\r\n");
     EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), usual);
 }
+
+// The window opens at its designed size and may grow: the editor and the progress
+// bar take the room, the buttons keep their column beside the editor.
+TEST_F(MainWindowTest, a_larger_window_gives_the_room_to_the_editor) {
+    window->show();
+    const QSize designed = window->size();
+    EXPECT_EQ(window->minimumSize(), designed);
+    window->resize(designed + QSize(200, 100));
+    EXPECT_EQ(window->editor()->geometry(), QRect(8, 8, 720, 516));
+    EXPECT_EQ(window->progress_bar()->geometry(), QRect(64, 532, 664, 16));
+    EXPECT_EQ(button("打开文件")->geometry(), QRect(736, 16, 72, 24));
+    EXPECT_EQ(button("退出程序")->geometry(), QRect(736, 392, 72, 24));
+    window->resize(designed);
+    EXPECT_EQ(window->editor()->geometry(), QRect(8, 8, 520, 416));
+    EXPECT_EQ(button("退出程序")->geometry(), QRect(536, 392, 72, 24));
+}
