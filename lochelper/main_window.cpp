@@ -193,6 +193,7 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     add_shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { session_->redo(); });
     add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { session_->redo(); });
     add_shortcut(QKeySequence(Qt::Key_F8), command(&MainWindow::next_untranslated));
+    add_shortcut(QKeySequence(Qt::Key_F6), [this] { review_->focus_list(); });
     add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), command(&MainWindow::toggle_hints));
     for (int number = 1; number <= 9; ++number)
         connect(

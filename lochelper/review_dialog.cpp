@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -116,6 +117,10 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("查找旧译"));
     search_->setPlaceholderText(QStringLiteral("查找旧译：输入英文单词后回车"));
+    translation_ = new QLineEdit(this);
+    translation_->setObjectName(QStringLiteral("review_translation"));
+    translation_->setPlaceholderText(
+        QStringLiteral("译文：改好后按 Ctrl+Enter 写入，并转到下一个未处理的行"));
     results_ = new QListWidget(this);
     results_->setObjectName(QStringLiteral("旧译查找结果"));
     results_->setMaximumHeight(80);
@@ -132,14 +137,16 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(list_, 1);
     layout->addWidget(detail_);
     layout->addWidget(suggestions_);
+    layout->addWidget(translation_);
     layout->addLayout(buttons);
     auto* search_row = new QHBoxLayout;
     search_row->addWidget(search_, 1);
     search_row->addWidget(hide_done_);
     layout->addLayout(search_row);
     layout->addWidget(results_);
-    // From the list, Tab reaches 采用建议 first: the next item is a key away.
-    setTabOrder(list_, take_);
+    // From the list, Tab reaches the translation box first, then 采用建议.
+    setTabOrder(list_, translation_);
+    setTabOrder(translation_, take_);
     setTabOrder(take_, keep_);
     setTabOrder(keep_, suggestions_);
     setTabOrder(suggestions_, search_);
@@ -148,6 +155,14 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
             [this](QTreeWidgetItem* item) { emit line_chosen(list_->indexOfTopLevelItem(item)); });
     connect(list_, &QTreeWidget::currentItemChanged, this, [this] { show_current(); });
     connect(take_, &QPushButton::clicked, this, &ReviewDialog::take_chosen);
+    // As Qt Linguist has it: done, and on to the next row, wherever the focus is in
+    // this window.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this,
+                &ReviewDialog::write_translation);
+    connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this,
+            &ReviewDialog::editor_requested);
     connect(keep_, &QPushButton::clicked, this, [this] {
         const int item = current_item();
         if (item >= 0 && !review_line(item).old_translation.empty())
@@ -231,8 +246,32 @@ void ReviewDialog::show_current() {
     }
     if (suggestions_->count() > 0)
         suggestions_->setCurrentRow(0);
+    translation_->setText(from_gbk(!line.suggestions.empty() ? line.suggestions.front().value
+                                                             : line.old_translation));
     take_->setEnabled(!line.suggestions.empty());
     keep_->setEnabled(line.kind == ReviewLine::Kind::changed && !line.old_translation.empty());
+}
+
+int ReviewDialog::next_unsettled_item() const {
+    const int count = item_count();
+    const int from = current_item();
+    for (int step = 1; step <= count; ++step) {
+        const int item = (from + step + count) % count;
+        if (!done_[static_cast<size_t>(item)] && item != from)
+            return item;
+    }
+    return -1;
+}
+
+void ReviewDialog::write_translation() {
+    const int item = current_item();
+    if (item < 0)
+        return;
+    emit translation_written(item, encode_gbk(translation_->text().toStdU16String()));
+    const int next = next_unsettled_item();
+    if (next >= 0)
+        set_current_item(next);
+    list_->setFocus();
 }
 
 void ReviewDialog::take_chosen() {

@@ -53,6 +53,11 @@ public:
     QLineEdit* search_field() const { return search_; }
     QListWidget* search_result_list() const { return results_; }
     QLabel* detail() const { return detail_; }
+    // The current row's translation as the translator will have it: its suggestion,
+    // else its old translation, to be typed over; Ctrl+Enter writes it.
+    QLineEdit* translation_box() const { return translation_; }
+    // The next row after the current one that is not done, wrapping round; -1 for none.
+    int next_unsettled_item() const;
 
 signals:
     // Enter or a double-click on an item: its place in the report's lines.
@@ -61,12 +66,17 @@ signals:
     void suggestion_taken(int item, int suggestion);
     // 保留旧译 on a changed line.
     void old_translation_kept(int item);
+    // Ctrl+Enter: the translation box's text (GBK) for the item.
+    void translation_written(int item, const std::string& value);
     void compare_again_requested();
+    // F6: the keyboard back to the editor.
+    void editor_requested();
     void search_requested(const QString& word);
 
 private:
     void show_current();
     void take_chosen();
+    void write_translation();
     void hide_done_rows();
 
     std::vector<ReviewLine> lines_;
@@ -76,6 +86,7 @@ private:
     QTreeWidget* list_;
     QLabel* detail_;
     QListWidget* suggestions_;
+    QLineEdit* translation_;
     QPushButton* take_;
     QPushButton* keep_;
     QCheckBox* hide_done_;

@@ -12,6 +12,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QTreeWidget>
 
 namespace {
 
@@ -46,6 +47,14 @@ void ReviewPanel::create_dialog() {
     connect(dialog_, &ReviewDialog::old_translation_kept, this, [this](int item) {
         const std::string value = dialog_->review_line(item).old_translation;
         run_command(&window_, prompts_, [&] { write_value(item, value); });
+    });
+    connect(dialog_, &ReviewDialog::translation_written, this,
+            [this](int item, const std::string& value) {
+                run_command(&window_, prompts_, [&] { write_value(item, value); });
+            });
+    connect(dialog_, &ReviewDialog::editor_requested, this, [this] {
+        window_.activateWindow();
+        editor_.setFocus();
     });
     connect(dialog_, &ReviewDialog::compare_again_requested, this,
             [this] { run_command(&window_, prompts_, compare_again_); });
@@ -133,4 +142,12 @@ void ReviewPanel::search(const QString& word) {
          previous_->entries_containing(encode_gbk(word.toStdU16String()), search_results_shown))
         found.emplace_back(std::string(entry->english), std::string(entry->translation));
     dialog_->show_search_results(found);
+}
+
+void ReviewPanel::focus_list() {
+    if (!dialog_ || !dialog_->isVisible())
+        return;
+    dialog_->activateWindow();
+    dialog_->raise();
+    dialog_->review_list()->setFocus();
 }

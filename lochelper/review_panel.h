@@ -29,6 +29,8 @@ public:
                 std::function<void()> compare_again);
     // Created at the first 沿用旧译…; nullptr before.
     ReviewDialog* dialog() const { return dialog_; }
+    // F6 from the editor: the keyboard to the review list, when it is shown.
+    void focus_list();
     void show_report(const ReuseReport& report, std::shared_ptr<const PreviousRelease> previous);
     const std::shared_ptr<const PreviousRelease>& previous_release() const { return previous_; }
 

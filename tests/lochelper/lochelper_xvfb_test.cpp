@@ -280,9 +280,10 @@ TEST_F(LochelperWindow, a_suggestion_after_single_lines_is_refused_and_writes_no
         expect_main_window_active();
     };
     save_as("before");
-    // In the review window: Tab from the list to 采用建议, Space presses it.
+    // In the review window: Tab from the list past the translation box to 采用建议,
+    // Space presses it.
     session.xdotool("windowactivate --sync " + std::to_string(review));
-    key("Tab space");
+    key("Tab Tab space");
     ASSERT_NE(session.wait_for_active_window_other_than(review, seconds(10)), 0ul)
         << "no message came up";
     key("Return");

@@ -527,3 +527,31 @@ TEST_F(ReuseWindowTest, a_long_reuse_can_be_cancelled_and_changes_nothing) {
     EXPECT_TRUE(content() == layout); // no diff of 60,000 lines on failure
     EXPECT_TRUE(window->review_dialog() == nullptr || !window->review_dialog()->isVisible());
 }
+
+// The review list as a work queue: the box holds the row's suggestion to type over,
+// Ctrl+Enter writes it as one step and goes on to the next row not yet settled.
+TEST_F(ReuseWindowTest, ctrl_enter_writes_the_box_and_goes_to_the_next_unsettled_row) {
+    std::string layout = new_layout;
+    layout.replace(layout.find("PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 &Help"),
+                   std::string("PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 &Help").size(),
+                   "PhotoBox 5 Online &Help\r\nIDS_HELP=PhotoBox 5 Online &Help");
+    replace_editor_content(*window->editor(), layout);
+    reuse_from_menu();
+    ReviewDialog* review = window->review_dialog();
+    ASSERT_NE(review, nullptr);
+    ASSERT_EQ(review->item_count(), 2);
+    review->set_current_item(0);
+    EXPECT_EQ(review->translation_box()->text(), QStringLiteral("PhotoBox 4 帮助(&H)"));
+    review->translation_box()->setText(QStringLiteral("PhotoBox 5 在线帮助(&H)"));
+    QTest::keyClick(review->translation_box(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_NE(utf8_from_gbk(content()).find("IDS_HELP=PhotoBox 5 在线帮助(&H)\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(review->is_done(0));
+    EXPECT_EQ(review->current_item(), 1);
+    review->translation_box()->setText(QStringLiteral("同步"));
+    QTest::keyClick(review->review_list(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_NE(utf8_from_gbk(content()).find("IDS_SYNC=同步\r\n"), std::string::npos);
+    EXPECT_TRUE(review->is_done(1));
+    undo();
+    EXPECT_FALSE(review->is_done(1));
+}
