@@ -1,16 +1,26 @@
 #include "check_dialog.h"
 
 #include "check_kinds.h"
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 // Set on the items of the editor's lines; the source's lines cannot be shown there.
 constexpr int line_role = Qt::UserRole;
+// The kind's name, on every item.
+constexpr int kind_role = Qt::UserRole + 1;
+
+QString text_of(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
 
 QString item_text(const Finding& finding, const QString& source_name) {
     const QString where = finding.file == Finding::File::source
@@ -41,11 +51,15 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     progress_->hide();
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("problem_list"));
+    kinds_ = new QComboBox(this);
+    kinds_->setObjectName(QStringLiteral("种类"));
+    kinds_->setToolTip(QStringLiteral("只列出这一种问题"));
     auto* recheck = new QPushButton(QStringLiteral("重新检查"), this);
     recheck->setObjectName(QStringLiteral("重新检查"));
     recheck->setToolTip(QStringLiteral("用同一个原文文件再检查一遍编辑框中的内容"));
     recheck->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(kinds_);
     buttons->addStretch();
     buttons->addWidget(recheck);
     auto* layout = new QVBoxLayout(this);
@@ -56,6 +70,7 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     connect(list_, &QListWidget::itemDoubleClicked, this, &CheckDialog::choose);
     connect(recheck, &QPushButton::clicked, this, &CheckDialog::recheck_requested);
+    connect(kinds_, &QComboBox::currentIndexChanged, this, &CheckDialog::show_chosen_kind);
 }
 
 void CheckDialog::show_progress(const QString& text) {
@@ -80,8 +95,30 @@ void CheckDialog::show_findings(const Findings& findings, const QString& source_
     list_->clear();
     for (const Finding& finding : findings) {
         auto* item = new QListWidgetItem(item_text(finding, source_name), list_);
+        item->setData(kind_role, QString::fromStdString(finding.kind));
         if (finding.file == Finding::File::checked)
             item->setData(line_role, static_cast<qlonglong>(finding.line));
+    }
+    // The kinds in the table's order, each with how many were found.
+    const QSignalBlocker quiet(kinds_);
+    kinds_->clear();
+    kinds_->addItem(QStringLiteral("全部（%1）").arg(findings.size()), QString());
+    for (const CheckKindInfo& info : check_kinds()) {
+        const auto count = std::count_if(findings.begin(), findings.end(),
+                                         [&](const Finding& f) { return f.kind == info.name; });
+        if (count > 0)
+            kinds_->addItem(text_of(info.chinese) + QStringLiteral("（%1）").arg(count),
+                            text_of(info.name));
+    }
+    kinds_->setVisible(kinds_->count() > 2);
+    show_chosen_kind();
+}
+
+void CheckDialog::show_chosen_kind() {
+    const QString kind = kinds_->currentData().toString();
+    for (int row = 0; row < list_->count(); ++row) {
+        QListWidgetItem* item = list_->item(row);
+        item->setHidden(!kind.isEmpty() && item->data(kind_role).toString() != kind);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -20,6 +21,8 @@ public:
     // Replaces the list; source_name is shown for the lines of the source file.
     void show_findings(const Findings& findings, const QString& source_name);
     QListWidget* problem_list() const { return list_; }
+    // 种类: every kind found with its count, "全部" first; the list shows the chosen.
+    QComboBox* kind_filter() const { return kinds_; }
     // The progress of the three-line layout above the list; empty hides it.
     void show_progress(const QString& text);
     // The content changed since the list was made.
@@ -33,9 +36,11 @@ signals:
 
 private:
     void choose(QListWidgetItem* item);
+    void show_chosen_kind();
 
     QLabel* summary_;
     QLabel* progress_;
     QLabel* stale_;
     QListWidget* list_;
+    QComboBox* kinds_;
 };

@@ -3,6 +3,7 @@
 // and the editor's content left as it was.
 
 #include "check_dialog.h"
+
 #include "editor_cursor.h"
 #include "editor_menu.h"
 #include "editor_text.h"
@@ -11,6 +12,7 @@
 #include "main_window.h"
 #include "scratch_directory.h"
 #include "scripted_prompts.h"
+#include <QComboBox>
 
 #include <QAction>
 #include <QApplication>
@@ -173,4 +175,25 @@ TEST_F(CheckDialogTest, a_changed_content_marks_the_list_out_of_date_and_recheck
     EXPECT_FALSE(dialog()->out_of_date());
     EXPECT_TRUE(listed().empty());
     EXPECT_EQ(prompts.shown.size(), 1u); // the same source, read again without a dialog
+}
+
+// The kinds found, each with its count, choose what the list shows.
+TEST(CheckDialogKinds, the_list_shows_the_kind_chosen) {
+    CheckDialog dialog(nullptr);
+    dialog.show_findings({{Finding::File::checked, 2, "untranslated", "a"},
+                          {Finding::File::checked, 3, "number", "b"},
+                          {Finding::File::checked, 5, "untranslated", "c"}},
+                         QStringLiteral("en.lng"));
+    QComboBox* kinds = dialog.kind_filter();
+    ASSERT_EQ(kinds->count(), 3);
+    EXPECT_EQ(kinds->itemText(0), QStringLiteral("全部（3）"));
+    EXPECT_EQ(kinds->itemText(1), QStringLiteral("未翻译（2）"));
+    EXPECT_EQ(kinds->itemText(2), QStringLiteral("数字（1）"));
+    kinds->setCurrentIndex(2);
+    QListWidget* list = dialog.problem_list();
+    EXPECT_TRUE(list->item(0)->isHidden());
+    EXPECT_FALSE(list->item(1)->isHidden());
+    EXPECT_TRUE(list->item(2)->isHidden());
+    kinds->setCurrentIndex(0);
+    EXPECT_FALSE(list->item(0)->isHidden());
 }
