@@ -66,6 +66,14 @@ void ReviewPanel::create_dialog() {
             dialog_->mark_out_of_date();
     };
     connect(editor_.document(), &QTextDocument::undoCommandAdded, this, changed);
+    // Looked at once typing pauses: reading a large content at every key would lag.
+    typing_pause_.setSingleShot(true);
+    typing_pause_.setInterval(300);
+    connect(&typing_pause_, &QTimer::timeout, this, &ReviewPanel::note_typing);
+    connect(editor_.document(), &QTextDocument::undoCommandAdded, this, [this] {
+        if (!writing_)
+            typing_pause_.start();
+    });
     connect(&session_, &ContentSession::replaced, this, changed);
     connect(&session_, &ContentSession::stepped, this, &ReviewPanel::recheck_done);
     dialog_->show();
@@ -79,6 +87,13 @@ void ReviewPanel::show_report(const ReuseReport& report,
         create_dialog();
     dialog_->show_report(report);
     written_.assign(report.lines.size(), std::string());
+    const std::string content = editor_content_bytes(editor_);
+    const LineSource lines(content);
+    listed_.clear();
+    for (const ReviewLine& line : report.lines)
+        listed_.emplace_back(line.line >= 1 && line.line <= lines.count()
+                                 ? lines.line(line.line - 1)
+                                 : std::string_view());
     dialog_->show();
     dialog_->raise();
 }
@@ -150,4 +165,24 @@ void ReviewPanel::focus_list() {
     dialog_->activateWindow();
     dialog_->raise();
     dialog_->review_list()->setFocus();
+}
+
+void ReviewPanel::note_typing() {
+    if (!dialog_ || !dialog_->isVisible())
+        return;
+    const std::string content = editor_content_bytes(editor_);
+    const LineSource lines(content);
+    for (int item = 0; item < dialog_->item_count() && item < static_cast<int>(listed_.size());
+         ++item) {
+        const long line = dialog_->review_line(item).line;
+        if (line < 1 || line > lines.count() || !written_[static_cast<size_t>(item)].empty())
+            continue;
+        // The same entry still on its line (nothing inserted above), its value changed.
+        const std::string_view now = lines.line(line - 1);
+        const std::string_view then = listed_[static_cast<size_t>(item)];
+        const std::string_view key_now = now.substr(0, now.size() - value_of(now).size());
+        const std::string_view key_then = then.substr(0, then.size() - value_of(then).size());
+        if (key_now == key_then)
+            dialog_->mark_done(item, value_of(now) != value_of(then));
+    }
 }

@@ -10,6 +10,7 @@
 #include "reuse_pass.h"
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,9 @@ private:
     void write_value(int item, const std::string& value);
     // After Ctrl+Z or Ctrl+Shift+Z: a row is done while its line holds what was written.
     void recheck_done();
+    // The translator typed in the editor: a listed row whose line now differs from
+    // when it was listed is done (rows written from the list keep their own state).
+    void note_typing();
     void search(const QString& word);
 
     QWidget& window_;
@@ -51,5 +55,9 @@ private:
     ReviewDialog* dialog_ = nullptr;
     std::shared_ptr<const PreviousRelease> previous_;
     std::vector<std::string> written_; // per item: the value last written
-    bool writing_ = false;             // the content changes by the panel's own hand
+    // Per item: its translation line when listed, so typing over its value there
+    // settles the row.
+    std::vector<std::string> listed_;
+    QTimer typing_pause_;
+    bool writing_ = false; // the content changes by the panel's own hand
 };

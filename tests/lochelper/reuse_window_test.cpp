@@ -555,3 +555,22 @@ TEST_F(ReuseWindowTest, ctrl_enter_writes_the_box_and_goes_to_the_next_unsettled
     undo();
     EXPECT_FALSE(review->is_done(1));
 }
+
+// A row is settled as soon as the translator types its line in the editor.
+TEST_F(ReuseWindowTest, typing_a_listed_line_in_the_editor_settles_its_row) {
+    replace_editor_content(*window->editor(), new_layout);
+    reuse_from_menu();
+    ReviewDialog* review = window->review_dialog();
+    ASSERT_NE(review, nullptr);
+    int sync_row = -1;
+    for (int item = 0; item < review->item_count(); ++item)
+        if (review->review_line(item).line == 11)
+            sync_row = item;
+    ASSERT_GE(sync_row, 0);
+    EXPECT_FALSE(review->is_done(sync_row));
+    put_cursor_in_line(*window->editor(), 11, 9);
+    QTest::keyClicks(window->editor(), QStringLiteral("x"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return review->is_done(sync_row); }));
+    for (int item = 0; item < review->item_count(); ++item)
+        EXPECT_EQ(review->is_done(item), item == sync_row) << item;
+}
