@@ -53,6 +53,15 @@ protected:
         pick_from_editor_menu(*window, QStringLiteral("沿用旧译"), QStringLiteral("沿用旧译…"));
     }
     std::string content() { return editor_content_bytes(*window->editor()); }
+    // The new layout with the help line changed too much for its suggestion to be
+    // written: the line stays, listed.
+    static std::string layout_with_online_help() {
+        std::string layout = new_layout;
+        const std::string help = "PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 &Help";
+        layout.replace(layout.find(help), help.size(),
+                       "PhotoBox 5 Online &Help\r\nIDS_HELP=PhotoBox 5 Online &Help");
+        return layout;
+    }
     void undo() {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
         QApplication::sendEvent(window->editor(), &press);
@@ -108,11 +117,7 @@ TEST_F(ReuseWindowTest, a_swapped_old_pair_is_asked_about) {
 
 // An English changed this much keeps its line: the suggestion is only listed.
 TEST_F(ReuseWindowTest, review_window_lists_the_lines_and_takes_a_suggestion_as_one_step) {
-    std::string layout = new_layout;
-    layout.replace(layout.find("PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 &Help"),
-                   std::string("PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 &Help").size(),
-                   "PhotoBox 5 Online &Help\r\nIDS_HELP=PhotoBox 5 Online &Help");
-    replace_editor_content(*window->editor(), layout);
+    replace_editor_content(*window->editor(), layout_with_online_help());
     reuse_from_menu();
     ReviewDialog* review = window->review_dialog();
     ASSERT_NE(review, nullptr);
@@ -531,11 +536,7 @@ TEST_F(ReuseWindowTest, a_long_reuse_can_be_cancelled_and_changes_nothing) {
 // The review list as a work queue: the box holds the row's suggestion to type over,
 // Ctrl+Enter writes it as one step and goes on to the next row not yet settled.
 TEST_F(ReuseWindowTest, ctrl_enter_writes_the_box_and_goes_to_the_next_unsettled_row) {
-    std::string layout = new_layout;
-    layout.replace(layout.find("PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 &Help"),
-                   std::string("PhotoBox 5 &Help\r\nIDS_HELP=PhotoBox 5 &Help").size(),
-                   "PhotoBox 5 Online &Help\r\nIDS_HELP=PhotoBox 5 Online &Help");
-    replace_editor_content(*window->editor(), layout);
+    replace_editor_content(*window->editor(), layout_with_online_help());
     reuse_from_menu();
     ReviewDialog* review = window->review_dialog();
     ASSERT_NE(review, nullptr);
