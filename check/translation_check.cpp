@@ -84,6 +84,29 @@ const FileLine* continued_after(const FileLine* line, const std::vector<FileLine
     return open && next->kind == LineKind::entry && next->key.empty() ? next : nullptr;
 }
 
+// What the translator decided is intended, on a line whose source and translation
+// are still what they were then.
+void leave_ignored(const std::vector<ComparedPair>& compared, const IgnoredFindings& ignored,
+                   Findings& findings) {
+    if (ignored.empty())
+        return;
+    // The pairs are in line order.
+    const auto pair_of = [&](long line) -> const ComparedPair* {
+        const auto found = std::lower_bound(
+            compared.begin(), compared.end(), line,
+            [](const ComparedPair& pair, long wanted) { return pair.line < wanted; });
+        return found != compared.end() && found->line == line ? &*found : nullptr;
+    };
+    findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                  [&](const Finding& finding) {
+                                      const ComparedPair* pair = pair_of(finding.line);
+                                      return finding.file == Finding::File::checked && pair &&
+                                             ignored.covers(finding.kind, pair->source_value,
+                                                            pair->value);
+                                  }),
+                   findings.end());
+}
+
 // Words that each start with a capital or a digit: how a name is written.
 bool reads_as_name(std::string_view run) {
     bool word_start = true;
@@ -195,7 +218,8 @@ void report_inconsistent_translations(const std::vector<ComparedPair>& compared,
 } // namespace
 
 Findings check_translation(std::string_view content, std::optional<std::string_view> source,
-                           const KeptNames& kept, FileEncoding target) {
+                           const KeptNames& kept, FileEncoding target,
+                           const IgnoredFindings& ignored) {
     const std::vector<FileLine> lines = split_language_file(content);
     const bool three_lines = is_three_line_layout(lines);
     std::vector<FileLine> source_lines;
@@ -244,6 +268,7 @@ Findings check_translation(std::string_view content, std::optional<std::string_v
         source_keys->report_missing(findings);
     leave_names_kept_throughout(compared, findings);
     report_inconsistent_translations(compared, findings);
+    leave_ignored(compared, ignored, findings);
     // In the file's order, the lines of the source after those of the file.
     std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
         if (a.file != b.file)

@@ -3,6 +3,7 @@
 #include "check_kinds.h"
 #include "command_report.h"
 #include "file_arguments.h"
+#include "file_operations.h"
 #include "translation_check.h"
 
 #include <algorithm>
@@ -61,9 +62,12 @@ int run_check_command(const CommandLine& command_line) {
     if (command_line.keep && !read_language_input(*command_line.keep, kept, error, nullptr, choice))
         return report_failure(error, exit_usage);
 
+    std::string ignored;
+    if (command_line.ignore && !read_file(*command_line.ignore, ignored, &error))
+        return report_failure(error, exit_usage);
     Findings findings = check_translation(
         content, command_line.source ? std::optional<std::string_view>(source) : std::nullopt,
-        KeptNames::from_text(kept), files[0].found.encoding);
+        KeptNames::from_text(kept), files[0].found.encoding, IgnoredFindings::from_text(ignored));
     findings.erase(std::remove_if(findings.begin(), findings.end(),
                                   [&](const Finding& finding) {
                                       return command_line.only

@@ -50,6 +50,8 @@ bool take_value_option(const std::string& name, const std::string& value, Comman
         return set_once(command_line.input, name, value, error);
     if (name == "--source")
         return set_once(command_line.source, name, value, error);
+    if (name == "--ignore")
+        return set_once(command_line.ignore, name, value, error);
     if (name == "--only" || name == "--skip") {
         std::string unknown;
         if (!check_kinds_named(value, unknown)) {
@@ -105,6 +107,8 @@ std::string command_error(const CommandLine& command_line) {
         return "--keep applies to check only";
     if ((command_line.only || command_line.skip) && command != "check")
         return "--only and --skip apply to check only";
+    if (command_line.ignore && command != "check")
+        return "--ignore applies to check only";
     if (command_line.only && command_line.skip)
         return "--only and --skip exclude each other";
     if (command_line.old_source || command_line.old_translation)
@@ -160,6 +164,8 @@ std::string pass_options_error(const CommandLine& command_line) {
         return "--allow-mass-delete applies to sync only";
     if (command_line.only || command_line.skip)
         return "--only and --skip apply to check only";
+    if (command_line.ignore)
+        return "--ignore applies to check only";
     if (reuse && !(command_line.old_source && command_line.old_translation))
         return "reuse needs --old-source and --old-translation";
     if (!reuse && old_files)
@@ -255,7 +261,7 @@ bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& 
     SplitArguments split;
     if (!split_arguments(
             arguments,
-            {"--dict", "--input", "--output", "--source", "--keep", "--only", "--skip",
+            {"--dict", "--input", "--output", "--source", "--keep", "--only", "--skip", "--ignore",
              "--old-source", "--old-translation", "--encoding", "--input-encoding"},
             {"--help", "-h", "--version", "--crlf", "--lf", "--cr", "--allow-mass-delete"}, split,
             error))

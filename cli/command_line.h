@@ -58,6 +58,7 @@ struct CommandLine {
     std::optional<std::string> keep;            // check's names kept in English
     std::optional<std::string> only;            // check --only KINDS, comma-separated
     std::optional<std::string> skip;            // check --skip KINDS, comma-separated
+    std::optional<std::string> ignore;          // check --ignore FILE: findings left out
     std::optional<std::string> old_source;      // reuse: the previous release's English
     std::optional<std::string> old_translation; // reuse: its translation
     // A command word (command_words) with its operands; empty when passes run.

@@ -2,6 +2,8 @@
 // standard output, a summary on standard error, and the exit status.
 
 #include "file_operations.h"
+#include "gbk_codec.h"
+#include "ignored_findings.h"
 #include "process_runner.h"
 #include "scratch_directory.h"
 
@@ -156,4 +158,22 @@ TEST_F(CheckCommandTest, only_and_skip_choose_the_kinds_reported) {
     const ProcessResult skipped = run(skip);
     EXPECT_EQ(skipped.exit_code, 0) << skipped.out;
     EXPECT_EQ(skipped.out, "");
+}
+
+// A finding listed in --ignore stays silent while its line's source and translation
+// are what they were; changed, it is reported again.
+TEST_F(CheckCommandTest, an_ignored_finding_stays_silent_until_its_line_changes) {
+    ASSERT_TRUE(write_file(dir + "/en.lng", "A=Close\r\nB=Close\r\nC=Close\r\n"));
+    ASSERT_TRUE(write_file(dir + "/zh.lng", gbk_from_utf8("A=关闭\r\nB=关闭\r\nC=结束\r\n")));
+    ASSERT_TRUE(write_file(
+        dir + "/ignored.txt",
+        IgnoredFindings::line_for("consistency", "Close", gbk_from_utf8("结束")) + "\n"));
+    const std::vector<std::string> check = {"check",    "--source",           dir + "/en.lng",
+                                            "--ignore", dir + "/ignored.txt", dir + "/zh.lng"};
+    const ProcessResult quiet = run(check);
+    EXPECT_EQ(quiet.exit_code, 0) << quiet.out;
+    ASSERT_TRUE(write_file(dir + "/zh.lng", gbk_from_utf8("A=关闭\r\nB=关闭\r\nC=完结\r\n")));
+    const ProcessResult again = run(check);
+    EXPECT_EQ(again.exit_code, 1);
+    EXPECT_NE(again.out.find(":3: consistency:"), std::string::npos) << again.out;
 }
