@@ -163,6 +163,25 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
                 &ReviewDialog::write_translation);
     connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this,
             &ReviewDialog::editor_requested);
+    // Qt Linguist's keys: Ctrl+J and Ctrl+K go to the next and previous row not done,
+    // Ctrl+1, 2, 3 take that suggestion, Ctrl+B keeps the old translation.
+    const auto add_key = [this](const QKeySequence& key, auto run) {
+        connect(new QShortcut(key, this), &QShortcut::activated, this, run);
+    };
+    const auto go = [this](int direction) {
+        const int item = next_unsettled_item(direction);
+        if (item >= 0)
+            set_current_item(item);
+    };
+    add_key(QKeySequence(Qt::CTRL | Qt::Key_J), [go] { go(1); });
+    add_key(QKeySequence(Qt::CTRL | Qt::Key_K), [go] { go(-1); });
+    for (int n = 0; n < 3; ++n)
+        add_key(QKeySequence(Qt::CTRL | (Qt::Key_1 + n)), [this, n] {
+            const int item = current_item();
+            if (item >= 0 && n < static_cast<int>(review_line(item).suggestions.size()))
+                emit suggestion_taken(item, n);
+        });
+    add_key(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { keep_->click(); });
     connect(keep_, &QPushButton::clicked, this, [this] {
         const int item = current_item();
         if (item >= 0 && !review_line(item).old_translation.empty())
@@ -252,11 +271,11 @@ void ReviewDialog::show_current() {
     keep_->setEnabled(line.kind == ReviewLine::Kind::changed && !line.old_translation.empty());
 }
 
-int ReviewDialog::next_unsettled_item() const {
+int ReviewDialog::next_unsettled_item(int direction) const {
     const int count = item_count();
     const int from = current_item();
     for (int step = 1; step <= count; ++step) {
-        const int item = (from + step + count) % count;
+        const int item = ((from + direction * step) % count + count) % count;
         if (!done_[static_cast<size_t>(item)] && item != from)
             return item;
     }

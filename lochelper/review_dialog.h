@@ -56,8 +56,9 @@ public:
     // The current row's translation as the translator will have it: its suggestion,
     // else its old translation, to be typed over; Ctrl+Enter writes it.
     QLineEdit* translation_box() const { return translation_; }
-    // The next row after the current one that is not done, wrapping round; -1 for none.
-    int next_unsettled_item() const;
+    // The next row after (or before) the current one that is not done, wrapping
+    // round; -1 for none.
+    int next_unsettled_item(int direction = 1) const;
 
 signals:
     // Enter or a double-click on an item: its place in the report's lines.

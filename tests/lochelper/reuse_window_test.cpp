@@ -575,3 +575,26 @@ TEST_F(ReuseWindowTest, typing_a_listed_line_in_the_editor_settles_its_row) {
     for (int item = 0; item < review->item_count(); ++item)
         EXPECT_EQ(review->is_done(item), item == sync_row) << item;
 }
+
+// Qt Linguist's keys in the review window: Ctrl+J and Ctrl+K to the next and previous
+// row not done, Ctrl+1 takes the first suggestion, Ctrl+B keeps the old translation.
+TEST_F(ReuseWindowTest, review_keys_move_between_unsettled_rows_and_settle_them) {
+    replace_editor_content(*window->editor(), layout_with_online_help());
+    reuse_from_menu();
+    ReviewDialog* review = window->review_dialog();
+    ASSERT_NE(review, nullptr);
+    ASSERT_EQ(review->item_count(), 2);
+    review->set_current_item(0);
+    QWidget* list = review->review_list();
+    QTest::keyClick(list, Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(review->current_item(), 1);
+    QTest::keyClick(list, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(review->current_item(), 0);
+    QTest::keyClick(list, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(review->is_done(0));
+    EXPECT_NE(utf8_from_gbk(content()).find("IDS_HELP=PhotoBox 4 帮助(&H)\r\n"), std::string::npos);
+    undo();
+    EXPECT_FALSE(review->is_done(0));
+    QTest::keyClick(list, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(review->is_done(0));
+}
