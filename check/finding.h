@@ -14,6 +14,9 @@ struct Finding {
     long line = 0; // from 1
     std::string kind;
     std::string message;
+    // The line of an ignore file that keeps this finding silent (ignored_findings.h);
+    // empty for a finding no pair of values stands behind.
+    std::string ignore_line = {};
 };
 
 using Findings = std::vector<Finding>;

@@ -84,27 +84,37 @@ const FileLine* continued_after(const FileLine* line, const std::vector<FileLine
     return open && next->kind == LineKind::entry && next->key.empty() ? next : nullptr;
 }
 
+// The pair of values behind a line of the file, if the check compared one there.
+const ComparedPair* pair_at(const std::vector<ComparedPair>& compared, long line) {
+    const auto found =
+        std::lower_bound(compared.begin(), compared.end(), line,
+                         [](const ComparedPair& pair, long wanted) { return pair.line < wanted; });
+    return found != compared.end() && found->line == line ? &*found : nullptr;
+}
+
 // What the translator decided is intended, on a line whose source and translation
 // are still what they were then.
 void leave_ignored(const std::vector<ComparedPair>& compared, const IgnoredFindings& ignored,
                    Findings& findings) {
     if (ignored.empty())
         return;
-    // The pairs are in line order.
-    const auto pair_of = [&](long line) -> const ComparedPair* {
-        const auto found = std::lower_bound(
-            compared.begin(), compared.end(), line,
-            [](const ComparedPair& pair, long wanted) { return pair.line < wanted; });
-        return found != compared.end() && found->line == line ? &*found : nullptr;
-    };
     findings.erase(std::remove_if(findings.begin(), findings.end(),
                                   [&](const Finding& finding) {
-                                      const ComparedPair* pair = pair_of(finding.line);
+                                      const ComparedPair* pair = pair_at(compared, finding.line);
                                       return finding.file == Finding::File::checked && pair &&
                                              ignored.covers(finding.kind, pair->source_value,
                                                             pair->value);
                                   }),
                    findings.end());
+}
+
+// What would keep each finding silent, for the window's 忽略这条.
+void name_ignore_lines(const std::vector<ComparedPair>& compared, Findings& findings) {
+    for (Finding& finding : findings)
+        if (const ComparedPair* pair =
+                finding.file == Finding::File::checked ? pair_at(compared, finding.line) : nullptr)
+            finding.ignore_line =
+                IgnoredFindings::line_for(finding.kind, pair->source_value, pair->value);
 }
 
 // Words that each start with a capital or a digit: how a name is written.
@@ -269,6 +279,7 @@ Findings check_translation(std::string_view content, std::optional<std::string_v
     leave_names_kept_throughout(compared, findings);
     report_inconsistent_translations(compared, findings);
     leave_ignored(compared, ignored, findings);
+    name_ignore_lines(compared, findings);
     // In the file's order, the lines of the source after those of the file.
     std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
         if (a.file != b.file)

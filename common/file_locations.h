@@ -34,6 +34,8 @@ struct FileLocations {
     // The names a translation keeps in English (保留词), one a line, beside the
     // dictionary; the window's check and its untranslated lines leave them alone.
     std::string kept_names_path() const { return dictionary_directory + "/保留词.txt"; }
+    // The check's findings the translator decided are intended (忽略这条), beside it.
+    std::string ignored_findings_path() const { return dictionary_directory + "/忽略的问题.txt"; }
     std::string help_path() const { return data_directory + "/readme.txt"; }
     // The team dictionary's address dictedit last synced with, beside the dictionary.
     std::string team_address_path() const { return dictionary_directory + "/团队词典地址.txt"; }

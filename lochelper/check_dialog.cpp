@@ -17,6 +17,8 @@ namespace {
 constexpr int line_role = Qt::UserRole;
 // The kind's name, on every item.
 constexpr int kind_role = Qt::UserRole + 1;
+// The line of the ignore file that silences it, on items that have one.
+constexpr int ignore_role = Qt::UserRole + 2;
 
 QString text_of(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
@@ -58,9 +60,16 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     recheck->setObjectName(QStringLiteral("重新检查"));
     recheck->setToolTip(QStringLiteral("用同一个原文文件再检查一遍编辑框中的内容"));
     recheck->setAutoDefault(false);
+    ignore_ = new QPushButton(QStringLiteral("忽略这条"), this);
+    ignore_->setObjectName(QStringLiteral("忽略这条"));
+    ignore_->setToolTip(
+        QStringLiteral("这条不是问题：只要这一行的原文和译文不变，以后的检查不再列出它"));
+    ignore_->setAutoDefault(false);
+    ignore_->setEnabled(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(kinds_);
     buttons->addStretch();
+    buttons->addWidget(ignore_);
     buttons->addWidget(recheck);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(stale_);
@@ -71,6 +80,16 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     connect(list_, &QListWidget::itemDoubleClicked, this, &CheckDialog::choose);
     connect(recheck, &QPushButton::clicked, this, &CheckDialog::recheck_requested);
     connect(kinds_, &QComboBox::currentIndexChanged, this, &CheckDialog::show_chosen_kind);
+    connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        ignore_->setEnabled(item && !item->data(ignore_role).toByteArray().isEmpty());
+    });
+    connect(ignore_, &QPushButton::clicked, this, [this] {
+        if (QListWidgetItem* item = list_->currentItem()) {
+            const QByteArray line = item->data(ignore_role).toByteArray();
+            if (!line.isEmpty())
+                emit ignore_requested(line.toStdString());
+        }
+    });
 }
 
 void CheckDialog::show_progress(const QString& text) {
@@ -96,6 +115,8 @@ void CheckDialog::show_findings(const Findings& findings, const QString& source_
     for (const Finding& finding : findings) {
         auto* item = new QListWidgetItem(item_text(finding, source_name), list_);
         item->setData(kind_role, QString::fromStdString(finding.kind));
+        if (!finding.ignore_line.empty())
+            item->setData(ignore_role, QByteArray::fromStdString(finding.ignore_line));
         if (finding.file == Finding::File::checked)
             item->setData(line_role, static_cast<qlonglong>(finding.line));
     }

@@ -8,11 +8,13 @@
 #include "finding.h"
 
 #include <QDialog>
+#include <string>
 
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 
 class CheckDialog : public QDialog {
     Q_OBJECT
@@ -29,8 +31,12 @@ public:
     void mark_out_of_date();
     bool out_of_date() const;
 
+    QPushButton* ignore_button() const { return ignore_; }
+
 signals:
     void recheck_requested();
+    // 忽略这条 on a problem: the line of the ignore file that silences it.
+    void ignore_requested(const std::string& ignore_line);
     // A problem of the editor's text was double-clicked; line counts from 1.
     void line_chosen(long line);
 
@@ -43,4 +49,5 @@ private:
     QLabel* stale_;
     QListWidget* list_;
     QComboBox* kinds_;
+    QPushButton* ignore_;
 };

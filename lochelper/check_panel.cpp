@@ -5,6 +5,7 @@
 #include "command_guard.h"
 #include "editor_cursor.h"
 #include "editor_text.h"
+#include "file_operations.h"
 #include "language_file_reading.h"
 #include "prompts.h"
 #include "translation_check.h"
@@ -17,9 +18,10 @@
 
 CheckPanel::CheckPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts,
                        std::function<const KeptNames&()> kept_names,
-                       std::function<FileEncoding()> target)
+                       std::function<FileEncoding()> target, std::string ignored_path)
     : QObject(&window), window_(window), editor_(editor), prompts_(prompts),
-      kept_names_(std::move(kept_names)), target_(std::move(target)) {}
+      kept_names_(std::move(kept_names)), target_(std::move(target)),
+      ignored_path_(std::move(ignored_path)) {}
 
 void CheckPanel::check(std::optional<QString> source) {
     source_ = std::move(source);
@@ -39,10 +41,14 @@ void CheckPanel::run_check() {
         }
         source = std::move(bytes);
     }
+    std::string ignored;
+    if (!ignored_path_.empty() && file_exists(ignored_path_))
+        read_file(ignored_path_, ignored);
     Findings findings;
     {
         BusyCursor busy;
-        findings = check_translation(content, source, kept_names_(), target_());
+        findings = check_translation(content, source, kept_names_(), target_(),
+                                     IgnoredFindings::from_text(ignored));
     }
     const bool list_shown = dialog_ && dialog_->isVisible();
     if (findings.empty() && !list_shown) {
@@ -55,6 +61,9 @@ void CheckPanel::run_check() {
                 [this](long line) { show_line_for_typing(editor_, line); });
         connect(dialog_, &CheckDialog::recheck_requested, this,
                 [this] { run_command(&window_, prompts_, [this] { run_check(); }); });
+        connect(dialog_, &CheckDialog::ignore_requested, this, [this](const std::string& line) {
+            run_command(&window_, prompts_, [this, line] { ignore(line); });
+        });
         connect(editor_.document(), &QTextDocument::contentsChanged, dialog_,
                 &CheckDialog::mark_out_of_date);
         dialog_->show();
@@ -66,4 +75,20 @@ void CheckPanel::run_check() {
     dialog_->show_progress(progress ? QString::fromStdString(progress_text(*progress)) : QString());
     dialog_->show();
     dialog_->raise();
+}
+
+void CheckPanel::ignore(const std::string& ignore_line) {
+    std::string ignored;
+    if (file_exists(ignored_path_))
+        read_file(ignored_path_, ignored);
+    if (!ignored.empty() && ignored.back() != '\n')
+        ignored += '\n';
+    ignored += ignore_line + '\n';
+    Failure error;
+    if (ignored_path_.empty() || !write_file(ignored_path_, ignored, &error)) {
+        prompts_.warn(&window_, QStringLiteral("无法记下忽略的问题。\n") +
+                                    QString::fromUtf8(error.message()));
+        return;
+    }
+    run_check();
 }

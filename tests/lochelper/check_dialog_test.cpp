@@ -197,3 +197,26 @@ TEST(CheckDialogKinds, the_list_shows_the_kind_chosen) {
     kinds->setCurrentIndex(0);
     EXPECT_FALSE(list->item(0)->isHidden());
 }
+
+// 忽略这条 keeps a problem silent at later checks while its line is unchanged; the
+// findings decided intended are kept beside the dictionary.
+TEST_F(CheckDialogTest, an_ignored_problem_stays_silent_until_its_line_changes) {
+    replace_editor_content(*window->editor(), translation);
+    prompts.choose_next(QString::fromStdString(dir + "/menu.lng"));
+    check_from_context_menu();
+    ASSERT_NE(dialog(), nullptr);
+    ASSERT_EQ(listed().size(), 3u);
+    dialog()->problem_list()->setCurrentRow(1); // 占位符 on line 4
+    ASSERT_TRUE(dialog()->ignore_button()->isEnabled());
+    dialog()->ignore_button()->click();
+    EXPECT_EQ(listed().size(), 2u);
+    EXPECT_TRUE(file_exists(dir + "/忽略的问题.txt"));
+    dialog()->problem_list()->setCurrentRow(1); // the missing key: no pair of values
+    EXPECT_FALSE(dialog()->ignore_button()->isEnabled());
+    put_cursor_in_line(*window->editor(), 4,
+                       static_cast<int>(line_text(*window->editor(), 4).size()));
+    window->editor()->insertPlainText(QStringLiteral("!"));
+    QTest::mouseClick(dialog()->findChild<QPushButton*>(QStringLiteral("重新检查")),
+                      Qt::LeftButton);
+    EXPECT_EQ(listed().size(), 3u);
+}
