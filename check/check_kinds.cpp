@@ -26,6 +26,7 @@ const std::vector<CheckKindInfo>& check_kinds() {
         {CheckKind::repeated, "repeated", "重复", "a word doubled by mistake (\"the the\", 的的)"},
         {CheckKind::consistency, "consistency", "译法不一",
          "one English translated otherwise than its usual translation"},
+        {CheckKind::term, "term", "术语", "with --dict: a dictionary term's translation missing"},
     };
     return kinds;
 }

@@ -21,7 +21,8 @@ enum class CheckKind {
     markup,
     escape,
     repeated,
-    consistency
+    consistency,
+    term
 };
 
 struct CheckKindInfo {

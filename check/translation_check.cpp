@@ -229,7 +229,7 @@ void report_inconsistent_translations(const std::vector<ComparedPair>& compared,
 
 Findings check_translation(std::string_view content, std::optional<std::string_view> source,
                            const KeptNames& kept, FileEncoding target,
-                           const IgnoredFindings& ignored) {
+                           const IgnoredFindings& ignored, const GlossaryTerms* glossary) {
     const std::vector<FileLine> lines = split_language_file(content);
     const bool three_lines = is_three_line_layout(lines);
     std::vector<FileLine> source_lines;
@@ -278,6 +278,9 @@ Findings check_translation(std::string_view content, std::optional<std::string_v
         source_keys->report_missing(findings);
     leave_names_kept_throughout(compared, findings);
     report_inconsistent_translations(compared, findings);
+    if (glossary)
+        for (const ComparedPair& pair : compared)
+            glossary->check(pair.value, pair.source_value, pair.line, findings);
     leave_ignored(compared, ignored, findings);
     name_ignore_lines(compared, findings);
     // In the file's order, the lines of the source after those of the file.

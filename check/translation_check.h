@@ -10,6 +10,7 @@
 
 #include "file_encoding.h"
 #include "finding.h"
+#include "glossary_terms.h"
 #include "ignored_findings.h"
 #include "kept_names.h"
 
@@ -18,8 +19,10 @@
 
 // `target` is the encoding the file is written in: characters GBK lacks are a
 // problem only there.
-// Findings `ignored` covers are left out.
+// Findings `ignored` covers are left out; with `glossary`, a term's translation
+// missing is reported too.
 Findings check_translation(std::string_view content, std::optional<std::string_view> source,
                            const KeptNames& kept = KeptNames(),
                            FileEncoding target = FileEncoding::gbk,
-                           const IgnoredFindings& ignored = IgnoredFindings());
+                           const IgnoredFindings& ignored = IgnoredFindings(),
+                           const GlossaryTerms* glossary = nullptr);

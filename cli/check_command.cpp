@@ -2,6 +2,7 @@
 
 #include "check_kinds.h"
 #include "command_report.h"
+#include "dictionary_table.h"
 #include "file_arguments.h"
 #include "file_operations.h"
 #include "translation_check.h"
@@ -65,9 +66,19 @@ int run_check_command(const CommandLine& command_line) {
     std::string ignored;
     if (command_line.ignore && !read_file(*command_line.ignore, ignored, &error))
         return report_failure(error, exit_usage);
+    // The dictionary as a glossary, only when named.
+    GlossaryTerms glossary;
+    if (command_line.dictionary && !read_dictionary(
+                                       *command_line.dictionary,
+                                       [&](std::string_view english, std::string_view chinese) {
+                                           glossary.add(english, chinese);
+                                       },
+                                       &error))
+        return report_failure(error, exit_usage);
     Findings findings = check_translation(
         content, command_line.source ? std::optional<std::string_view>(source) : std::nullopt,
-        KeptNames::from_text(kept), files[0].found.encoding, IgnoredFindings::from_text(ignored));
+        KeptNames::from_text(kept), files[0].found.encoding, IgnoredFindings::from_text(ignored),
+        command_line.dictionary ? &glossary : nullptr);
     findings.erase(std::remove_if(findings.begin(), findings.end(),
                                   [&](const Finding& finding) {
                                       return command_line.only

@@ -109,6 +109,8 @@ std::string command_error(const CommandLine& command_line) {
         return "--only and --skip apply to check only";
     if (command_line.ignore && command != "check")
         return "--ignore applies to check only";
+    if (command == "check" && command_line.dictionary && names_a_server(*command_line.dictionary))
+        return "check takes the dictionary as a file (--dict PATH)";
     if (command_line.only && command_line.skip)
         return "--only and --skip exclude each other";
     if (command_line.old_source || command_line.old_translation)

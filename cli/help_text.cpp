@@ -124,6 +124,8 @@ std::string help_text() {
            "                   写入文件；\"-\" 或不给出时写标准输出\n"
            "  --source SOURCE  for check: the English file FILE was translated from\n"
            "                 检查时的英文原文文件\n"
+           "  --dict PATH    for check: report a dictionary term of the source whose\n"
+           "                 translation the translated value lacks (kind term)\n"
            "  --ignore FILE  for check: findings decided intended, one a line: KIND, Tab,\n"
            "                 the source value, Tab, the translated value; each stays\n"
            "                 silent while both values are unchanged\n"

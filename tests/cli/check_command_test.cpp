@@ -177,3 +177,21 @@ TEST_F(CheckCommandTest, an_ignored_finding_stays_silent_until_its_line_changes)
     EXPECT_EQ(again.exit_code, 1);
     EXPECT_NE(again.out.find(":3: consistency:"), std::string::npos) << again.out;
 }
+
+// With --dict the dictionary is a glossary: a term of the source whose translation
+// the translated value lacks is reported, the longest term first; without it, never.
+TEST_F(CheckCommandTest, with_a_dictionary_a_missing_term_is_reported) {
+    ASSERT_TRUE(write_file(dir + "/terms.tsv", "file\t文件\nsave as\t另存为\nsave\t保存\n"));
+    ASSERT_EQ(run({"--dict", dir + "/d.edb", "import", dir + "/terms.tsv"}).exit_code, 0);
+    ASSERT_TRUE(write_file(dir + "/en.lng", "A=Save &As...\r\nB=Open file\r\nC=Save\r\n"));
+    ASSERT_TRUE(
+        write_file(dir + "/zh.lng", gbk_from_utf8("A=保存为(&A)...\r\nB=打开文件\r\nC=存储\r\n")));
+    const ProcessResult checked =
+        run({"check", "--dict", dir + "/d.edb", "--source", dir + "/en.lng", dir + "/zh.lng"});
+    EXPECT_EQ(checked.exit_code, 1);
+    EXPECT_NE(checked.out.find(":1: term:"), std::string::npos) << checked.out;
+    EXPECT_EQ(checked.out.find(":2: term:"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find(":3: term:"), std::string::npos) << checked.out;
+    const ProcessResult plain = run({"check", "--source", dir + "/en.lng", dir + "/zh.lng"});
+    EXPECT_EQ(plain.out.find("term"), std::string::npos) << plain.out;
+}
