@@ -1,33 +1,16 @@
 #include "ignored_findings.h"
 
+#include "copy_text.h"
+
 #include <algorithm>
-
-namespace {
-
-void append_escaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-}
-
-} // namespace
 
 std::string IgnoredFindings::line_for(std::string_view kind, std::string_view source_value,
                                       std::string_view value) {
     std::string line(kind);
     line += '\t';
-    append_escaped(line, source_value);
+    append_copy_text(line, source_value);
     line += '\t';
-    append_escaped(line, value);
+    append_copy_text(line, value);
     return line;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // PostgreSQL COPY's text format for one value: backslash, tab, line feed and
-// carriage return written as \\ \t \n \r. The server speaks it, and the sync point
-// and the conflict file use the same escapes, so one line always holds one record.
+// carriage return written as \\ \t \n \r. The server speaks it, and the sync point,
+// the conflict file and the check's ignore file use the same escapes, so one line
+// always holds one record.
 
 #include <string>
 #include <string_view>
