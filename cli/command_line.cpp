@@ -77,6 +77,14 @@ bool take_value_option(const std::string& name, const std::string& value, Comman
         return set_once(name == "--encoding" ? command_line.encoding : command_line.input_encoding,
                         name, value, error);
     }
+    if (name == "--report" || name == "--take-local") {
+        if (is_standard_stream(value)) {
+            error = name + " needs a file";
+            return false;
+        }
+        return set_once(name == "--report" ? command_line.report : command_line.take_local, name,
+                        value, error);
+    }
     if (name == "--old-source")
         return set_once(command_line.old_source, name, value, error);
     if (name == "--old-translation")
@@ -121,8 +129,9 @@ std::string command_error(const CommandLine& command_line) {
         return "--encoding applies to the passes only";
     if (command_line.input_encoding && command != "harvest" && command != "check")
         return "--input-encoding applies to the passes, harvest and check only";
-    if (command_line.allow_mass_delete && command != "sync")
-        return "--allow-mass-delete applies to sync only";
+    if ((command_line.allow_mass_delete || command_line.report || command_line.take_local) &&
+        command != "sync")
+        return "--allow-mass-delete, --report and --take-local apply to sync only";
     if (command == "import" && files == 0)
         return "import needs at least one FILE";
     if (command == "export" && files != 1)
@@ -162,8 +171,8 @@ std::string pass_options_error(const CommandLine& command_line) {
             return find_line_pass(name)->needs == PassInfo::Needs::previous_release;
         });
     const bool old_files = command_line.old_source || command_line.old_translation;
-    if (command_line.allow_mass_delete)
-        return "--allow-mass-delete applies to sync only";
+    if (command_line.allow_mass_delete || command_line.report || command_line.take_local)
+        return "--allow-mass-delete, --report and --take-local apply to sync only";
     if (command_line.only || command_line.skip)
         return "--only and --skip apply to check only";
     if (command_line.ignore)
@@ -264,7 +273,8 @@ bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& 
     if (!split_arguments(
             arguments,
             {"--dict", "--input", "--output", "--source", "--keep", "--only", "--skip", "--ignore",
-             "--old-source", "--old-translation", "--encoding", "--input-encoding"},
+             "--report", "--take-local", "--old-source", "--old-translation", "--encoding",
+             "--input-encoding"},
             {"--help", "-h", "--version", "--crlf", "--lf", "--cr", "--allow-mass-delete"}, split,
             error))
         return false;

@@ -141,7 +141,8 @@ EditorWindow::EditorWindow(Prompts& prompts, FileLocations locations, QWidget* p
       export_action_(new QAction(QStringLiteral("导出…"), this)),
       find_action_(new QAction(QStringLiteral("查找…"), this)),
       sync_action_(new QAction(QStringLiteral("与团队词典同步…"), this)),
-      sync_program_(program_directory() + "/lochelper-cli") {
+      team_sync_(prompts, this, locations_.team_address_path(),
+                 program_directory() + "/lochelper-cli") {
     setWindowTitle(QStringLiteral("Lexiro 数据库编辑器"));
     move(50, 50);
     setFixedSize(window_size);
@@ -202,6 +203,19 @@ EditorWindow::EditorWindow(Prompts& prompts, FileLocations locations, QWidget* p
             [this] { guarded(&EditorWindow::save); });
 
     load_grid();
+}
+
+void EditorWindow::sync_with_team() {
+    view_->commit_edit();
+    if (grid_->has_unsaved_changes()) {
+        if (!prompts_.ask_ok_cancel(this,
+                                    QStringLiteral("同步前要先保存表格中的更改。保存并同步吗？")))
+            return;
+        save();
+        if (grid_->has_unsaved_changes())
+            return;
+    }
+    team_sync_.sync(dictionary_path(), [this] { load_grid(); });
 }
 
 void EditorWindow::guarded(void (EditorWindow::*command)()) {

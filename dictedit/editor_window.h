@@ -10,6 +10,7 @@
 #include "dictionary_write_lock.h"
 #include "file_locations.h"
 #include "prompts.h"
+#include "team_sync_panel.h"
 #include "three_way_merge.h"
 
 #include <QStringList>
@@ -24,7 +25,6 @@ class QProgressBar;
 class QPushButton;
 class RecordGrid;
 class RecordView;
-struct SyncConflict;
 
 class EditorWindow : public QWidget {
     Q_OBJECT
@@ -56,14 +56,11 @@ public slots:
     // unsaved rows and says what was added and skipped; a file that cannot be used
     // is reported and nothing is appended. Files dropped on the grid come here too.
     void import_files(const QStringList& paths);
-    // 与团队词典同步… in the grid's context menu (editor_team_sync.cpp): saves the
-    // grid's changes first, asks for the team dictionary's address (remembered
-    // beside the dictionary), syncs default.edb with it through lochelper-cli, reloads
-    // the grid, and says what came in and what went out, with the conflicts listed
-    // for a choice each between the team's version and the user's.
+    // 与团队词典同步… in the grid's context menu: saves the grid's changes first, then
+    // syncs default.edb (team_sync_panel.h) and reloads the grid.
     void sync_with_team();
     // The program that syncs: lochelper-cli beside this one unless a test names another.
-    void set_sync_program(std::string program) { sync_program_ = std::move(program); }
+    void set_sync_program(std::string program) { team_sync_.set_program(std::move(program)); }
     // Ctrl+F: the find dialog; each 查找下一个 moves the cursor to the next row whose
     // 英文 or 中文 holds the text.
     void start_find();
@@ -94,15 +91,6 @@ private:
     // agrees to replace the file that could not be read; the question says why it
     // could not, `action` what would replace it, and Cancel is the default.
     bool may_replace_dictionary(const QString& action);
-    std::optional<QString> ask_team_address();
-    // Runs the sync; false after telling the user why it failed.
-    bool run_sync(const QString& address, QString& errors);
-    // The conflicts whose local version the user takes, asked in one list below the
-    // sync's summary.
-    std::vector<SyncConflict> chosen_mine(const std::vector<SyncConflict>& conflicts,
-                                          const QString& summary, const std::string& conflict_file);
-    // Writes the user's own version of each conflict chosen so into default.edb.
-    bool take_my_versions(const std::vector<SyncConflict>& mine);
 
     Prompts& prompts_;
     const FileLocations locations_;
@@ -117,7 +105,7 @@ private:
     QAction* export_action_;
     QAction* find_action_;
     QAction* sync_action_;
-    std::string sync_program_;
+    TeamSyncPanel team_sync_;
     FindDialog* find_dialog_ = nullptr;
     // The dialog of 导入… and 导出…: the last file chosen carries over between them.
     FileDialogSettings exchange_dialog_;

@@ -2,6 +2,7 @@
 
 #include "file_operations.h"
 #include "file_stamp.h"
+#include "gbk_codec.h"
 #include "sync_point.h"
 #include "team_dictionary.h"
 
@@ -42,6 +43,25 @@ bool same_terms(const std::vector<DictionaryEntry>& a, const std::vector<Diction
                       });
 }
 
+// The local versions the conflict file last lists for `chosen`, made again in `local`.
+bool take_local_versions(const std::string& local_path, const std::vector<std::string>& chosen,
+                         std::vector<DictionaryEntry>& local, Failure& failure) {
+    const std::string path = conflict_file_path(local_path);
+    const std::vector<SyncConflict> listed = listed_conflicts(path);
+    std::vector<TermChange> changes;
+    for (const std::string& english : chosen) {
+        const auto last = std::find_if(listed.rbegin(), listed.rend(),
+                                       [&](const SyncConflict& c) { return c.english == english; });
+        if (last == listed.rend())
+            return fail(&failure, path,
+                        "没有记下“" + utf8_from_gbk(english) +
+                            "”的本地版本，无法采用；两边都没有改动");
+        changes.push_back({english, last->local.chinese, last->local.deleted});
+    }
+    apply_term_changes(local, changes);
+    return true;
+}
+
 bool may_push(const TeamRights& rights, ChangeKind kind) {
     if (kind == ChangeKind::added)
         return rights.insert;
@@ -78,6 +98,10 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
                                      local.push_back({std::string(english), std::string(chinese)});
                                  },
                                  &failure))
+        return false;
+
+    if (!options.take_local.empty() &&
+        !take_local_versions(local_path, options.take_local, local, failure))
         return false;
 
     const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);
@@ -144,7 +168,7 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
             break;
         }
     }
-    if (!read_stamp.exists || plan.pulled.total() > 0) {
+    if (!read_stamp.exists || plan.pulled.total() > 0 || !options.take_local.empty()) {
         DictionaryWriteLock lock;
         if (!lock.acquire(local_path, &failure))
             return false;

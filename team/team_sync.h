@@ -15,6 +15,9 @@ struct SyncOptions {
     // Push deletions of more than mass_deletion_share of the team's live terms; without
     // it such a sync point is not trusted and the sync adds only.
     bool allow_mass_delete = false;
+    // 英文 (GBK) whose local version, as the conflict file last lists it, replaces the
+    // team's: 采用我的 done by the sync itself, so one program writes the dictionary.
+    std::vector<std::string> take_local;
 };
 
 // The share of the team's live terms one sync may delete unasked (and at least
@@ -25,6 +28,7 @@ constexpr long mass_deletion_floor = 10;
 // False, with the server or the file and the reason, when either side cannot be
 // used; the local dictionary is then unchanged. A sync point that is not the user's
 // own file is removed and the sync goes on as never synced (additions only), said in
-// the outcome's notes.
+// the outcome's notes. A 英文 of take_local that the conflict file does not list is a
+// failure before the team is asked.
 bool sync_with_team(const std::string& local_path, const std::string& uri,
                     const SyncOptions& options, SyncOutcome& outcome, Failure& failure);

@@ -7,6 +7,7 @@
 #include "postgres_server.h"
 #include "process_runner.h"
 #include "scratch_directory.h"
+#include "sync_report.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +291,42 @@ TEST_F(TeamDictionary, a_change_on_both_sides_is_a_conflict_and_nothing_is_lost)
               std::string::npos)
         << again.err;
     EXPECT_EQ(again.out, "");
+}
+
+// 采用我的 is the sync's own work: the version the conflict file keeps goes to the team
+// and into the local file, a deletion as a deletion and a translation that reads like
+// the deleted mark as that translation; the report says so for programs.
+TEST_F(TeamDictionary, take_local_sends_the_kept_version_and_the_report_says_what_moved) {
+    two_synced_clients();
+    write_local("a.edb", {{"open", "开启"}, {"save", "存盘"}});
+    write_local("b.edb", {{"open", "（已删除）"}});
+    ASSERT_EQ(sync("a.edb").exit_code, 0);
+    const std::string report = dir + "/report.txt";
+    const ProcessResult conflicted =
+        run({"--dict", dir + "/b.edb", "sync", "--report", report, uri});
+    ASSERT_EQ(conflicted.exit_code, 0) << conflicted.err;
+    SyncOutcome outcome;
+    Failure failure;
+    ASSERT_TRUE(read_sync_report(report, outcome, failure)) << failure.message();
+    ASSERT_EQ(outcome.conflicts.size(), 2u);
+    EXPECT_EQ(outcome.conflicts[0].local.chinese, gbk_from_utf8("（已删除）"));
+    EXPECT_FALSE(outcome.conflicts[0].local.deleted);
+    EXPECT_TRUE(outcome.conflicts[1].local.deleted);
+    EXPECT_EQ(outcome.conflict_file, dir + "/b.edb.conflicts.txt");
+
+    const ProcessResult unknown =
+        run({"--dict", dir + "/b.edb", "sync", "--take-local", file("x.txt", "quit\n"), uri});
+    EXPECT_EQ(unknown.exit_code, 1);
+    EXPECT_NE(unknown.err.find("没有记下“quit”的本地版本"), std::string::npos) << unknown.err;
+
+    const ProcessResult taken = run({"--dict", dir + "/b.edb", "sync", "--take-local",
+                                     file("mine.txt", "open\nsave\n"), "--report", report, uri});
+    ASSERT_EQ(taken.exit_code, 0) << taken.err;
+    ASSERT_TRUE(read_sync_report(report, outcome, failure)) << failure.message();
+    EXPECT_EQ(outcome.pushed.changed, 1);
+    EXPECT_EQ(outcome.pushed.deleted, 1);
+    EXPECT_EQ(local_text("b.edb"), "open=（已删除）\n");
+    EXPECT_EQ(exported(), "open\t（已删除）\n");
 }
 
 TEST_F(TeamDictionary, a_deletion_and_a_change_reach_the_other_client) {

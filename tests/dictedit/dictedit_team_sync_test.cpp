@@ -5,8 +5,13 @@
 #include "postgres_server.h"
 #include "process_runner.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -124,4 +129,33 @@ TEST_F(TeamSyncWindow, an_address_with_a_password_or_a_dead_server_changes_nothi
     EXPECT_TRUE(prompts.warnings()[1].contains(QStringLiteral("no_such_database")));
     EXPECT_EQ(read_dictionary_back(dictionary_path()), before);
     EXPECT_EQ(prompts.informations(), std::vector<QString>{});
+    // An address whose sync failed is not offered the next time.
+    EXPECT_FALSE(file_exists(program_directory() + "/团队词典地址.txt"));
+}
+
+// 取消 in the dialog the sync shows stops the program at once; nothing was written.
+TEST_F(TeamSyncWindow, cancel_stops_a_sync_that_hangs) {
+    write_dictionary(dictionary_path(), {{"open", gbk("打开")}});
+    const std::vector<DictionaryEntry> before = read_dictionary_back(dictionary_path());
+    const std::string hanging = program_directory() + "/hanging-sync";
+    ASSERT_TRUE(write_file(hanging, "#!/bin/sh\nexec sleep 600\n"));
+    ASSERT_EQ(::chmod(hanging.c_str(), 0700), 0);
+    EditorWindow window(prompts, program_directory());
+    window.set_sync_program(hanging);
+    prompts.type_next(QString::fromStdString(uri));
+    QTimer::singleShot(0, [&] {
+        auto* dialog = window.findChild<QProgressDialog*>(QStringLiteral("同步进度"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("取消"))
+                button->click();
+    });
+    for (QAction* action : window.findChild<QTableView*>(QStringLiteral("记录网格"))->actions())
+        if (action->objectName() == QStringLiteral("与团队词典同步"))
+            action->trigger();
+    ASSERT_EQ(prompts.warnings().size(), 1u);
+    EXPECT_TRUE(prompts.warnings()[0].contains(QStringLiteral("同步已取消")))
+        << prompts.warnings()[0].toStdString();
+    EXPECT_EQ(read_dictionary_back(dictionary_path()), before);
 }
