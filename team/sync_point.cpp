@@ -34,7 +34,14 @@ bool read_header(std::string_view& rest, SyncPoint& point) {
     if (!next_line(rest, line) || line.substr(0, 5) != "team ")
         return false;
     point.team = std::string(line.substr(5));
-    if (!next_line(rest, line) || line.substr(0, 9) != "revision ")
+    if (!next_line(rest, line))
+        return false;
+    if (line.substr(0, 11) == "dictionary ") {
+        std::string_view name = line.substr(11);
+        if (!read_copy_text(name, point.dictionary) || !next_line(rest, line))
+            return false;
+    }
+    if (line.substr(0, 9) != "revision ")
         return false;
     const std::string number(line.substr(9));
     char* end = nullptr;
@@ -44,6 +51,21 @@ bool read_header(std::string_view& rest, SyncPoint& point) {
 }
 
 } // namespace
+
+std::string sync_point_dictionary(const std::string& dictionary_path) {
+    const size_t slash = dictionary_path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "."
+                                  : slash == 0               ? "/"
+                                                             : dictionary_path.substr(0, slash);
+    const std::string name =
+        slash == std::string::npos ? dictionary_path : dictionary_path.substr(slash + 1);
+    char* real = ::realpath(directory.c_str(), nullptr);
+    if (!real)
+        return dictionary_path;
+    std::string path(real);
+    std::free(real);
+    return (path == "/" ? path : path + "/") + name;
+}
 
 std::string sync_point_path(const std::string& dictionary_path) {
     return dictionary_path + ".sync";
@@ -78,7 +100,13 @@ bool read_sync_point(const std::string& path, SyncPoint& point, Failure& failure
 
 bool write_sync_point(const std::string& path, const SyncPoint& point, Failure& failure) {
     std::string bytes(first_line);
-    bytes += "team " + point.team + "\nrevision " + std::to_string(point.revision) + "\n";
+    bytes += "team " + point.team + "\n";
+    if (!point.dictionary.empty()) {
+        bytes += "dictionary ";
+        append_copy_text(bytes, point.dictionary);
+        bytes += '\n';
+    }
+    bytes += "revision " + std::to_string(point.revision) + "\n";
     for (const DictionaryEntry& term : point.terms) {
         append_copy_text(bytes, term.english);
         bytes += '\t';

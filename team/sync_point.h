@@ -1,10 +1,11 @@
 #pragma once
 // The last sync point of a local dictionary, kept beside it as "<dictionary>.sync":
-// which team's dictionary it was synced with, the team's revision then, and the
-// terms both sides held. The next sync compares the local dictionary with it to
-// find what changed locally, whichever program changed the file. A plain text file
-// in the dictionary's bytes (GBK), one term a line as "英文<TAB>中文", with the four
-// bytes that would break a line escaped as COPY escapes them (copy_text.h).
+// which team's dictionary it was synced with, the team's revision then, the local
+// dictionary it belongs to (its absolute path; a sync point copied beside another
+// dictionary says nothing of that one), and the terms both sides held. The next sync compares the
+// local dictionary with it to find what changed locally, whichever program changed the file. A
+// plain text file in the dictionary's bytes (GBK), one term a line as "英文<TAB>中文", with the
+// four bytes that would break a line escaped as COPY escapes them (copy_text.h).
 
 #include "dictionary_table.h"
 #include "failure.h"
@@ -17,7 +18,14 @@ struct SyncPoint {
     std::string team;     // the team dictionary's own identity
     int64_t revision = 0; // the team's revision the terms are as of
     std::vector<DictionaryEntry> terms;
+    // The absolute path of the local dictionary; empty in a sync point written before
+    // it was kept, which is trusted as it was.
+    std::string dictionary;
 };
+
+// The absolute path a sync point names its dictionary by: the directory's real path
+// and the file's name (the file itself may not exist yet).
+std::string sync_point_dictionary(const std::string& dictionary_path);
 
 std::string sync_point_path(const std::string& dictionary_path);
 // A missing file is the empty sync point (never synced). False, with the path and

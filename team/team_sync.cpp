@@ -110,9 +110,14 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
     if (!team || !team->rights_and_team(rights, team_id, failure))
         return false;
     outcome.server = team->server();
-    // A sync point of another team's dictionary says nothing of this one: the two
-    // sides then meet as if never synced.
-    const bool same_team = point.team == team_id;
+    // A sync point of another team's dictionary, or of another local dictionary, says
+    // nothing of this pair: the two sides then meet as if never synced.
+    const std::string dictionary = sync_point_dictionary(local_path);
+    const bool other_dictionary = !point.dictionary.empty() && point.dictionary != dictionary;
+    if (other_dictionary)
+        outcome.notes.push_back(point_path + ": 同步点属于另一个词典（" + point.dictionary +
+                                "），不可信：当作从未同步过合并，只增不删");
+    const bool same_team = point.team == team_id && !other_dictionary;
     std::vector<DictionaryEntry> base =
         same_team ? std::move(point.terms) : std::vector<DictionaryEntry>{};
     int64_t since = same_team ? point.revision : 0;
@@ -181,9 +186,10 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
     }
     apply_term_changes(plan.base, pushing);
     // Nothing moved either way: the sync point on disk says all there is.
-    const bool unchanged =
-        distrust.empty() && same_team && head == since && same_terms(plan.base, base);
-    if (!unchanged && !write_sync_point(point_path, {team_id, head, std::move(plan.base)}, failure))
+    const bool unchanged = distrust.empty() && same_team && point.dictionary == dictionary &&
+                           head == since && same_terms(plan.base, base);
+    if (!unchanged &&
+        !write_sync_point(point_path, {team_id, head, std::move(plan.base), dictionary}, failure))
         return false;
     outcome.pulled = plan.pulled;
     outcome.pushed = plan.pushed;

@@ -642,6 +642,15 @@ TEST_F(TeamDictionary, an_untrusted_sync_point_or_a_mass_deletion_deletes_nothin
     EXPECT_EQ(local_text("a.edb"), "open=打开\nsave=保存\n");
     EXPECT_FALSE(read_text_file(dir + "/b.edb.sync").empty());
 
+    // A's sync point copied beside a copy of its dictionary with a term taken out.
+    write_local("copy.edb", {{"open", "打开"}});
+    ASSERT_TRUE(write_file(dir + "/copy.edb.sync", read_text_file(dir + "/a.edb.sync")));
+    ASSERT_EQ(::chmod((dir + "/copy.edb.sync").c_str(), 0600), 0);
+    const ProcessResult copied = sync("copy.edb");
+    EXPECT_EQ(copied.exit_code, 0) << copied.err;
+    EXPECT_NE(copied.err.find("同步点属于另一个词典"), std::string::npos) << copied.err;
+    EXPECT_EQ(exported(), "open\t打开\nsave\t保存\n");
+
     std::vector<DictionaryEntry> many;
     for (int i = 0; i < 40; ++i)
         many.push_back({"term " + std::to_string(i), "词"});

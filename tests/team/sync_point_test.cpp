@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
 TEST(SyncPoint, a_missing_file_is_never_synced_and_a_written_one_reads_back_byte_for_byte) {
     ScratchDirectory scratch;
     const std::string path = sync_point_path(scratch.path() + "/default.edb");
@@ -15,12 +19,15 @@ TEST(SyncPoint, a_missing_file_is_never_synced_and_a_written_one_reads_back_byte
     EXPECT_TRUE(point.team.empty());
     EXPECT_EQ(point.revision, 0);
 
-    const SyncPoint written{
-        "abc", 42, {{"a\tb", "x\\ny"}, {"line\r\nbreak", ""}, {"\xB4\xF2", "k"}}};
+    const SyncPoint written{"abc",
+                            42,
+                            {{"a\tb", "x\\ny"}, {"line\r\nbreak", ""}, {"\xB4\xF2", "k"}},
+                            "/home/anna/词典\t1/default.edb"};
     ASSERT_TRUE(write_sync_point(path, written, failure)) << failure.message();
     ASSERT_TRUE(read_sync_point(path, point, failure)) << failure.message();
     EXPECT_EQ(point.team, "abc");
     EXPECT_EQ(point.revision, 42);
+    EXPECT_EQ(point.dictionary, written.dictionary);
     ASSERT_EQ(point.terms.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(point.terms[i].english, written.terms[i].english);
@@ -41,4 +48,17 @@ TEST(SyncPoint, a_damaged_file_is_refused_with_its_path_and_what_to_do) {
         EXPECT_NE(failure.message().find(path), std::string::npos) << failure.message();
         EXPECT_NE(failure.message().find("删除它"), std::string::npos) << failure.message();
     }
+}
+
+// The dictionary a sync point names: the directory resolved, the file as named.
+TEST(SyncPoint, names_its_dictionary_by_an_absolute_path) {
+    ScratchDirectory scratch;
+    ASSERT_EQ(::mkdir((scratch.path() + "/real").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink((scratch.path() + "/real").c_str(), (scratch.path() + "/via").c_str()), 0);
+    char* real = ::realpath(scratch.path().c_str(), nullptr);
+    const std::string base(real);
+    std::free(real);
+    EXPECT_EQ(sync_point_dictionary(scratch.path() + "/via/d.edb"), base + "/real/d.edb");
+    EXPECT_EQ(sync_point_dictionary(scratch.path() + "/real/d.edb"), base + "/real/d.edb");
+    EXPECT_EQ(sync_point_dictionary("/d.edb"), "/d.edb");
 }
