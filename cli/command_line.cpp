@@ -77,6 +77,19 @@ bool take_value_option(const std::string& name, const std::string& value, Comman
         return set_once(name == "--encoding" ? command_line.encoding : command_line.input_encoding,
                         name, value, error);
     }
+    if (name == "--older-than") {
+        if (value.empty() || value.size() > 5 ||
+            value.find_first_not_of("0123456789") != std::string::npos) {
+            error = "--older-than needs a number of days";
+            return false;
+        }
+        if (command_line.older_than) {
+            error = "option --older-than given twice";
+            return false;
+        }
+        command_line.older_than = std::stoi(value);
+        return true;
+    }
     if (name == "--report" || name == "--take-local") {
         if (is_standard_stream(value)) {
             error = name + " needs a file";
@@ -146,6 +159,13 @@ std::string command_error(const CommandLine& command_line) {
     if (command == "team-init" &&
         (!command_line.dictionary || !names_a_server(*command_line.dictionary)))
         return "team-init needs --dict postgresql://...";
+    if (command_line.older_than && command != "team-purge")
+        return "--older-than applies to team-purge only";
+    if (command == "team-purge" && (files != 0 || !command_line.older_than))
+        return "team-purge needs --older-than DAYS and no FILE";
+    if (command == "team-purge" &&
+        (!command_line.dictionary || !names_a_server(*command_line.dictionary)))
+        return "team-purge needs --dict postgresql://...";
     if (command == "team-grant" && (files != 2 || !team_role_named(command_line.operands[0])))
         return "team-grant needs reader, translator or maintainer, then ROLE";
     if (command == "team-grant" &&
@@ -173,6 +193,8 @@ std::string pass_options_error(const CommandLine& command_line) {
     const bool old_files = command_line.old_source || command_line.old_translation;
     if (command_line.allow_mass_delete || command_line.report || command_line.take_local)
         return "--allow-mass-delete, --report and --take-local apply to sync only";
+    if (command_line.older_than)
+        return "--older-than applies to team-purge only";
     if (command_line.only || command_line.skip)
         return "--only and --skip apply to check only";
     if (command_line.ignore)
@@ -259,10 +281,10 @@ bool split_arguments(const std::vector<std::string>& arguments,
 
 const std::vector<CommandWord>& command_words() {
     static const std::vector<CommandWord> words = {
-        {"import", run_import_command},       {"export", run_export_command},
-        {"harvest", run_harvest_command},     {"check", run_check_command},
-        {"team-init", run_team_init_command}, {"team-grant", run_team_grant_command},
-        {"sync", run_sync_command},
+        {"import", run_import_command},         {"export", run_export_command},
+        {"harvest", run_harvest_command},       {"check", run_check_command},
+        {"team-init", run_team_init_command},   {"team-grant", run_team_grant_command},
+        {"team-purge", run_team_purge_command}, {"sync", run_sync_command},
     };
     return words;
 }
@@ -273,8 +295,8 @@ bool parse_command_line(const std::vector<std::string>& arguments, CommandLine& 
     if (!split_arguments(
             arguments,
             {"--dict", "--input", "--output", "--source", "--keep", "--only", "--skip", "--ignore",
-             "--report", "--take-local", "--old-source", "--old-translation", "--encoding",
-             "--input-encoding"},
+             "--report", "--take-local", "--older-than", "--old-source", "--old-translation",
+             "--encoding", "--input-encoding"},
             {"--help", "-h", "--version", "--crlf", "--lf", "--cr", "--allow-mass-delete"}, split,
             error))
         return false;

@@ -6,6 +6,7 @@
 //   lochelper-cli [--dict PATH] export FILE
 //   lochelper-cli [--dict PATH] harvest SOURCE TRANSLATED
 //   lochelper-cli --dict postgresql://... team-init
+//   lochelper-cli --dict postgresql://... team-purge --older-than DAYS
 //   lochelper-cli [--dict PATH] sync [--report FILE] [--take-local FILE] postgresql://...
 //   lochelper-cli check [--source SOURCE] [--keep NAMES] FILE
 // The first operand decides: a dictionary command, check, or the passes. Every command
@@ -59,6 +60,7 @@ struct CommandLine {
     std::optional<std::string> only;            // check --only KINDS, comma-separated
     std::optional<std::string> skip;            // check --skip KINDS, comma-separated
     std::optional<std::string> ignore;          // check --ignore FILE: findings left out
+    std::optional<int> older_than;              // team-purge --older-than DAYS
     std::optional<std::string> report;          // sync --report FILE: the sync's report
     std::optional<std::string> take_local;      // sync --take-local FILE: 英文 to take mine of
     std::optional<std::string> old_source;      // reuse: the previous release's English

@@ -25,6 +25,7 @@ struct TeamBackend {
     bool (*load_index)(const std::string& uri, DictionaryIndex& index, Failure& failure);
     bool (*sync)(const std::string& local_path, const std::string& uri, const SyncOptions& options,
                  SyncOutcome& outcome, Failure& failure);
+    bool (*purge)(const std::string& uri, int days, long& purged, Failure& failure);
 };
 
 // This program's way to a team's dictionary, or null when it has none.

@@ -19,8 +19,14 @@ bool grant_team_role(const std::string& uri, TeamRole role, const std::string& m
     return team && team->grant(role, member, failure);
 }
 
+bool purge_team_dictionary(const std::string& uri, int days, long& purged, Failure& failure) {
+    const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);
+    return team && team->purge(days, purged, failure);
+}
+
 const TeamBackend postgres = {init_team_dictionary, grant_team_role, update_team_dictionary,
-                              read_team_dictionary, load_team_index, sync_with_team};
+                              read_team_dictionary, load_team_index, sync_with_team,
+                              purge_team_dictionary};
 
 } // namespace
 

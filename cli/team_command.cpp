@@ -29,3 +29,15 @@ int run_team_grant_command(const CommandLine& command_line) {
     std::cerr << "lochelper-cli: team-grant: " << member << " is a " << level << "\n";
     return 0;
 }
+
+int run_team_purge_command(const CommandLine& command_line) {
+    Failure error;
+    const TeamBackend* backend = server_backend(error);
+    long purged = 0;
+    if (!backend ||
+        !backend->purge(*command_line.dictionary, *command_line.older_than, purged, error))
+        return report_failure(error);
+    std::cerr << "lochelper-cli: team-purge: " << purged
+              << (purged == 1 ? " tombstone" : " tombstones") << " removed\n";
+    return 0;
+}

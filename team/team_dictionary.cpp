@@ -62,7 +62,29 @@ const char* const stamp_function =
     "ALTER TABLE lexiro_terms ALTER COLUMN revision DROP DEFAULT;"
     "DROP TRIGGER IF EXISTS lexiro_stamp ON lexiro_terms;"
     "CREATE TRIGGER lexiro_stamp BEFORE INSERT OR UPDATE ON lexiro_terms"
-    " FOR EACH ROW EXECUTE FUNCTION lexiro_stamp();";
+    " FOR EACH ROW EXECUTE FUNCTION lexiro_stamp();"
+    // Removing a row is purging tombstones: a live term is deleted by a tombstone, so
+    // every member learns of it. The highest revision purged is kept where only the
+    // owner writes and everyone reads: a sync point older than it may have missed a
+    // deletion that no longer shows, and such a member syncs afresh.
+    "CREATE TABLE IF NOT EXISTS lexiro_purge (through bigint NOT NULL);"
+    "INSERT INTO lexiro_purge SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM lexiro_purge);"
+    "GRANT SELECT ON lexiro_purge TO PUBLIC;"
+    "CREATE OR REPLACE FUNCTION lexiro_purged() RETURNS trigger LANGUAGE plpgsql"
+    " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+    " BEGIN"
+    "  IF EXISTS (SELECT 1 FROM gone WHERE deleted_at IS NULL) THEN"
+    "   RAISE EXCEPTION 'lexiro: a live term is deleted by a tombstone, not removed'"
+    "    USING ERRCODE = '42501';"
+    "  END IF;"
+    "  EXECUTE format('UPDATE %I.lexiro_purge SET through = greatest(through,"
+    "   (SELECT coalesce(max(revision), 0) FROM gone))', TG_TABLE_SCHEMA);"
+    "  RETURN NULL;"
+    " END $$;"
+    "REVOKE ALL ON FUNCTION lexiro_purged() FROM PUBLIC;"
+    "DROP TRIGGER IF EXISTS lexiro_purged ON lexiro_terms;"
+    "CREATE TRIGGER lexiro_purged AFTER DELETE ON lexiro_terms"
+    " REFERENCING OLD TABLE AS gone FOR EACH STATEMENT EXECUTE FUNCTION lexiro_purged();";
 
 // So many terms added at once make the table's statistics worth renewing at once.
 constexpr long bulk_load = 10000;
@@ -155,11 +177,13 @@ bool TeamDictionary::fail_from_server(Failure& failure) const {
 }
 
 bool TeamDictionary::check_tables(Failure& failure) {
-    const Result present(PQexec(connection_, "SELECT to_regclass('lexiro_format') IS NOT NULL"));
+    const Result present(PQexec(connection_, "SELECT to_regclass('lexiro_format') IS NOT NULL,"
+                                             " to_regclass('lexiro_purge') IS NOT NULL"));
     if (!succeeded(present))
         return fail_from_server(failure);
     if (std::string(PQgetvalue(present.get(), 0, 0)) != "t")
         return fail_here(failure, "数据库里没有团队词典，请先用 team-init 建立");
+    has_purge_ = std::string(PQgetvalue(present.get(), 0, 1)) == "t";
     const Result format(PQexec(connection_, "SELECT format FROM lexiro_format"));
     if (!succeeded(format))
         return fail_from_server(failure);
@@ -372,13 +396,14 @@ bool TeamDictionary::rights_and_team(TeamRights& rights, std::string& team, Fail
 }
 
 bool TeamDictionary::pull(int64_t since, std::vector<TermChange>& changes, int64_t& head,
-                          Failure& failure) {
+                          int64_t& purged, Failure& failure) {
     changes.clear();
-    // One snapshot for both questions, so the head is what the changes reach.
+    // One snapshot for every question, so the head is what the changes reach and the
+    // purge horizon what they lack.
     const bool read =
         succeeded(Result(PQexec(connection_, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))) &&
         changes_since(since, changes, failure) && head_revision(head, failure) &&
-        succeeded(Result(PQexec(connection_, "COMMIT")));
+        purge_horizon(purged, failure) && succeeded(Result(PQexec(connection_, "COMMIT")));
     if (!read) {
         if (failure.reason.empty())
             fail_from_server(failure);
@@ -495,10 +520,45 @@ bool TeamDictionary::push(const std::vector<TermChange>& changes, Failure& failu
 }
 
 bool TeamDictionary::head_revision(int64_t& head, Failure& failure) {
-    const Result newest(PQexec(connection_, "SELECT coalesce(max(revision), 0) FROM lexiro_terms"));
+    // A purge may remove the newest rows; the head never goes back for it.
+    const Result newest(PQexec(connection_, has_purge_
+                                                ? "SELECT greatest(coalesce(max(revision), 0),"
+                                                  " (SELECT max(through) FROM lexiro_purge))"
+                                                  " FROM lexiro_terms"
+                                                : "SELECT coalesce(max(revision), 0)"
+                                                  " FROM lexiro_terms"));
     if (!succeeded(newest))
         return fail_from_server(failure);
     head = std::atoll(PQgetvalue(newest.get(), 0, 0));
+    return true;
+}
+
+bool TeamDictionary::purge_horizon(int64_t& purged, Failure& failure) {
+    purged = 0;
+    if (!has_purge_)
+        return true;
+    const Result through(PQexec(connection_, "SELECT coalesce(max(through), 0) FROM lexiro_purge"));
+    if (!succeeded(through))
+        return fail_from_server(failure);
+    purged = std::atoll(PQgetvalue(through.get(), 0, 0));
+    return true;
+}
+
+bool TeamDictionary::purge(int days, long& purged, Failure& failure) {
+    purged = 0;
+    if (!check_tables(failure))
+        return false;
+    if (!has_purge_)
+        return fail_here(failure, "团队词典建得较早，还不能清理；请表的所有者先运行一次 team-init");
+    const std::string days_text = std::to_string(days);
+    const char* values[] = {days_text.c_str()};
+    const Result removed(PQexecParams(connection_,
+                                      "DELETE FROM lexiro_terms WHERE deleted_at IS NOT NULL"
+                                      " AND deleted_at < now() - make_interval(days => $1::int)",
+                                      1, nullptr, values, nullptr, nullptr, 0));
+    if (!succeeded(removed))
+        return fail_from_server(failure);
+    purged = std::atol(PQcmdTuples(removed.get()));
     return true;
 }
 

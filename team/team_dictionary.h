@@ -65,11 +65,17 @@ public:
     // made only when the head has not moved since (`moved` otherwise, nothing
     // written), so the plan between them holds nothing on the server.
     bool rights_and_team(TeamRights& rights, std::string& team, Failure& failure);
-    bool pull(int64_t since, std::vector<TermChange>& changes, int64_t& head, Failure& failure);
+    // `purged`: the newest revision of a tombstone purged so far; a sync point older
+    // than it may lack a deletion that no longer shows.
+    bool pull(int64_t since, std::vector<TermChange>& changes, int64_t& head, int64_t& purged,
+              Failure& failure);
     // The terms the team holds now (tombstones left out).
     bool live_terms(int64_t& count, Failure& failure);
     bool push_if_unmoved(int64_t head, const std::vector<TermChange>& changes, bool& moved,
                          int64_t& new_head, Failure& failure);
+    // Removes the tombstones of terms deleted more than `days` days ago (a maintainer's
+    // right: the server refuses others, and refuses removing a live term).
+    bool purge(int days, long& purged, Failure& failure);
 
 private:
     // Sends rows by COPY; row(i, out) appends the i-th row without its line break.
@@ -87,6 +93,7 @@ private:
     bool changes_since(int64_t revision, std::vector<TermChange>& changes, Failure& failure);
     bool push(const std::vector<TermChange>& changes, Failure& failure);
     bool head_revision(int64_t& head, Failure& failure);
+    bool purge_horizon(int64_t& purged, Failure& failure);
     // The table lock for writing, waited for within the connection's lock_timeout;
     // a wait that runs out fails as "团队词典正忙…".
     bool take_write_lock(Failure& failure);
@@ -94,4 +101,5 @@ private:
 
     PGconn* connection_;
     std::string server_;
+    bool has_purge_ = false; // the table the purge horizon is kept in (check_tables)
 };

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -60,6 +62,21 @@ bool take_local_versions(const std::string& local_path, const std::vector<std::s
     }
     apply_term_changes(local, changes);
     return true;
+}
+
+// After a purge the team's whole state is pulled: a term of the base it no longer
+// holds in any form was deleted there and its tombstone purged since.
+void add_purged_deletions(const std::vector<DictionaryEntry>& base,
+                          std::vector<TermChange>& team_changes) {
+    std::unordered_set<std::string_view> held;
+    held.reserve(team_changes.size());
+    for (const TermChange& change : team_changes)
+        held.insert(change.english);
+    std::vector<TermChange> gone;
+    for (const DictionaryEntry& term : base)
+        if (held.insert(term.english).second)
+            gone.push_back({term.english, {}, true});
+    team_changes.insert(team_changes.end(), gone.begin(), gone.end());
 }
 
 bool may_push(const TeamRights& rights, ChangeKind kind) {
@@ -124,6 +141,7 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
     SyncPlan plan;
     std::vector<TermChange> pushing;
     int64_t head = 0;
+    bool afresh = false; // all the team's terms pulled, past a purge
     std::set<std::string> conflicts_kept;
     for (int attempt = 0;; ++attempt) {
         if (attempt == push_attempts)
@@ -131,8 +149,19 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
                         "其他成员一直在写入，试了 " + std::to_string(push_attempts) +
                             " 次都没能上传；两边都没有改动，请稍后再同步一次");
         std::vector<TermChange> team_changes;
-        if (!team->pull(since, team_changes, head, failure))
+        int64_t purged = 0;
+        if (!team->pull(since, team_changes, head, purged, failure))
             return false;
+        if (since > 0 && since < purged) {
+            outcome.notes.push_back("同步点早于团队词典清理掉的删除记录：完整地重新同步，"
+                                    "本地新增的词条都保留");
+            since = 0;
+            afresh = true;
+            --attempt;
+            continue;
+        }
+        if (afresh)
+            add_purged_deletions(base, team_changes);
         plan = plan_sync(base, local, team_changes);
         bool mass_deletion = false;
         if (!options.allow_mass_delete &&

@@ -599,6 +599,9 @@ TEST_F(TeamDictionary, the_server_enforces_each_roles_rights) {
         {"t1", "SELECT setval('lexiro_revision', 9223372036854775000)"},
         {"t1", "TRUNCATE lexiro_terms"},
         {"m1", "TRUNCATE lexiro_terms"},
+        {"m1", "DELETE FROM lexiro_terms WHERE english = 'open'"},
+        {"m1", "UPDATE lexiro_purge SET through = 0"},
+        {"t1", "INSERT INTO lexiro_purge VALUES (0)"},
     };
     for (const ForbiddenWrite& write : forbidden)
         EXPECT_FALSE(run_as(server->uri(database, write.role), write.sql))
@@ -623,6 +626,37 @@ TEST_F(TeamDictionary, the_server_enforces_each_roles_rights) {
                        "UPDATE lexiro_terms SET deleted_at = now() WHERE english = 'save'"));
     ASSERT_EQ(sync("b.edb").exit_code, 0);
     EXPECT_EQ(local_text("b.edb"), "open=开启\nhelp=帮助\nexit=退出\n");
+}
+
+// Old tombstones go at a maintainer's word; a member whose last sync is older than
+// what went syncs afresh: it keeps what it added, and a term the team deleted since
+// is deleted there too, not brought back.
+TEST_F(TeamDictionary, a_purge_removes_old_tombstones_and_an_older_member_syncs_afresh) {
+    two_synced_clients();
+    write_local("b.edb", {{"open", "打开"}, {"save", "保存"}, {"quit", "退出"}});
+    write_local("a.edb", {{"open", "打开"}});
+    ASSERT_EQ(sync("a.edb").exit_code, 0);
+    ASSERT_TRUE(run_as(uri, "UPDATE lexiro_terms SET deleted_at = now() - interval '40 days'"
+                            " WHERE english = 'save'"));
+    const ProcessResult young = run({"--dict", uri, "team-purge", "--older-than", "60"});
+    EXPECT_EQ(young.exit_code, 0) << young.err;
+    EXPECT_NE(young.err.find("0 tombstones removed"), std::string::npos) << young.err;
+    const ProcessResult purged = run({"--dict", uri, "team-purge", "--older-than=30"});
+    EXPECT_EQ(purged.exit_code, 0) << purged.err;
+    EXPECT_NE(purged.err.find("1 tombstone removed"), std::string::npos) << purged.err;
+    std::string rows;
+    ASSERT_TRUE(run_as(uri, "SELECT count(*) FROM lexiro_terms", &rows));
+    EXPECT_EQ(rows, "1");
+
+    const ProcessResult afresh = sync("b.edb");
+    EXPECT_EQ(afresh.exit_code, 0) << afresh.err;
+    EXPECT_NE(afresh.err.find("完整地重新同步"), std::string::npos) << afresh.err;
+    EXPECT_EQ(local_text("b.edb"), "open=打开\nquit=退出\n");
+    EXPECT_EQ(exported(), "open\t打开\nquit\t退出\n");
+    // Synced afresh, it syncs as usual again.
+    const ProcessResult again = sync("b.edb");
+    EXPECT_EQ(again.err.find("完整地重新同步"), std::string::npos) << again.err;
+    EXPECT_EQ(run({"--dict", uri, "team-purge"}).exit_code, 2);
 }
 
 // A sync point this user did not write (a link, or another user's file planted in a
