@@ -1,10 +1,25 @@
 #include "line_layout.h"
 
+#include "byte_copy.h"
+
+#include <cstring>
+
 void ThreeLinePass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
-    out.append(text);
-    out.append("\r\n");
-    out.append(text);
-    out.append("\r\n\r\n");
+    // Room for the whole group is asked for once: the pass is mostly this copy.
+    if (char* at = out.room(2 * text.size() + 6)) {
+        copy_bytes(at, text.data(), text.size());
+        at += text.size();
+        std::memcpy(at, "\r\n", 2);
+        copy_bytes(at + 2, text.data(), text.size());
+        at += 2 + text.size();
+        std::memcpy(at, "\r\n\r\n", 4);
+        out.written_to(at + 4);
+    } else {
+        out.append(text);
+        out.append("\r\n");
+        out.append(text);
+        out.append("\r\n\r\n");
+    }
     progress.set_position(n);
 }
 

@@ -92,11 +92,15 @@ void LineFeed::feed(std::string_view block) {
         partial_.clear();
         next = cr + 2;
     }
-    for (const char* cr = line_end(next, end, &bare); cr != end; cr = line_end(next, end, &bare)) {
-        note_bare_line_feed(bare);
-        hand_over(std::string_view(next, static_cast<size_t>(cr - next)));
-        next = cr + 2;
-    }
+    each_byte(next, end, '\n', [&](const char* lf) {
+        if (lf > next && lf[-1] == '\r') {
+            note_bare_line_feed(bare);
+            hand_over(std::string_view(next, static_cast<size_t>(lf - 1 - next)));
+            next = lf + 1;
+        } else if (!bare) {
+            bare = lf;
+        }
+    });
     note_bare_line_feed(bare);
     partial_.assign(next, end);
 }

@@ -11,6 +11,8 @@
 // before), and the output may be kept whole or passed on as it fills, so a pass
 // never needs the whole input or output in memory.
 
+#include "byte_copy.h"
+
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -53,7 +55,7 @@ public:
             overflow(bytes);
             return;
         }
-        std::memcpy(next_, bytes.data(), bytes.size());
+        copy_bytes(next_, bytes.data(), bytes.size());
         next_ += bytes.size();
     }
     // Passes on what is buffered; the collecting sink keeps it.

@@ -1,5 +1,6 @@
 // Line ends and the short byte search, each against a plain statement of its rule.
 
+#include "byte_copy.h"
 #include "byte_search.h"
 #include "case_name.h"
 #include "line_ends.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -80,5 +82,34 @@ TEST(FindByte, agrees_with_a_plain_search) {
         ASSERT_EQ(find_byte(text, '&', from),
                   expected == std::string::npos ? std::string_view::npos : expected)
             << "round " << round;
+    }
+}
+
+// Every place of every byte found, in order, across the sixty-four-byte steps.
+TEST(EachByte, visits_what_a_plain_search_finds) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(random() % 200, 'x');
+        for (char& c : text)
+            c = static_cast<char>(random() % 3 == 0 ? '\n' : random() % 256);
+        std::vector<size_t> found;
+        each_byte(text.data(), text.data() + text.size(), '\n',
+                  [&](const char* at) { found.push_back(static_cast<size_t>(at - text.data())); });
+        std::vector<size_t> expected;
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+            expected.push_back(at);
+        ASSERT_EQ(found, expected) << "round " << round;
+    }
+}
+
+// Every length across the widths the short copies switch at, written exactly there.
+TEST(CopyBytes, copies_every_length_and_nothing_beside) {
+    std::string from(100, '\0');
+    for (size_t i = 0; i < from.size(); ++i)
+        from[i] = static_cast<char>('a' + i % 26);
+    for (size_t n = 0; n <= 80; ++n) {
+        std::string to(100, '.');
+        copy_bytes(to.data() + 5, from.data() + 3, n);
+        EXPECT_EQ(to, std::string(5, '.') + from.substr(3, n) + std::string(95 - n, '.')) << n;
     }
 }

@@ -3,6 +3,9 @@
 #include "case_name.h"
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 namespace {
 
 struct AcceleratorCase {
@@ -70,4 +73,24 @@ TEST(AcceleratorPass, every_line_ends_in_cr_lf) {
     NoProgress progress;
     EXPECT_EQ(accelerator_pass("&File\r\nOK\r\n", progress), "File(&F)\r\nOK\r\n\r\n");
     EXPECT_EQ(accelerator_pass("", progress), "");
+}
+
+// The pass takes the common short lines a faster way than the rewrite of one line:
+// random lines of every length up to past that way's limit give the same bytes.
+TEST(AcceleratorPass, gives_every_line_the_bytes_of_the_rewrite) {
+    const std::string bytes[] = {"&", "a", "Z", ".", " ", "\t", "1", "(", "\xB4\xF2", "\xEA\x50"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        const size_t pieces = 1 + random() % 80; // an empty content has no line
+        for (size_t i = 0; i < pieces; ++i)
+            line += bytes[random() % (random() % 3 == 0 ? 1 : std::size(bytes))];
+        AcceleratorPass pass;
+        TextSink out(line.size() + 1024);
+        NoProgress progress;
+        LineFeed feed(pass, out, progress);
+        feed.feed(line);
+        feed.finish();
+        ASSERT_EQ(out.take(), rewrite_accelerator(line) + "\r\n") << line;
+    }
 }
