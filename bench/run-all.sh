@@ -3,6 +3,8 @@
 set -euo pipefail
 build="${1:-build}"
 bench_bin="$build/bench/bin"
+echo "== every pass against mawk on gen_big.py's file"
+./bench/mawk_ratios.sh "$build"
 echo "== lochelper-cli throughput"
 ./bench/cli_throughput.sh "$build"
 echo "== helper window"
