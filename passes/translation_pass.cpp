@@ -100,12 +100,6 @@ bool TranslationPass::append_translated(std::string_view line, size_t equals, Ou
     }
     assign_lowered(key_, term);
     const std::string_view translation = lookup_translation(term, key_, index_);
-    // A term the dictionary lacks stands for itself: replacing it changes no byte, and
-    // only who wrote the line (when that is kept) needs the occurrences looked for.
-    if (!carried_ && translation.data() == term.data()) {
-        out.append(value);
-        return false;
-    }
     WholeOccurrences whole(value, term);
     size_t from = 0;
     for (size_t at = find_folded(value, key_, 0); at != std::string_view::npos;
