@@ -23,6 +23,9 @@ size_t complete_file_prefix(std::string_view text, FileEncoding encoding) {
 size_t complete_program_prefix(std::string_view bytes, bool hold_last_cr) {
     size_t at = 0;
     while (at < bytes.size()) {
+        at += first_non_ascii(bytes.substr(at));
+        if (at == bytes.size())
+            break;
         const unsigned char lead = byte_at(bytes, at);
         if (lead < 0x81 || lead == 0xFF) {
             ++at;
@@ -90,22 +93,25 @@ std::string_view FileBytesEncoder::encode_complete(std::string_view bytes) {
     const bool converted = ending_ != LineEnding::crlf;
     const std::string ended = converted ? with_line_ends(bytes, ending_) : std::string();
     const std::string_view plain = converted ? std::string_view(ended) : bytes;
-    const std::string body = file_bytes_from_program(plain, encoding_, &stand_ins_);
-    const size_t bom = started_ ? mark_length(mark_of(encoding_)) : 0;
+    encoded_.clear();
+    append_file_bytes_from_program(encoded_, plain, encoding_, !started_, &stand_ins_);
     started_ = true;
-    encoded_.assign(body, bom, std::string::npos);
     return encoded_;
 }
 
 std::string_view FileBytesEncoder::encode(std::string_view bytes) {
-    joined_ = pending_;
-    joined_.append(bytes);
-    const size_t complete = complete_program_prefix(joined_, ending_ != LineEnding::crlf);
-    pending_ = joined_.substr(complete);
-    joined_.resize(complete);
-    if (joined_.empty() && started_)
+    // The block itself when nothing waits, as is usual: no copy of it.
+    std::string_view whole = bytes;
+    if (!pending_.empty()) {
+        joined_ = pending_;
+        joined_.append(bytes);
+        whole = joined_;
+    }
+    const size_t complete = complete_program_prefix(whole, ending_ != LineEnding::crlf);
+    pending_.assign(whole.substr(complete));
+    if (complete == 0 && started_)
         return {};
-    return encode_complete(joined_);
+    return encode_complete(whole.substr(0, complete));
 }
 
 std::string_view FileBytesEncoder::finish() {

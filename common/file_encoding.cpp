@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 unsigned char byte_at(std::string_view text, size_t at) {
@@ -67,6 +71,77 @@ void utf8_to_program(std::string_view text, std::string& bytes) {
     }
 }
 
+#if defined(__SSE2__)
+// A chunk of 16 bytes with each 16-bit unit's bytes in little-endian order.
+__m128i little_endian_units(__m128i chunk, bool little_endian) {
+    return little_endian ? chunk : _mm_or_si128(_mm_slli_epi16(chunk, 8), _mm_srli_epi16(chunk, 8));
+}
+#endif
+
+// Appends the ASCII that starts the UTF-16 at `at`, sixteen units a step, and says how
+// many bytes of the text it took; the rest goes character by character.
+size_t append_ascii_units(std::string_view text, size_t at, bool little_endian,
+                          std::string& bytes) {
+    size_t taken = 0;
+#if defined(__SSE2__)
+    const __m128i not_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    // Gathered here and appended a few hundred bytes at a time, not a call a step.
+    char narrowed[256];
+    size_t held = 0;
+    for (; at + taken + 32 <= text.size(); taken += 32) {
+        const char* from = text.data() + at + taken;
+        const __m128i low = little_endian_units(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), little_endian);
+        const __m128i high = little_endian_units(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16)), little_endian);
+        const __m128i outside = _mm_and_si128(_mm_or_si128(low, high), not_ascii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(narrowed + held), _mm_packus_epi16(low, high));
+        held += 16;
+        if (held == sizeof narrowed) {
+            bytes.append(narrowed, held);
+            held = 0;
+        }
+    }
+    bytes.append(narrowed, held);
+#endif
+    return taken;
+}
+
+// Appends the UTF-16 of the ASCII that starts the program bytes at `at`, sixteen
+// bytes a step, and says how many it took.
+size_t append_ascii_as_utf16(std::string_view bytes, size_t at, bool little_endian,
+                             std::string& out) {
+    const size_t ascii = first_non_ascii(bytes.substr(at));
+    size_t done = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // Gathered here and appended a few hundred bytes at a time, not a call a step.
+    char widened[256];
+    size_t held = 0;
+    for (; done + 16 <= ascii; done += 16) {
+        const __m128i chunk =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at + done));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(widened + held),
+                         little_endian ? _mm_unpacklo_epi8(chunk, zero)
+                                       : _mm_unpacklo_epi8(zero, chunk));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(widened + held + 16),
+                         little_endian ? _mm_unpackhi_epi8(chunk, zero)
+                                       : _mm_unpackhi_epi8(zero, chunk));
+        held += 32;
+        if (held == sizeof widened) {
+            out.append(widened, held);
+            held = 0;
+        }
+    }
+    out.append(widened, held);
+#endif
+    for (; done < ascii; ++done)
+        append_utf16(out, static_cast<unsigned char>(bytes[at + done]), little_endian);
+    return ascii;
+}
+
 bool utf16_to_program(std::string_view text, bool little_endian, std::string& bytes,
                       std::string& reason) {
     if (text.size() % 2 != 0) {
@@ -76,6 +151,9 @@ bool utf16_to_program(std::string_view text, bool little_endian, std::string& by
     bytes.clear();
     bytes.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
+        at += append_ascii_units(text, at, little_endian, bytes);
+        if (at == text.size())
+            break;
         char32_t code_point = 0;
         const size_t length = utf16_character(text, at, little_endian, code_point);
         if (length == 0) {
@@ -238,38 +316,44 @@ bool program_bytes_from_file(std::string_view file, FileEncoding encoding, std::
                                    bytes, reason);
 }
 
-std::string file_bytes_from_program(std::string_view bytes, FileEncoding encoding,
-                                    size_t* stand_ins) {
-    if (encoding == FileEncoding::gbk)
-        return std::string(bytes);
-    std::string out;
-    if (encoding == FileEncoding::utf8_bom)
-        out = "\xEF\xBB\xBF";
-    else if (encoding == FileEncoding::utf16le)
-        out = "\xFF\xFE";
-    else if (encoding == FileEncoding::utf16be)
-        out = "\xFE\xFF";
+void append_file_bytes_from_program(std::string& out, std::string_view bytes, FileEncoding encoding,
+                                    bool with_mark, size_t* stand_ins) {
+    if (with_mark)
+        out += byte_order_mark_text(mark_of(encoding));
+    if (encoding == FileEncoding::gbk) {
+        out.append(bytes);
+        return;
+    }
     const bool utf16 = is_utf16(encoding);
+    const bool little_endian = encoding == FileEncoding::utf16le;
     out.reserve(out.size() + bytes.size() * (utf16 ? 2 : 1));
     for (size_t at = 0; at < bytes.size();) {
-        if (!utf16) {
+        if (utf16) {
+            at += append_ascii_as_utf16(bytes, at, little_endian, out);
+        } else {
             const size_t ascii = first_non_ascii(bytes.substr(at));
             out.append(bytes, at, ascii);
             at += ascii;
-            if (at == bytes.size())
-                break;
         }
+        if (at == bytes.size())
+            break;
         char32_t code_point = 0;
         at += program_character(bytes, at, code_point);
         if (stand_ins && is_stand_in(code_point))
             ++*stand_ins;
         if (utf16)
-            append_utf16(out, code_point, encoding == FileEncoding::utf16le);
+            append_utf16(out, code_point, little_endian);
         else if (is_stand_in(code_point))
             out += static_cast<char>(code_point - byte_stand_in_base);
         else
             append_utf8(out, code_point);
     }
+}
+
+std::string file_bytes_from_program(std::string_view bytes, FileEncoding encoding,
+                                    size_t* stand_ins) {
+    std::string out;
+    append_file_bytes_from_program(out, bytes, encoding, true, stand_ins);
     return out;
 }
 

@@ -56,6 +56,10 @@ bool program_bytes_from_body(std::string_view body, FileEncoding encoding, std::
 // `stand_ins`, when given, is increased by how many such bytes there were.
 std::string file_bytes_from_program(std::string_view bytes, FileEncoding encoding,
                                     size_t* stand_ins = nullptr);
+// The same appended to `out`, the BOM only when `with_mark`: for output written a
+// block at a time into one buffer.
+void append_file_bytes_from_program(std::string& out, std::string_view bytes, FileEncoding encoding,
+                                    bool with_mark, size_t* stand_ins = nullptr);
 // How many bytes of the program's bytes are no character of theirs (lone bytes and
 // stand-ins): written to UTF-8 or UTF-16, they are not what they were.
 size_t stand_in_count(std::string_view bytes);

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
@@ -43,16 +47,21 @@ ByteOrderMark byte_order_mark(std::string_view start) {
 }
 
 size_t mark_length(ByteOrderMark mark) {
+    return byte_order_mark_text(mark).size();
+}
+
+std::string_view byte_order_mark_text(ByteOrderMark mark) {
     switch (mark) {
     case ByteOrderMark::utf8:
-        return 3;
+        return utf8_mark;
     case ByteOrderMark::utf16le:
+        return utf16le_mark;
     case ByteOrderMark::utf16be:
-        return 2;
+        return utf16be_mark;
     case ByteOrderMark::none:
         break;
     }
-    return 0;
+    return {};
 }
 
 bool may_begin_mark(std::string_view start) {
@@ -64,6 +73,19 @@ bool may_begin_mark(std::string_view start) {
 
 size_t first_non_ascii(std::string_view text) {
     size_t at = 0;
+#if defined(__SSE2__)
+    // Every conversion walks its text with this: sixty-four bytes a step, the high bits
+    // of four loads gathered at once.
+    for (; at + 64 <= text.size(); at += 64) {
+        const auto load = [&](size_t offset) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + offset));
+        };
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(load(0), load(16)), _mm_or_si128(load(32), load(48)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
+#endif
     for (; at + 8 <= text.size(); at += 8) {
         uint64_t word;
         std::memcpy(&word, text.data() + at, 8);
@@ -105,10 +127,35 @@ bool may_hold_surrogate(const char* bytes, bool little_endian) {
     return ((lanes - 0x0001000100010001ULL) & ~lanes & 0x8000800080008000ULL) != 0;
 }
 
+// How many bytes from the start hold no surrogate, sixty-four bytes a step; the rest
+// goes eight bytes a step.
+size_t surrogate_free_prefix(std::string_view text, bool little_endian) {
+    size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i top_bits = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+    const auto surrogates = [&](const char* from) {
+        __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        if (!little_endian)
+            units = _mm_or_si128(_mm_slli_epi16(units, 8), _mm_srli_epi16(units, 8));
+        return _mm_cmpeq_epi16(_mm_and_si128(units, top_bits), surrogate);
+    };
+    for (; at + 64 <= text.size(); at += 64) {
+        const char* from = text.data() + at;
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(surrogates(from), surrogates(from + 16)),
+                         _mm_or_si128(surrogates(from + 32), surrogates(from + 48)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
+#endif
+    return at;
+}
+
 } // namespace
 
 size_t first_utf16_fault(std::string_view text, bool little_endian) {
-    size_t at = 0;
+    size_t at = surrogate_free_prefix(text, little_endian);
     while (at + 8 <= text.size() && !may_hold_surrogate(text.data() + at, little_endian))
         at += 8;
     while (at < text.size()) {

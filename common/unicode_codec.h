@@ -19,6 +19,7 @@ enum class ByteOrderMark { none, utf8, utf16le, utf16be };
 // The mark the bytes start with; three bytes are enough to tell.
 ByteOrderMark byte_order_mark(std::string_view start);
 size_t mark_length(ByteOrderMark mark);
+std::string_view byte_order_mark_text(ByteOrderMark mark);
 // Whether the bytes, too few to tell, are the start of a mark: more must be read.
 bool may_begin_mark(std::string_view start);
 
