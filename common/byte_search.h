@@ -4,6 +4,7 @@
 // and set-up of the library's memchr cost more than the search itself. Sixteen
 // bytes are compared at a time.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -83,3 +84,60 @@ inline void each_byte(const char* from, const char* end, char byte, Visit visit)
         if (*from == byte)
             visit(from);
 }
+
+#if defined(__SSE2__)
+// A line of 16 to 64 bytes seen as masks, bit i for byte i, for the passes that
+// look for a few bytes in every line: up to four loads, the last ending at the
+// line's end, so nothing past the line is read and no byte is looked at one by one.
+class ShortLineMasks {
+public:
+    static constexpr size_t shortest = 16;
+    static constexpr size_t longest = 64;
+
+    explicit ShortLineMasks(std::string_view line) : count_(0) {
+        for (size_t at = 0; at < line.size(); at += 16, ++count_) {
+            offsets_[count_] = std::min(at, line.size() - 16);
+            chunks_[count_] =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + offsets_[count_]));
+        }
+    }
+    // Where the byte is.
+    uint64_t of(char byte) const {
+        const __m128i wanted = _mm_set1_epi8(byte);
+        return gathered([&](__m128i chunk) { return _mm_cmpeq_epi8(chunk, wanted); });
+    }
+    // Where the bytes from `first` to `last` are (unsigned, at most 127 apart).
+    uint64_t in_range(char first, char last) const {
+        const __m128i low = _mm_set1_epi8(first);
+        const __m128i span = _mm_set1_epi8(static_cast<char>(last - first));
+        return gathered([&](__m128i chunk) {
+            const __m128i shifted = _mm_sub_epi8(chunk, low);
+            return _mm_cmpeq_epi8(_mm_min_epu8(shifted, span), shifted);
+        });
+    }
+    // Where the ASCII letters are: (b | 0x20) - 'a' is below 26 for both cases only.
+    uint64_t letters() const {
+        const __m128i lower_case = _mm_set1_epi8(0x20);
+        const __m128i a = _mm_set1_epi8('a');
+        const __m128i span = _mm_set1_epi8(25);
+        return gathered([&](__m128i chunk) {
+            const __m128i folded = _mm_sub_epi8(_mm_or_si128(chunk, lower_case), a);
+            return _mm_cmpeq_epi8(_mm_min_epu8(folded, span), folded);
+        });
+    }
+
+private:
+    template <typename Compare> uint64_t gathered(Compare compare) const {
+        uint64_t mask = 0;
+        for (int i = 0; i < count_; ++i)
+            mask |=
+                static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(compare(chunks_[i]))))
+                << offsets_[i];
+        return mask;
+    }
+
+    __m128i chunks_[4];
+    size_t offsets_[4];
+    int count_;
+};
+#endif

@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // Appends the rewritten line. Works on views of the line alone, without a copy,
@@ -80,38 +76,18 @@ bool write_one_marker_line(std::string_view line, OutputSink& out) {
 }
 
 #if defined(__SSE2__)
-// Bit i set where byte i of a line of 16 to 64 bytes is an "&", or an ASCII letter:
-// (b | 0x20) - 'a' is below 26 for the letters of both cases and for nothing else.
-// The last sixteen bytes are read from the line's end, so nothing past it is read.
-void line_masks(std::string_view line, uint64_t& ampersands, uint64_t& letters) {
-    const __m128i ampersand = _mm_set1_epi8('&');
-    const __m128i lower_case = _mm_set1_epi8(0x20);
-    const __m128i a = _mm_set1_epi8('a');
-    const __m128i last_letter = _mm_set1_epi8(25);
-    ampersands = letters = 0;
-    for (size_t at = 0; at < line.size(); at += 16) {
-        const size_t from = std::min(at, line.size() - 16);
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + from));
-        const __m128i folded = _mm_sub_epi8(_mm_or_si128(chunk, lower_case), a);
-        const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(folded, last_letter), folded);
-        ampersands |= static_cast<uint64_t>(static_cast<unsigned>(
-                          _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, ampersand))))
-                      << from;
-        letters |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(letter))) << from;
-    }
-}
-
 // A line of 16 to 64 bytes without "&", or with one before a later letter, written in
 // place with its CR LF: the same bytes as append_rewritten gives, found from the
 // masks of the line instead of byte by byte. False, writing nothing, for any other.
 bool write_short_line(std::string_view line, OutputSink& out) {
     const size_t size = line.size();
-    char* at = size >= 16 && size <= 64 ? out.room(size + 6) : nullptr;
+    char* at = size >= ShortLineMasks::shortest && size <= ShortLineMasks::longest
+                   ? out.room(size + 6)
+                   : nullptr;
     if (!at)
         return false;
-    uint64_t ampersands = 0;
-    uint64_t letters = 0;
-    line_masks(line, ampersands, letters);
+    const ShortLineMasks masks(line);
+    const uint64_t ampersands = masks.of('&');
     if (ampersands == 0) {
         copy_short_bytes(at, line.data(), size);
         std::memcpy(at + size, "\r\n", 2);
@@ -121,7 +97,7 @@ bool write_short_line(std::string_view line, OutputSink& out) {
     if ((ampersands & (ampersands - 1)) != 0)
         return false;
     const size_t marker_at = static_cast<size_t>(__builtin_ctzll(ampersands));
-    const uint64_t letters_after = letters & ~((uint64_t{2} << marker_at) - 1);
+    const uint64_t letters_after = masks.letters() & ~((uint64_t{2} << marker_at) - 1);
     if (letters_after == 0)
         return false;
     const size_t last_letter_end = 64 - static_cast<size_t>(__builtin_clzll(letters_after));

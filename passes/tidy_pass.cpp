@@ -12,6 +12,16 @@ namespace {
 // The first "(&X)" with an ASCII letter or digit, or npos. "(" and "&" are never the
 // second byte of a GBK character.
 size_t marker_at(std::string_view line) {
+#if defined(__SSE2__)
+    if (line.size() >= ShortLineMasks::shortest && line.size() <= ShortLineMasks::longest) {
+        const ShortLineMasks masks(line);
+        const uint64_t alnum = masks.letters() | masks.in_range('0', '9');
+        const uint64_t markers =
+            masks.of('(') & masks.of('&') >> 1 & alnum >> 2 & masks.of(')') >> 3;
+        return markers == 0 ? std::string_view::npos
+                            : static_cast<size_t>(__builtin_ctzll(markers));
+    }
+#endif
     for (size_t at = find_byte(line, '&'); at != std::string_view::npos;
          at = find_byte(line, '&', at + 1))
         if (at > 0 && line[at - 1] == '(' && at + 2 < line.size() && is_ascii_alnum(line[at + 1]) &&

@@ -3,6 +3,9 @@
 #include "fill_pass.h"
 #include "tidy_pass.h"
 
+#include <iterator>
+#include <random>
+
 namespace {
 
 // The pass as a chain runs it when its input cannot be read twice: holding every
@@ -142,4 +145,22 @@ TEST(TidyPass, keeps_the_letter_case_of_a_carried_line) {
     NoProgress progress;
     EXPECT_EQ(run_line_pass("A=Exit\tAlt+F(&x)4\r\nA=\xCD\xCB\xB3\xF6\tAlt+F(&x)4", pass, progress),
               "A=Exit(&X)\tAlt+F4\r\nA=\xCD\xCB\xB3\xF6(&x)\tAlt+F4\r\n");
+}
+
+// A short line is looked at as a whole, a long one byte by byte: the same line behind
+// bytes that change nothing gives the same marker mended the same way.
+TEST(TidyLine, a_short_line_and_the_same_line_made_long_agree) {
+    const std::string pieces[] = {"(",   "&",  ")",  "a", "Z",        "5",       " ",
+                                  "...", "\t", "\"", "]", "\xA3\xBA", "\xB4\xF2"};
+    const std::string padding(49, 'x'); // past the longest short line
+    std::mt19937 random(9);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        while (line.size() < 16 + random() % 49) {
+            const size_t piece = random() % 4 == 0 ? random() % 3 : random() % std::size(pieces);
+            line += pieces[piece];
+        }
+        ASSERT_EQ(padding + tidy_accelerator(line, false), tidy_accelerator(padding + line, false))
+            << line;
+    }
 }
