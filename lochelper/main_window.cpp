@@ -727,6 +727,11 @@ void MainWindow::follow_session_history(QMenu& menu) {
 void MainWindow::check_editor_content() {
     if (editor_->document()->isEmpty())
         return;
+    // The three-line layout holds its English above each translation: nothing to ask.
+    if (translation_progress(editor_content_bytes(*editor_), kept_names())) {
+        check_->check(std::nullopt);
+        return;
+    }
     source_dialog_.type = FileDialogSettings::Type::open;
     source_dialog_.filter = open_filter;
     source_dialog_.title = QStringLiteral("选择英文原文（取消则只检查译文本身）");

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const std::string source = gbk_from_utf8("[Menu]\r\n"
@@ -219,4 +221,19 @@ TEST_F(CheckDialogTest, an_ignored_problem_stays_silent_until_its_line_changes) 
     QTest::mouseClick(dialog()->findChild<QPushButton*>(QStringLiteral("重新检查")),
                       Qt::LeftButton);
     EXPECT_EQ(listed().size(), 3u);
+}
+
+// A three-line layout holds its English: 检查… asks for no file and checks each
+// translation line against the English above it.
+TEST_F(CheckDialogTest, a_three_line_layout_is_checked_without_asking_for_the_source) {
+    replace_editor_content(*window->editor(),
+                           gbk_from_utf8("File.Open=&Open...\r\nFile.Open=打开\r\n\r\n"));
+    check_from_context_menu();
+    ASSERT_TRUE(prompts.shown.empty()) << prompts.shown[0].text.toStdString();
+    ASSERT_NE(dialog(), nullptr);
+    const std::vector<QString> items = listed();
+    ASSERT_FALSE(items.empty());
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const QString& item) {
+        return item.contains(QStringLiteral("原文有快捷键 &O，译文没有"));
+    })) << items[0].toStdString();
 }
