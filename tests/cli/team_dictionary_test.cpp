@@ -151,10 +151,10 @@ protected:
 TEST_F(TeamDictionary, team_init_makes_the_tables_once) {
     const ProcessResult first = run({"--dict", uri, "team-init"});
     EXPECT_EQ(first.exit_code, 0) << first.err;
-    EXPECT_NE(first.err.find("is made"), std::string::npos) << first.err;
+    EXPECT_NE(first.err.find("团队词典已建立"), std::string::npos) << first.err;
     const ProcessResult second = run({"--dict", uri, "team-init"});
     EXPECT_EQ(second.exit_code, 0) << second.err;
-    EXPECT_NE(second.err.find("was there"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("团队词典已经存在，没有改动"), std::string::npos) << second.err;
     EXPECT_EQ(exported(), "");
 }
 
@@ -640,10 +640,10 @@ TEST_F(TeamDictionary, a_purge_removes_old_tombstones_and_an_older_member_syncs_
                             " WHERE english = 'save'"));
     const ProcessResult young = run({"--dict", uri, "team-purge", "--older-than", "60"});
     EXPECT_EQ(young.exit_code, 0) << young.err;
-    EXPECT_NE(young.err.find("0 tombstones removed"), std::string::npos) << young.err;
+    EXPECT_NE(young.err.find("清理了 0 条删除记录"), std::string::npos) << young.err;
     const ProcessResult purged = run({"--dict", uri, "team-purge", "--older-than=30"});
     EXPECT_EQ(purged.exit_code, 0) << purged.err;
-    EXPECT_NE(purged.err.find("1 tombstone removed"), std::string::npos) << purged.err;
+    EXPECT_NE(purged.err.find("清理了 1 条删除记录"), std::string::npos) << purged.err;
     std::string rows;
     ASSERT_TRUE(run_as(uri, "SELECT count(*) FROM lexiro_terms", &rows));
     EXPECT_EQ(rows, "1");
