@@ -1,7 +1,8 @@
 #pragma once
 // What changed between two texts, word by word, for a translator to see at a glance.
 // A word is a run of bytes other than spaces, with the spaces that follow it, so a
-// GBK character is never cut (a space is never a byte of one).
+// GBK character is never cut (a space is never a byte of one). Accelerator markers
+// ("&C", "(&C)") and ASCII quotes glued to a word are no change of it.
 
 #include <string_view>
 #include <vector>

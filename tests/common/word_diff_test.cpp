@@ -29,6 +29,12 @@ TEST(WordDiff, shows_the_fewest_words_removed_and_added) {
               "=Delete |=the |=selected |-photo?|+photos?|");
     EXPECT_EQ(shown(word_diff("Export as PNG...", "Export as PNG...")), "=Export |=as |=PNG...|");
     EXPECT_EQ(shown(word_diff("", "New")), "+New|");
+    // Markers and quotes glued to a word change nothing of it; a word they leave
+    // changed still is.
+    EXPECT_EQ(shown(word_diff("&Close the \"file\"", "Close(&C) the file")),
+              "=&Close |=the |=\"file\"|");
+    EXPECT_EQ(shown(word_diff("&Close", "Close...(&l)")), "-&Close|+Close...(&l)|");
+    EXPECT_EQ(shown(word_diff("R&&D", "RD")), "-R&&D|+RD|");
     EXPECT_EQ(shown(word_diff("Old", "")), "-Old|");
     // A word keeps the spaces after it; they do not make it another word.
     EXPECT_EQ(shown(word_diff("Open  file", "Open file now")), "=Open  |=file|+now|");
