@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 QStringList name_filters_from(const QString& filter) {
     const QStringList parts = filter.split(u'|');
@@ -64,9 +65,12 @@ bool WidgetPrompts::choose_file(QWidget* parent, FileDialogSettings& settings) {
     const bool folder_only = settings.file_name.endsWith(QLatin1Char('/'));
     if (folder_only)
         dialog_->setDirectory(settings.file_name);
-    if (!settings.file_name.isEmpty() && !folder_only)
+    if (!settings.file_name.isEmpty() && !folder_only) {
         dialog_->selectFile(settings.file_name);
-    else if (auto* name = dialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        // Selected once the dialog shows, so a typed name replaces it, not joins it.
+        if (auto* name = dialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            QTimer::singleShot(0, name, [name] { name->selectAll(); });
+    } else if (auto* name = dialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         name->clear();
     const int result = dialog_->exec();
     hide_completion_popups(*dialog_);

@@ -274,6 +274,31 @@ TEST_F(WidgetPromptsTest, file_dialog_shows_its_title_and_an_empty_name_for_a_ne
     EXPECT_EQ(name, QString());
 }
 
+// A name the dialog starts with stands selected: what the translator types replaces it.
+TEST_F(WidgetPromptsTest, a_typed_name_replaces_the_name_the_file_dialog_starts_with) {
+    QTemporaryDir directory;
+    const QString old_name = directory.filePath(QStringLiteral("old.lng"));
+    const QString new_name = directory.filePath(QStringLiteral("new.lng"));
+    ASSERT_TRUE(write_file(old_name.toStdString(), "a=1\r\n"));
+    ASSERT_TRUE(write_file(new_name.toStdString(), "a=2\r\n"));
+    FileDialogSettings settings;
+    settings.filter = open_filter;
+    settings.file_name = old_name;
+    // The second time too, when the dialog comes back with its name field focused.
+    for (int time = 0; time < 2; ++time) {
+        settings.file_name = old_name;
+        when_modal_shows([&](QWidget* modal) {
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QApplication::processEvents();
+            EXPECT_EQ(name->selectedText(), name->text()) << time;
+            QTest::keyClicks(name, new_name);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        ASSERT_TRUE(prompts.choose_file(&parent, settings));
+        EXPECT_EQ(settings.file_name, new_name) << time;
+    }
+}
+
 TEST(WidgetPromptsText, the_typed_line_comes_back_and_cancel_gives_nothing) {
     WidgetPrompts prompts;
     when_modal_shows([](QWidget* dialog) {
