@@ -272,8 +272,11 @@ void ReviewDialog::show_current() {
 }
 
 int ReviewDialog::next_unsettled_item(int direction) const {
+    return next_unsettled_item_from(current_item(), direction);
+}
+
+int ReviewDialog::next_unsettled_item_from(int from, int direction) const {
     const int count = item_count();
-    const int from = current_item();
     for (int step = 1; step <= count; ++step) {
         const int item = ((from + direction * step) % count + count) % count;
         if (!done_[static_cast<size_t>(item)] && item != from)
@@ -287,7 +290,8 @@ void ReviewDialog::write_translation() {
     if (item < 0)
         return;
     emit translation_written(item, encode_gbk(translation_->text().toStdU16String()));
-    const int next = next_unsettled_item();
+    // From the row written, whichever row the list went on to when it hid that one.
+    const int next = next_unsettled_item_from(item, 1);
     if (next >= 0)
         set_current_item(next);
     list_->setFocus();
@@ -320,6 +324,13 @@ bool ReviewDialog::is_done(int item) const {
 void ReviewDialog::hide_done_rows() {
     for (int item = 0; item < item_count(); ++item)
         list_->topLevelItem(item)->setHidden(hide_done_->isChecked() && is_done(item));
+    // The detail pane follows what is seen: a hidden current row gives way to the next
+    // row still shown, or to none.
+    const int current = current_item();
+    if (current < 0 || !list_->topLevelItem(current)->isHidden())
+        return;
+    const int next = next_unsettled_item_from(current, 1);
+    list_->setCurrentItem(next >= 0 ? list_->topLevelItem(next) : nullptr);
 }
 
 void ReviewDialog::mark_out_of_date() {

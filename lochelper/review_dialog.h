@@ -59,6 +59,7 @@ public:
     // The next row after (or before) the current one that is not done, wrapping
     // round; -1 for none.
     int next_unsettled_item(int direction = 1) const;
+    int next_unsettled_item_from(int from, int direction) const;
 
 signals:
     // Enter or a double-click on an item: its place in the report's lines.

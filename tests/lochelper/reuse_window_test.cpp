@@ -149,6 +149,10 @@ TEST_F(ReuseWindowTest, review_window_lists_the_lines_and_takes_a_suggestion_as_
     EXPECT_FALSE(review->out_of_date()) << "its own writing does not date the list";
     review->hide_done_box()->setChecked(true);
     EXPECT_TRUE(list->topLevelItem(0)->isHidden());
+    // The detail pane shows the row now current, not the hidden one.
+    EXPECT_EQ(review->current_item(), 1);
+    EXPECT_FALSE(review->detail()->text().contains(QStringLiteral("Online")))
+        << review->detail()->text().toStdString();
     undo();
     EXPECT_EQ(content(), carried);
     EXPECT_FALSE(review->is_done(0)) << "Ctrl+Z took the value back";
@@ -246,10 +250,13 @@ TEST_F(ReuseWindowTest, the_context_menu_commands_have_keys_of_their_own) {
     window->editor()->setFocus();
     QTest::keyClick(window->editor(), Qt::Key_T, Qt::ControlModifier);
     QTest::keyClick(window->editor(), Qt::Key_I, Qt::ControlModifier);
-    prompts.choose_next(QString());
+    // F7 checks the layout against the English it holds: no file asked for.
+    const size_t shown_before = prompts.shown.size();
     QTest::keyClick(window->editor(), Qt::Key_F7);
-    ASSERT_FALSE(prompts.shown.empty());
-    EXPECT_EQ(prompts.shown.back().kind, ShownPrompt::Kind::file_dialog);
+    for (size_t i = shown_before; i < prompts.shown.size(); ++i)
+        EXPECT_NE(prompts.shown[i].kind, ShownPrompt::Kind::file_dialog);
+    EXPECT_TRUE(window->findChild<QDialog*>(QStringLiteral("check_dialog")) ||
+                prompts.shown.size() > shown_before);
 }
 
 // A pass that keeps the layout, and its undo, leave the translator where they were.
