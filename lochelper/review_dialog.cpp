@@ -22,8 +22,22 @@ QString from_gbk(std::string_view bytes) {
     return QString::fromStdU16String(decode_gbk(std::string(bytes)));
 }
 
+// A run this long without a space may break anywhere, so the detail pane wraps a
+// long word (a filter list, a path) instead of widening the window.
+constexpr int longest_unbroken = 24;
+
 QString escaped(std::string_view bytes) {
-    return from_gbk(bytes).toHtmlEscaped();
+    QString breakable;
+    int run = 0;
+    for (const QChar c : from_gbk(bytes)) {
+        breakable += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run == longest_unbroken) {
+            breakable += QChar(0x200B); // zero-width space
+            run = 0;
+        }
+    }
+    return breakable.toHtmlEscaped();
 }
 
 // The key of the reviewed entry: its source line up to the "=".
@@ -97,6 +111,9 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
     detail_->setObjectName(QStringLiteral("review_detail"));
     detail_->setTextFormat(Qt::RichText);
     detail_->setWordWrap(true);
+    // Its width is the window's: a long text wraps, it never widens the window.
+    detail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    detail_->setMinimumWidth(0);
     suggestions_ = new QListWidget(this);
     suggestions_->setObjectName(QStringLiteral("review_suggestions"));
     suggestions_->setMaximumHeight(64);

@@ -605,3 +605,31 @@ TEST_F(ReuseWindowTest, review_keys_move_between_unsettled_rows_and_settle_them)
     QTest::keyClick(list, Qt::Key_1, Qt::ControlModifier);
     EXPECT_TRUE(review->is_done(0));
 }
+
+// A row with a very long text (a file dialog's filter list) is shown elided in the
+// list and wrapped in the detail pane: the window keeps its width.
+TEST(ReviewDialogWidth, a_long_row_never_widens_the_window) {
+    ReviewDialog review(nullptr);
+    review.show();
+    QApplication::processEvents();
+    const int width = review.width();
+    ReuseReport report;
+    ReviewLine line;
+    line.line = 2;
+    line.kind = ReviewLine::Kind::changed;
+    std::string filters;
+    for (int i = 0; i < 60; ++i)
+        filters += "Image" + std::to_string(i) + std::string(1, '\0') + "*.img" +
+                   std::to_string(i) + std::string(1, '\0');
+    line.english = filters;
+    line.old_english = filters + "All";
+    line.old_translation = filters;
+    line.suggestions.push_back({filters, 90, line.old_english});
+    report.lines.push_back(line);
+    report.lines.push_back(line);
+    review.show_report(report);
+    review.set_current_item(1);
+    QApplication::processEvents();
+    EXPECT_LE(review.width(), width);
+    EXPECT_LE(review.minimumSizeHint().width(), width);
+}
