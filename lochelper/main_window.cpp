@@ -686,8 +686,12 @@ void MainWindow::show_editor_menu(const QPoint& position) {
         action->setShortcut(key);
         action->setShortcutContext(Qt::WidgetShortcut);
     };
-    // The buttons' passes first, so each is a key and a menu entry away too; then
+    // The buttons' commands first, so each is a key and a menu entry away too; then
     // the passes and commands that live in the menu alone.
+    add(QStringLiteral("打开文件…"), QStringLiteral("打开文件"), command(&MainWindow::open_file),
+        QKeySequence(Qt::CTRL | Qt::Key_O));
+    add(QStringLiteral("保存文件…"), QStringLiteral("保存文件"), command(&MainWindow::save_file),
+        QKeySequence(Qt::CTRL | Qt::Key_S));
     for (const PassInfo& pass : line_passes())
         if (pass.window.place == WindowCommand::Place::button)
             add(

@@ -269,6 +269,10 @@ TEST_F(MainWindowKeys, every_pass_of_the_registry_is_offered_where_its_entry_say
             << pass.name << ": " << menu_entries.join(u' ').toStdString();
         last_menu_place = place;
     }
+    // The buttons' file commands are in the menu too, with their keys.
+    EXPECT_TRUE(menu_entries.contains(QStringLiteral("打开文件|打开文件…|Ctrl+O")))
+        << menu_entries.join(u' ').toStdString();
+    EXPECT_TRUE(menu_entries.contains(QStringLiteral("保存文件|保存文件…|Ctrl+S")));
 }
 
 // The buttons' passes are keys too, in the buttons' order: Ctrl+1 快捷键处理,
