@@ -18,7 +18,7 @@ const std::vector<CheckKindInfo>& check_kinds() {
         {CheckKind::whitespace, "whitespace", "空白",
          "leading, double, ideographic or trailing spaces the source lacks"},
         {CheckKind::punctuation, "punctuation", "标点",
-         "the source's ending lost or changed; half-width between Chinese"},
+         "the source's ending lost or changed; half-width between Chinese; brackets unpaired"},
         {CheckKind::number, "number", "数字", "a number of the source missing or changed"},
         {CheckKind::link, "link", "链接", "a URL, e-mail address or path not kept as it is"},
         {CheckKind::markup, "markup", "标记", "HTML/XML tags or entities unlike the source's"},

@@ -232,6 +232,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1 punctuation", "2 punctuation", "3 punctuation", "4 number", "5 link",
                    "6 markup", "7 escape", "8 repeated", "9 whitespace", "10 whitespace",
                    "11 whitespace", "12 link"}},
+        CheckCase{"brackets_that_do_not_pair_up",
+                  "A=大小（字节)\r\nB=大小（字节\r\nC=1) 打开\r\nD=“文件\r\nE=文件(&F)\r\n"
+                  "F=大小（字节）\r\n",
+                  "A=Size (bytes)\r\nB=Size (bytes)\r\nC=1) Open\r\nD=\"File\"\r\n"
+                  "E=&File\r\nF=Size (bytes)\r\n",
+                  {"1 punctuation", "2 punctuation", "4 punctuation"},
+                  "括号或引号不成对：\"（\"与\")\"配成了一对"},
         CheckCase{"one_english_translated_otherwise_once_is_inconsistent",
                   "A=关闭\r\nB=关闭(&C)\r\nC=结束\r\nD=打开\r\nE=开启\r\n",
                   "A=Close\r\nB=&Close\r\nC=Close\r\nD=Open\r\nE=Open\r\n",
