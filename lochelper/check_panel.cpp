@@ -3,6 +3,7 @@
 #include "busy_cursor.h"
 #include "check_dialog.h"
 #include "command_guard.h"
+#include "dictionary_table.h"
 #include "editor_cursor.h"
 #include "editor_text.h"
 #include "file_operations.h"
@@ -18,10 +19,11 @@
 
 CheckPanel::CheckPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts,
                        std::function<const KeptNames&()> kept_names,
-                       std::function<FileEncoding()> target, std::string ignored_path)
+                       std::function<FileEncoding()> target, std::string ignored_path,
+                       std::string dictionary_path)
     : QObject(&window), window_(window), editor_(editor), prompts_(prompts),
       kept_names_(std::move(kept_names)), target_(std::move(target)),
-      ignored_path_(std::move(ignored_path)) {}
+      ignored_path_(std::move(ignored_path)), dictionary_path_(std::move(dictionary_path)) {}
 
 void CheckPanel::check(std::optional<QString> source) {
     source_ = std::move(source);
@@ -44,11 +46,28 @@ void CheckPanel::run_check() {
     std::string ignored;
     if (!ignored_path_.empty() && file_exists(ignored_path_))
         read_file(ignored_path_, ignored);
+    // 对照词典: the dictionary read again at each check, so a term just added counts.
+    std::optional<GlossaryTerms> glossary;
+    if (dialog_ && dialog_->checks_terms()) {
+        glossary.emplace();
+        Failure error;
+        if (!read_dictionary(
+                dictionary_path_,
+                [&](std::string_view english, std::string_view chinese) {
+                    glossary->add(english, chinese);
+                },
+                &error)) {
+            prompts_.warn(&window_, QStringLiteral("无法读取词典，没有对照词典检查。\n") +
+                                        QString::fromUtf8(error.message()));
+            glossary.reset();
+        }
+    }
     Findings findings;
     {
         BusyCursor busy;
-        findings = check_translation(content, source, kept_names_(), target_(),
-                                     IgnoredFindings::from_text(ignored));
+        findings =
+            check_translation(content, source, kept_names_(), target_(),
+                              IgnoredFindings::from_text(ignored), glossary ? &*glossary : nullptr);
     }
     const bool list_shown = dialog_ && dialog_->isVisible();
     if (findings.empty() && !list_shown) {

@@ -20,10 +20,11 @@ class CheckPanel : public QObject {
     Q_OBJECT
 public:
     // `target` is the encoding 保存文件 writes.
-    // `ignored_path` is where 忽略这条 keeps the findings decided intended.
+    // `ignored_path` is where 忽略这条 keeps the findings decided intended;
+    // `dictionary_path` the dictionary 对照词典 checks the terms of.
     CheckPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts,
                std::function<const KeptNames&()> kept_names, std::function<FileEncoding()> target,
-               std::string ignored_path = {});
+               std::string ignored_path = {}, std::string dictionary_path = {});
     // Created at the first check that finds anything; nullptr before.
     CheckDialog* dialog() const { return dialog_; }
     // Checks the content against the source file (none: the translation alone).
@@ -39,6 +40,7 @@ private:
     std::function<const KeptNames&()> kept_names_;
     std::function<FileEncoding()> target_;
     std::string ignored_path_;
+    std::string dictionary_path_;
     // The English file the last check compared with, for 重新检查.
     std::optional<QString> source_;
     CheckDialog* dialog_ = nullptr;

@@ -153,7 +153,8 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
                               [this](FileEncoding encoding) { file_encoding_ = encoding; });
     check_ = new CheckPanel(
         *this, *editor_, prompts_, [this]() -> const KeptNames& { return kept_names(); },
-        [this] { return file_encoding_; }, locations_.ignored_findings_path());
+        [this] { return file_encoding_; }, locations_.ignored_findings_path(),
+        locations_.dictionary_path());
     review_ = new ReviewPanel(*this, *editor_, prompts_, *session_, [this] {
         if (const PassInfo* reuse = find_line_pass("reuse"))
             run_registered_pass(*reuse, review_->previous_release());

@@ -4,6 +4,8 @@
 
 #include "check_dialog.h"
 
+#include "dictionary_table.h"
+
 #include "editor_cursor.h"
 #include "editor_menu.h"
 #include "editor_text.h"
@@ -16,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -236,4 +239,22 @@ TEST_F(CheckDialogTest, a_three_line_layout_is_checked_without_asking_for_the_so
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const QString& item) {
         return item.contains(QStringLiteral("原文有快捷键 &O，译文没有"));
     })) << items[0].toStdString();
+}
+
+// 对照词典 checks again with the dictionary's terms: a term of the English whose
+// dictionary translation the line lacks is listed (kind 术语), and only then.
+TEST_F(CheckDialogTest, the_dictionary_terms_are_checked_when_asked) {
+    ASSERT_TRUE(write_dictionary_file(dir + "/default.edb", {{"open", gbk_from_utf8("打开")}}));
+    replace_editor_content(*window->editor(), gbk_from_utf8("A=&Open file\r\nA=开启文件\r\n\r\n"));
+    check_from_context_menu();
+    ASSERT_NE(dialog(), nullptr);
+    const auto has_term = [&] {
+        const std::vector<QString> items = listed();
+        return std::any_of(items.begin(), items.end(), [](const QString& item) {
+            return item.contains(QStringLiteral("术语"));
+        });
+    };
+    EXPECT_FALSE(has_term());
+    dialog()->findChild<QCheckBox*>(QStringLiteral("对照词典"))->setChecked(true);
+    EXPECT_TRUE(has_term()) << listed().front().toStdString();
 }
