@@ -4,7 +4,7 @@
 # import of a 1,000,000-line TSV; translate of 1,000,000 lines (3,000,000 in the
 # three-line layout) with --dict URI against the same records in a local file;
 # the first sync into an empty local dictionary; a sync with 100 changes on each
-# side; and 20 clients syncing at once, each with 1,000 terms of its own and 100
+# side; a sync with nothing to move; and 20 clients syncing at once, each with 1,000 terms of its own and 100
 # shared ones. Wall-clock and processor time (user + system) of each.
 set -euo pipefail
 build="$1"
@@ -66,6 +66,7 @@ awk 'BEGIN { for (i = 0; i < 100; i++) printf "local new %d\t本%d\n", i, i }' >
 "$cli" --dict "$team" import "$work/team100.tsv" 2> /dev/null
 "$cli" --dict "$work/first.edb" import "$work/local100.tsv" 2> /dev/null
 once "sync, 100 changes each side, 1,000,000 terms" "$cli" --dict "$work/first.edb" sync "$team"
+once "sync with nothing to move, 1,000,000 terms" "$cli" --dict "$work/first.edb" sync "$team"
 
 # 20 clients at once, twice: every term once in the team and in every client.
 new_database crowd

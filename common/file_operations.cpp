@@ -256,6 +256,31 @@ int open_stream_for_reading(const std::string& path, Failure* failure) {
     return open_for_reading(path, failure);
 }
 
+bool read_file_start(const std::string& path, size_t limit, std::string& bytes, Failure* failure) {
+    bytes.assign(limit, '\0');
+    const int fd = open_for_reading(path, failure);
+    if (fd < 0)
+        return false;
+    size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, bytes.data() + got, limit - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int reason = errno;
+            ::close(fd);
+            bytes.clear();
+            return fail_with_errno(failure, path, reason);
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return true;
+}
+
 bool read_file(const std::string& path, std::string& bytes, Failure* failure) {
     bytes.clear();
     const int fd = open_for_reading(path, failure);

@@ -14,6 +14,10 @@ std::string program_directory();
 std::string read_text_file(const std::string& path);
 // The whole file, unconverted; false with the reason when it cannot be read.
 bool read_file(const std::string& path, std::string& bytes, Failure* failure = nullptr);
+// At most `limit` bytes from the file's start (fewer only at its end); false with the
+// reason when it cannot be read.
+bool read_file_start(const std::string& path, size_t limit, std::string& bytes,
+                     Failure* failure = nullptr);
 // Opens a file for reading block by block: a descriptor, or -1 with the reason when
 // it cannot be read (a directory, say). The caller closes it.
 int open_for_reading(const std::string& path, Failure* failure = nullptr);

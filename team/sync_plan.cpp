@@ -109,8 +109,28 @@ void apply_term_changes(std::vector<DictionaryEntry>& records,
             records.push_back({change.english, change.chinese});
 }
 
+namespace {
+
+// A first sync into an empty dictionary: every live term of the team comes in, in the
+// team's order, without the tables a comparison needs (a million terms).
+SyncPlan plan_first_sync(const std::vector<TermChange>& team_changes) {
+    SyncPlan plan;
+    plan.local.reserve(team_changes.size());
+    for (const TermChange& change : team_changes)
+        if (!change.deleted)
+            plan.local.push_back({change.english, change.chinese});
+    plan.pulled.added = static_cast<long>(plan.local.size());
+    plan.base = plan.local;
+    return plan;
+}
+
+} // namespace
+
 SyncPlan plan_sync(std::vector<DictionaryEntry> base, std::vector<DictionaryEntry> local,
                    const std::vector<TermChange>& team_changes) {
+    // One a 英文, as the team sends them: no term can come twice.
+    if (base.empty() && local.empty())
+        return plan_first_sync(team_changes);
     const Terms base_terms(base);
     const Terms local_terms(local);
     const std::vector<TermChange> from_local = local_changes(base_terms, local_terms);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <sys/stat.h>
@@ -40,6 +42,17 @@ bool read_header(std::string_view& rest, SyncPoint& point) {
         std::string_view name = line.substr(11);
         if (!read_copy_text(name, point.dictionary) || !next_line(rest, line))
             return false;
+    }
+    if (line.substr(0, 6) == "local ") {
+        const std::string numbers(line.substr(6));
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long seconds = 0, nanoseconds = 0;
+        int used = 0;
+        if (std::sscanf(numbers.c_str(), "%llu %llu %llu %lld %lld%n", &device, &inode, &size,
+                        &seconds, &nanoseconds, &used) != 5 ||
+            static_cast<size_t>(used) != numbers.size() || !next_line(rest, line))
+            return false;
+        point.local = {true, device, inode, size, seconds, nanoseconds};
     }
     if (line.substr(0, 9) != "revision ")
         return false;
@@ -98,6 +111,24 @@ bool read_sync_point(const std::string& path, SyncPoint& point, Failure& failure
     return rest.empty() || corrupt();
 }
 
+bool read_sync_point_header(const std::string& path, SyncPoint& point, Failure& failure) {
+    point = SyncPoint{};
+    if (!file_exists(path))
+        return true;
+    // The header is a few short lines and a path: what a path can take, and more.
+    constexpr size_t header_room = 3 * PATH_MAX;
+    std::string bytes;
+    if (!read_file_start(path, header_room, bytes, &failure))
+        return false;
+    std::string_view rest = bytes;
+    if (!read_header(rest, point))
+        return bytes.size() < header_room
+                   ? fail(&failure, path,
+                          "不是完整的同步点文件；删除它后再同步，两边的词条会当作从未同步过来合并")
+                   : read_sync_point(path, point, failure);
+    return true;
+}
+
 bool write_sync_point(const std::string& path, const SyncPoint& point, Failure& failure) {
     std::string bytes(first_line);
     bytes += "team " + point.team + "\n";
@@ -106,6 +137,11 @@ bool write_sync_point(const std::string& path, const SyncPoint& point, Failure& 
         append_copy_text(bytes, point.dictionary);
         bytes += '\n';
     }
+    if (point.local.exists)
+        bytes += "local " + std::to_string(point.local.device) + ' ' +
+                 std::to_string(point.local.inode) + ' ' + std::to_string(point.local.size) + ' ' +
+                 std::to_string(point.local.modified_seconds) + ' ' +
+                 std::to_string(point.local.modified_nanoseconds) + '\n';
     bytes += "revision " + std::to_string(point.revision) + "\n";
     for (const DictionaryEntry& term : point.terms) {
         append_copy_text(bytes, term.english);

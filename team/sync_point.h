@@ -9,6 +9,7 @@
 
 #include "dictionary_table.h"
 #include "failure.h"
+#include "file_stamp.h"
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,9 @@ struct SyncPoint {
     // The absolute path of the local dictionary; empty in a sync point written before
     // it was kept, which is trusted as it was.
     std::string dictionary;
+    // The local file as the sync left it, when it then held just these terms: a file
+    // still so has no change of its own, and a sync finds that without reading it.
+    FileStamp local;
 };
 
 // The absolute path a sync point names its dictionary by: the directory's real path
@@ -31,6 +35,8 @@ std::string sync_point_path(const std::string& dictionary_path);
 // A missing file is the empty sync point (never synced). False, with the path and
 // the reason, for a file that cannot be read or is not a sync point.
 bool read_sync_point(const std::string& path, SyncPoint& point, Failure& failure);
+// The same without the terms: what is above them, read from the file's start only.
+bool read_sync_point_header(const std::string& path, SyncPoint& point, Failure& failure);
 // Replaces the file in one step (write_file), readable and writable by its owner only.
 bool write_sync_point(const std::string& path, const SyncPoint& point, Failure& failure);
 // Why the file at path is no sync point this user wrote (a link, another user's

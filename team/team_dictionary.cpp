@@ -98,8 +98,10 @@ const char* const lock_not_available = "55P03";
 // by the server, so its lock goes. The lock wait outlasts the idle limit, so a
 // member stalled while holding the lock delays the others, never stops them.
 constexpr int lock_wait_seconds = 20;
+// The server's notices ("trigger ... does not exist, skipping") are not the user's.
 const char* const session_limits = "-c lock_timeout=20s -c statement_timeout=600s"
-                                   " -c idle_in_transaction_session_timeout=10s";
+                                   " -c idle_in_transaction_session_timeout=10s"
+                                   " -c client_min_messages=warning";
 
 struct ResultFree {
     void operator()(PGresult* result) const { PQclear(result); }

@@ -100,12 +100,35 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
             return fail(&failure, point_path, distrust + "，也无法删除；请删除它后再同步");
         outcome.notes.push_back(point_path + ": " + distrust +
                                 "，不可信，已删除：当作从未同步过合并，只增不删");
-    } else if (!read_sync_point(point_path, point, failure)) {
+    } else if (!read_sync_point_header(point_path, point, failure)) {
         return false;
     }
     // No lock while the team is asked: the file is read once and written only if it is
     // still what was read.
     const FileStamp read_stamp = file_stamp(local_path);
+    const std::string dictionary = sync_point_dictionary(local_path);
+    const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);
+    TeamRights rights;
+    std::string team_id;
+    if (!team || !team->rights_and_team(rights, team_id, failure))
+        return false;
+    outcome.server = team->server();
+    // The local file as the last sync left it, and the team unmoved since: nothing to
+    // do, found without reading either the file or the terms of the sync point.
+    const bool untouched = distrust.empty() && options.take_local.empty() && point.local.exists &&
+                           point.local == read_stamp && point.dictionary == dictionary &&
+                           point.team == team_id;
+    if (untouched) {
+        std::vector<TermChange> team_changes;
+        int64_t head = 0;
+        int64_t purged = 0;
+        if (!team->pull(point.revision, team_changes, head, purged, failure))
+            return false;
+        if (team_changes.empty() && purged <= point.revision)
+            return true;
+    }
+    if (distrust.empty() && !read_sync_point(point_path, point, failure))
+        return false;
     std::vector<DictionaryEntry> local;
     // About as many as at the last sync: room made once.
     local.reserve(point.terms.size() + point.terms.size() / 16);
@@ -121,15 +144,8 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
         !take_local_versions(local_path, options.take_local, local, failure))
         return false;
 
-    const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);
-    TeamRights rights;
-    std::string team_id;
-    if (!team || !team->rights_and_team(rights, team_id, failure))
-        return false;
-    outcome.server = team->server();
     // A sync point of another team's dictionary, or of another local dictionary, says
     // nothing of this pair: the two sides then meet as if never synced.
-    const std::string dictionary = sync_point_dictionary(local_path);
     const bool other_dictionary = !point.dictionary.empty() && point.dictionary != dictionary;
     if (other_dictionary)
         outcome.notes.push_back(point_path + ": 同步点属于另一个词典（" + point.dictionary +
@@ -202,6 +218,9 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
             break;
         }
     }
+    // The local file's stamp once it holds the team's terms, taken under the lock
+    // right after writing, so a later change by another program never passes for it.
+    FileStamp left = read_stamp;
     if (!read_stamp.exists || plan.pulled.total() > 0 || !options.take_local.empty()) {
         DictionaryWriteLock lock;
         if (!lock.acquire(local_path, &failure))
@@ -212,13 +231,20 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
                         "请再同步一次");
         if (!write_dictionary_file(lock, local_path, plan.local, &failure))
             return false;
+        left = file_stamp(local_path);
+    } else if (file_stamp(local_path) != read_stamp) {
+        left = FileStamp{};
     }
+    // Changes the role may not push stay local: the file then differs from the terms.
+    if (outcome.not_pushed > 0)
+        left = FileStamp{};
     apply_term_changes(plan.base, pushing);
     // Nothing moved either way: the sync point on disk says all there is.
     const bool unchanged = distrust.empty() && same_team && point.dictionary == dictionary &&
-                           head == since && same_terms(plan.base, base);
+                           point.local == left && head == since && same_terms(plan.base, base);
     if (!unchanged &&
-        !write_sync_point(point_path, {team_id, head, std::move(plan.base), dictionary}, failure))
+        !write_sync_point(point_path, {team_id, head, std::move(plan.base), dictionary, left},
+                          failure))
         return false;
     outcome.pulled = plan.pulled;
     outcome.pushed = plan.pushed;

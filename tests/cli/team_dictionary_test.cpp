@@ -152,6 +152,7 @@ TEST_F(TeamDictionary, team_init_makes_the_tables_once) {
     const ProcessResult first = run({"--dict", uri, "team-init"});
     EXPECT_EQ(first.exit_code, 0) << first.err;
     EXPECT_NE(first.err.find("团队词典已建立"), std::string::npos) << first.err;
+    EXPECT_EQ(first.err.find("NOTICE"), std::string::npos) << first.err;
     const ProcessResult second = run({"--dict", uri, "team-init"});
     EXPECT_EQ(second.exit_code, 0) << second.err;
     EXPECT_NE(second.err.find("团队词典已经存在，没有改动"), std::string::npos) << second.err;
@@ -738,4 +739,19 @@ TEST_F(TeamDictionary, a_sync_with_nothing_to_move_writes_nothing) {
     ASSERT_EQ(::stat((dir + "/a.edb.sync").c_str(), &point_after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(point_after.st_ino, point_before.st_ino);
+
+    // Nor reads the terms of the sync point: the file and the team as they were tell.
+    std::string point = read_text_file(dir + "/a.edb.sync");
+    ASSERT_TRUE(write_file(dir + "/a.edb.sync", point + "no tab here\n"));
+    ASSERT_EQ(::chmod((dir + "/a.edb.sync").c_str(), 0600), 0);
+    const ProcessResult quick = sync("a.edb");
+    EXPECT_EQ(quick.exit_code, 0) << quick.err;
+    EXPECT_NE(quick.err.find("pulled 0 added, 0 changed, 0 deleted; pushed 0 added"),
+              std::string::npos)
+        << quick.err;
+    // Once the team moved, the sync reads them, and says the file is damaged.
+    ASSERT_EQ(run({"--dict", uri, "import", file("more.tsv", "Quit\t退出\n")}).exit_code, 0);
+    const ProcessResult full = sync("a.edb");
+    EXPECT_EQ(full.exit_code, 1);
+    EXPECT_NE(full.err.find("不是完整的同步点文件"), std::string::npos) << full.err;
 }

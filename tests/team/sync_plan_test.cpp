@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         SyncCase{"first_sync_into_an_empty_dictionary",
                  {},
                  {},
-                 {{"a", "1"}, {"b", "2"}},
+                 {{"a", "1"}, {"gone", {}, true}, {"b", "2"}},
                  "a=1 b=2 ",
                  "",
                  "a=1 b=2 ",

@@ -22,12 +22,19 @@ TEST(SyncPoint, a_missing_file_is_never_synced_and_a_written_one_reads_back_byte
     const SyncPoint written{"abc",
                             42,
                             {{"a\tb", "x\\ny"}, {"line\r\nbreak", ""}, {"\xB4\xF2", "k"}},
-                            "/home/anna/词典\t1/default.edb"};
+                            "/home/anna/词典\t1/default.edb",
+                            {true, 8, 1234, 4096, 1765000000, 123456789}};
     ASSERT_TRUE(write_sync_point(path, written, failure)) << failure.message();
     ASSERT_TRUE(read_sync_point(path, point, failure)) << failure.message();
     EXPECT_EQ(point.team, "abc");
     EXPECT_EQ(point.revision, 42);
     EXPECT_EQ(point.dictionary, written.dictionary);
+    EXPECT_TRUE(point.local == written.local);
+    SyncPoint header;
+    ASSERT_TRUE(read_sync_point_header(path, header, failure)) << failure.message();
+    EXPECT_EQ(header.revision, 42);
+    EXPECT_TRUE(header.local == written.local);
+    EXPECT_TRUE(header.terms.empty());
     ASSERT_EQ(point.terms.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(point.terms[i].english, written.terms[i].english);
