@@ -1,7 +1,6 @@
 #include "check_dialog.h"
 
 #include "check_kinds.h"
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,10 +56,6 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     kinds_ = new QComboBox(this);
     kinds_->setObjectName(QStringLiteral("种类"));
     kinds_->setToolTip(QStringLiteral("只列出这一种问题"));
-    terms_ = new QCheckBox(QStringLiteral("对照词典"), this);
-    terms_->setObjectName(QStringLiteral("对照词典"));
-    terms_->setToolTip(
-        QStringLiteral("也列出原文里有词典的词、译文却没有词典译法的行（词典只是起点，默认不查）"));
     auto* recheck = new QPushButton(QStringLiteral("重新检查"), this);
     recheck->setObjectName(QStringLiteral("重新检查"));
     recheck->setToolTip(QStringLiteral("用同一个原文文件再检查一遍编辑框中的内容"));
@@ -73,7 +68,6 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     ignore_->setEnabled(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(kinds_);
-    buttons->addWidget(terms_);
     buttons->addStretch();
     buttons->addWidget(ignore_);
     buttons->addWidget(recheck);
@@ -85,7 +79,6 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     connect(list_, &QListWidget::itemDoubleClicked, this, &CheckDialog::choose);
     connect(recheck, &QPushButton::clicked, this, &CheckDialog::recheck_requested);
-    connect(terms_, &QCheckBox::toggled, this, &CheckDialog::recheck_requested);
     connect(kinds_, &QComboBox::currentIndexChanged, this, &CheckDialog::show_chosen_kind);
     connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         ignore_->setEnabled(item && !item->data(ignore_role).toByteArray().isEmpty());
@@ -97,10 +90,6 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
                 emit ignore_requested(line.toStdString());
         }
     });
-}
-
-bool CheckDialog::checks_terms() const {
-    return terms_->isChecked();
 }
 
 void CheckDialog::show_progress(const QString& text) {

@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <string>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -33,8 +32,6 @@ public:
     bool out_of_date() const;
 
     QPushButton* ignore_button() const { return ignore_; }
-    // 对照词典: the dictionary's terms checked too (kind term); toggling it checks again.
-    bool checks_terms() const;
 
 signals:
     void recheck_requested();
@@ -52,6 +49,5 @@ private:
     QLabel* stale_;
     QListWidget* list_;
     QComboBox* kinds_;
-    QCheckBox* terms_;
     QPushButton* ignore_;
 };

@@ -25,8 +25,9 @@ CheckPanel::CheckPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts
       kept_names_(std::move(kept_names)), target_(std::move(target)),
       ignored_path_(std::move(ignored_path)), dictionary_path_(std::move(dictionary_path)) {}
 
-void CheckPanel::check(std::optional<QString> source) {
+void CheckPanel::check(std::optional<QString> source, bool terms) {
     source_ = std::move(source);
+    terms_ = terms;
     run_check();
 }
 
@@ -46,9 +47,9 @@ void CheckPanel::run_check() {
     std::string ignored;
     if (!ignored_path_.empty() && file_exists(ignored_path_))
         read_file(ignored_path_, ignored);
-    // 对照词典: the dictionary read again at each check, so a term just added counts.
+    // Read again at each check, so a term just added counts.
     std::optional<GlossaryTerms> glossary;
-    if (dialog_ && dialog_->checks_terms()) {
+    if (terms_) {
         glossary.emplace();
         Failure error;
         if (!read_dictionary(
@@ -57,7 +58,7 @@ void CheckPanel::run_check() {
                     glossary->add(english, chinese);
                 },
                 &error)) {
-            prompts_.warn(&window_, QStringLiteral("无法读取词典，没有对照词典检查。\n") +
+            prompts_.warn(&window_, QStringLiteral("无法读取词典，没有检查术语。\n") +
                                         QString::fromUtf8(error.message()));
             glossary.reset();
         }
@@ -74,7 +75,8 @@ void CheckPanel::run_check() {
         prompts_.inform(&window_, QStringLiteral("没有发现问题。"));
         return;
     }
-    if (!dialog_) {
+    const bool first = !dialog_;
+    if (first) {
         dialog_ = new CheckDialog(&window_);
         connect(dialog_, &CheckDialog::line_chosen, this,
                 [this](long line) { show_line_for_typing(editor_, line); });
@@ -85,13 +87,16 @@ void CheckPanel::run_check() {
         });
         connect(editor_.document(), &QTextDocument::contentsChanged, dialog_,
                 &CheckDialog::mark_out_of_date);
-        dialog_->show();
-        place_beside(*dialog_, window_);
     }
     dialog_->show_findings(findings, source_ ? QFileInfo(*source_).fileName() : QString());
     const std::optional<TranslationProgress> progress =
         translation_progress(content, kept_names_());
     dialog_->show_progress(progress ? QString::fromStdString(progress_text(*progress)) : QString());
+    if (first) {
+        // Placed with its content, whose rows decide how small it can be.
+        dialog_->show();
+        place_beside(*dialog_, window_);
+    }
     dialog_->show();
     dialog_->raise();
 }

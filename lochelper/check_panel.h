@@ -21,14 +21,15 @@ class CheckPanel : public QObject {
 public:
     // `target` is the encoding 保存文件 writes.
     // `ignored_path` is where 忽略这条 keeps the findings decided intended;
-    // `dictionary_path` the dictionary 对照词典 checks the terms of.
+    // `dictionary_path` the dictionary whose terms 检查术语… checks.
     CheckPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts,
                std::function<const KeptNames&()> kept_names, std::function<FileEncoding()> target,
                std::string ignored_path = {}, std::string dictionary_path = {});
     // Created at the first check that finds anything; nullptr before.
     CheckDialog* dialog() const { return dialog_; }
     // Checks the content against the source file (none: the translation alone).
-    void check(std::optional<QString> source);
+    // With `terms`, the dictionary's terms too (kind term), as 重新检查 does then.
+    void check(std::optional<QString> source, bool terms = false);
 
 private:
     void run_check();
@@ -43,5 +44,6 @@ private:
     std::string dictionary_path_;
     // The English file the last check compared with, for 重新检查.
     std::optional<QString> source_;
+    bool terms_ = false;
     CheckDialog* dialog_ = nullptr;
 };

@@ -701,6 +701,8 @@ void MainWindow::show_editor_menu(const QPoint& position) {
     menu->addSeparator();
     add(QStringLiteral("检查…"), QStringLiteral("检查"), command(&MainWindow::check_editor_content),
         check_key);
+    add(QStringLiteral("检查术语…"), QStringLiteral("检查术语"),
+        command(&MainWindow::check_terms_too), {});
     for (const PassInfo& pass : line_passes())
         if (pass.window.place == WindowCommand::Place::context_menu)
             add(
@@ -730,11 +732,19 @@ void MainWindow::follow_session_history(QMenu& menu) {
 }
 
 void MainWindow::check_editor_content() {
+    check_content(false);
+}
+
+void MainWindow::check_terms_too() {
+    check_content(true);
+}
+
+void MainWindow::check_content(bool terms) {
     if (editor_->document()->isEmpty())
         return;
     // The three-line layout holds its English above each translation: nothing to ask.
     if (translation_progress(editor_content_bytes(*editor_), kept_names())) {
-        check_->check(std::nullopt);
+        check_->check(std::nullopt, terms);
         return;
     }
     source_dialog_.type = FileDialogSettings::Type::open;
@@ -742,7 +752,8 @@ void MainWindow::check_editor_content() {
     source_dialog_.title = QStringLiteral("选择英文原文（取消则只检查译文本身）");
     check_->check(prompts_.choose_file(this, source_dialog_)
                       ? std::optional<QString>(source_dialog_.file_name)
-                      : std::nullopt);
+                      : std::nullopt,
+                  terms);
 }
 
 // Read at each use, so a name the translator has just added counts at once.

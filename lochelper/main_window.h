@@ -64,9 +64,12 @@ public:
     // runs it: one undo step. 沿用旧译 asks for the previous release's English and
     // Chinese files first and lists the lines left to review beside the window.
     void run_pass_command(std::string_view name);
-    // 检查… in the editor's context menu: asks for the English source (or none),
-    // checks the editor's content and lists the problems; changes nothing.
+    // 检查… in the editor's context menu: checks the editor's content against the
+    // English (a three-line layout holds it; else the source file asked for, or none)
+    // and lists the problems; changes nothing. 检查术语… does the same with the
+    // dictionary's terms too.
     void check_editor_content();
+    void check_terms_too();
     // F8 and Shift+F8: the cursor to the start of the value of the next (previous)
     // translation line still untranslated, going round; says so when none is left.
     void next_untranslated();
@@ -92,6 +95,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void check_content(bool terms);
     using Pass = std::function<std::string(const std::string&, PassProgress&)>;
     // 沿用旧译 reads the previous release unless it is given (重新对比).
     void run_registered_pass(const PassInfo& info,

@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -241,20 +240,24 @@ TEST_F(CheckDialogTest, a_three_line_layout_is_checked_without_asking_for_the_so
     })) << items[0].toStdString();
 }
 
-// 对照词典 checks again with the dictionary's terms: a term of the English whose
-// dictionary translation the line lacks is listed (kind 术语), and only then.
+// 检查术语… checks with the dictionary's terms too: a term of the English whose
+// dictionary translation the line lacks is listed (kind 术语); 检查… leaves it out.
 TEST_F(CheckDialogTest, the_dictionary_terms_are_checked_when_asked) {
     ASSERT_TRUE(write_dictionary_file(dir + "/default.edb", {{"open", gbk_from_utf8("打开")}}));
     replace_editor_content(*window->editor(), gbk_from_utf8("A=&Open file\r\nA=开启文件\r\n\r\n"));
-    check_from_context_menu();
-    ASSERT_NE(dialog(), nullptr);
     const auto has_term = [&] {
         const std::vector<QString> items = listed();
         return std::any_of(items.begin(), items.end(), [](const QString& item) {
             return item.contains(QStringLiteral("术语"));
         });
     };
+    check_from_context_menu();
+    ASSERT_NE(dialog(), nullptr);
     EXPECT_FALSE(has_term());
-    dialog()->findChild<QCheckBox*>(QStringLiteral("对照词典"))->setChecked(true);
+    pick_from_editor_menu(*window, QStringLiteral("检查术语"), QStringLiteral("检查术语…"));
     EXPECT_TRUE(has_term()) << listed().front().toStdString();
+    // 重新检查 keeps the terms.
+    QTest::mouseClick(dialog()->findChild<QPushButton*>(QStringLiteral("重新检查")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(has_term());
 }

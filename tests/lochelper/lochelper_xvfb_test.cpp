@@ -499,9 +499,7 @@ TEST_F(SmallScreenWindow, the_small_windows_stay_on_the_screen_and_clear_of_each
     ASSERT_NO_FATAL_FAILURE(
         open_and_reuse("A=&File\r\nA=&File\r\n\r\nB=&New\r\nB=&New\r\n\r\n", review));
     session.xdotool("windowactivate --sync " + std::to_string(window));
-    key("F7");
-    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
-    key("Escape"); // no source: the translation alone
+    key("F7"); // a three-line layout: checked against its own English, nothing asked
     const unsigned long check = session.find_window("检查结果");
     ASSERT_NE(check, 0ul) << "no check window";
     session.xdotool("windowactivate --sync " + std::to_string(window));
