@@ -82,7 +82,9 @@ void LineOrigins::set(long n, LineOrigin origin) {
     if (index >= lines_.size()) {
         if (origin == fallback_)
             return;
-        lines_.resize(index + 1, fallback_);
+        // Room for twice as many at once: a pass sets line after line, and a line
+        // beyond those set is the fallback whether stored or not.
+        lines_.resize(std::max(index + 1, 2 * lines_.size()), fallback_);
     }
     lines_[index] = origin;
 }
