@@ -567,3 +567,9 @@ bool TeamDictionary::purge(int days, long& purged, Failure& failure) {
 void TeamDictionary::rollback() {
     PQclear(PQexec(connection_, "ROLLBACK"));
 }
+
+bool sync_with_team(const std::string& local_path, const std::string& uri,
+                    const SyncOptions& options, SyncOutcome& outcome, Failure& failure) {
+    const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);
+    return team && sync_with_store(local_path, *team, options, outcome, failure);
+}

@@ -20,25 +20,16 @@
 #include <vector>
 
 #include "team_role.h"
+#include "team_store.h"
+#include "team_sync.h"
 
 typedef struct pg_conn PGconn;
 
-// What the connected role may do to the terms. A sync pushes additions with INSERT,
-// changes with UPDATE and deletions (tombstones) only with DELETE, so a maintainer
-// role is needed to take a term away from the team.
-struct TeamRights {
-    bool insert = false;
-    bool update = false;
-    bool remove = false;
-    // Writers take the table lock, which asks for UPDATE or DELETE.
-    bool can_write() const { return update || remove; }
-};
-
-class TeamDictionary {
+class TeamDictionary : public TeamStore {
 public:
     // Connects; null with "<server>: <reason>", the password never shown.
     static std::unique_ptr<TeamDictionary> connect(const std::string& uri, Failure& failure);
-    ~TeamDictionary();
+    ~TeamDictionary() override;
     TeamDictionary(const TeamDictionary&) = delete;
     TeamDictionary& operator=(const TeamDictionary&) = delete;
 
@@ -56,23 +47,16 @@ public:
     // in their order, in one transaction; `added` says how many went in.
     bool add_missing(const std::vector<DictionaryEntry>& records, long& added, Failure& failure);
 
-    // "host:port/database", as messages name it.
-    const std::string& server() const { return server_; }
-
-    // A sync, optimistic: what the role may do and the team's identity; the changes
-    // since a revision in a read-only snapshot, with the head revision they reach,
-    // no lock taken; then the pushes in one short transaction under the table lock,
-    // made only when the head has not moved since (`moved` otherwise, nothing
-    // written), so the plan between them holds nothing on the server.
-    bool rights_and_team(TeamRights& rights, std::string& team, Failure& failure);
-    // `purged`: the newest revision of a tombstone purged so far; a sync point older
-    // than it may lack a deletion that no longer shows.
+    // The store a sync uses (team_store.h): the pull in a read-only snapshot, no lock
+    // taken; the push in one short transaction under the table lock, so the plan
+    // between them holds nothing on the server.
+    const std::string& server() const override { return server_; }
+    bool rights_and_team(TeamRights& rights, std::string& team, Failure& failure) override;
     bool pull(int64_t since, std::vector<TermChange>& changes, int64_t& head, int64_t& purged,
-              Failure& failure);
-    // The terms the team holds now (tombstones left out).
-    bool live_terms(int64_t& count, Failure& failure);
+              Failure& failure) override;
+    bool live_terms(int64_t& count, Failure& failure) override;
     bool push_if_unmoved(int64_t head, const std::vector<TermChange>& changes, bool& moved,
-                         int64_t& new_head, Failure& failure);
+                         int64_t& new_head, Failure& failure) override;
     // Removes the tombstones of terms deleted more than `days` days ago (a maintainer's
     // right: the server refuses others, and refuses removing a live term).
     bool purge(int days, long& purged, Failure& failure);
@@ -103,3 +87,7 @@ private:
     std::string server_;
     bool has_purge_ = false; // the table the purge horizon is kept in (check_tables)
 };
+
+// A sync (team_sync.h) with the team's dictionary at `uri`.
+bool sync_with_team(const std::string& local_path, const std::string& uri,
+                    const SyncOptions& options, SyncOutcome& outcome, Failure& failure);

@@ -4,7 +4,7 @@
 #include "file_stamp.h"
 #include "gbk_codec.h"
 #include "sync_point.h"
-#include "team_dictionary.h"
+#include "team_store.h"
 
 #include <algorithm>
 #include <set>
@@ -18,8 +18,8 @@ constexpr int push_attempts = 5;
 
 // Whether the plan deletes no more of the team's live terms than one sync may unasked;
 // when it would, `mass` is set and the outcome says why.
-bool deletes_few_enough(TeamDictionary& team, const SyncPlan& plan, SyncOutcome& outcome,
-                        bool& mass, Failure& failure) {
+bool deletes_few_enough(TeamStore& team, const SyncPlan& plan, SyncOutcome& outcome, bool& mass,
+                        Failure& failure) {
     mass = false;
     const long deleting = static_cast<long>(
         std::count(plan.push_kinds.begin(), plan.push_kinds.end(), ChangeKind::deleted));
@@ -89,8 +89,8 @@ bool may_push(const TeamRights& rights, ChangeKind kind) {
 
 } // namespace
 
-bool sync_with_team(const std::string& local_path, const std::string& uri,
-                    const SyncOptions& options, SyncOutcome& outcome, Failure& failure) {
+bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncOptions& options,
+                     SyncOutcome& outcome, Failure& failure) {
     outcome = SyncOutcome{};
     const std::string point_path = sync_point_path(local_path);
     SyncPoint point;
@@ -107,12 +107,11 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
     // still what was read.
     const FileStamp read_stamp = file_stamp(local_path);
     const std::string dictionary = sync_point_dictionary(local_path);
-    const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);
     TeamRights rights;
     std::string team_id;
-    if (!team || !team->rights_and_team(rights, team_id, failure))
+    if (!team.rights_and_team(rights, team_id, failure))
         return false;
-    outcome.server = team->server();
+    outcome.server = team.server();
     // The local file as the last sync left it, and the team unmoved since: nothing to
     // do, found without reading either the file or the terms of the sync point.
     const bool untouched = distrust.empty() && options.take_local.empty() && point.local.exists &&
@@ -122,7 +121,7 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
         std::vector<TermChange> team_changes;
         int64_t head = 0;
         int64_t purged = 0;
-        if (!team->pull(point.revision, team_changes, head, purged, failure))
+        if (!team.pull(point.revision, team_changes, head, purged, failure))
             return false;
         if (team_changes.empty() && purged <= point.revision)
             return true;
@@ -161,12 +160,12 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
     std::set<std::string> conflicts_kept;
     for (int attempt = 0;; ++attempt) {
         if (attempt == push_attempts)
-            return fail(&failure, "团队词典 " + team->server(),
+            return fail(&failure, "团队词典 " + team.server(),
                         "其他成员一直在写入，试了 " + std::to_string(push_attempts) +
                             " 次都没能上传；两边都没有改动，请稍后再同步一次");
         std::vector<TermChange> team_changes;
         int64_t purged = 0;
-        if (!team->pull(since, team_changes, head, purged, failure))
+        if (!team.pull(since, team_changes, head, purged, failure))
             return false;
         if (since > 0 && since < purged) {
             outcome.notes.push_back("同步点早于团队词典清理掉的删除记录：完整地重新同步，"
@@ -181,7 +180,7 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
         plan = plan_sync(base, local, team_changes);
         bool mass_deletion = false;
         if (!options.allow_mass_delete &&
-            !deletes_few_enough(*team, plan, outcome, mass_deletion, failure))
+            !deletes_few_enough(team, plan, outcome, mass_deletion, failure))
             return false;
         if (mass_deletion) {
             // Met again as never synced: the deletions it would make are no more.
@@ -211,7 +210,7 @@ bool sync_with_team(const std::string& local_path, const std::string& uri,
         }
         bool moved = false;
         int64_t pushed_head = head;
-        if (!team->push_if_unmoved(head, pushing, moved, pushed_head, failure))
+        if (!team.push_if_unmoved(head, pushing, moved, pushed_head, failure))
             return false;
         if (!moved) {
             head = pushed_head;

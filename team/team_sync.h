@@ -1,12 +1,14 @@
 #pragma once
 // Sync of a local dictionary file with a team's dictionary (sync_plan.h decides what
-// moves): the conflicts are written down first, then the team's side changes in one
+// moves), through the store that holds it (team_store.h), with no server library:
+// the conflicts are written down first, then the team's side changes in one
 // transaction, then the local file is replaced in one rename, then the sync point
 // (sync_point.h). Killed at any moment, each side is whole, and the next sync
 // completes the work: a change that reached one side only reads as that side's.
 
 #include "failure.h"
 #include "sync_report.h"
+#include "team_store.h"
 
 #include <string>
 #include <vector>
@@ -29,6 +31,6 @@ constexpr long mass_deletion_floor = 10;
 // used; the local dictionary is then unchanged. A sync point that is not the user's
 // own file is removed and the sync goes on as never synced (additions only), said in
 // the outcome's notes. A 英文 of take_local that the conflict file does not list is a
-// failure before the team is asked.
-bool sync_with_team(const std::string& local_path, const std::string& uri,
-                    const SyncOptions& options, SyncOutcome& outcome, Failure& failure);
+// failure before the team is asked to change anything.
+bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncOptions& options,
+                     SyncOutcome& outcome, Failure& failure);
