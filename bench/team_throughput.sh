@@ -4,8 +4,8 @@
 # import of a 1,000,000-line TSV; translate of 1,000,000 lines (3,000,000 in the
 # three-line layout) with --dict URI against the same records in a local file;
 # the first sync into an empty local dictionary; a sync with 100 changes on each
-# side; a sync with nothing to move; and 20 clients syncing at once, each with 1,000 terms of its own and 100
-# shared ones. Wall-clock and processor time (user + system) of each.
+# side; a sync with nothing to move; and 50 clients syncing at once, each with 1,000
+# terms of its own and 100 shared ones, conflicting edits and one client stopped. Wall-clock and processor time (user + system) of each.
 set -euo pipefail
 build="$1"
 bin="$build/bin"
@@ -68,34 +68,56 @@ awk 'BEGIN { for (i = 0; i < 100; i++) printf "local new %d\t本%d\n", i, i }' >
 once "sync, 100 changes each side, 1,000,000 terms" "$cli" --dict "$work/first.edb" sync "$team"
 once "sync with nothing to move, 1,000,000 terms" "$cli" --dict "$work/first.edb" sync "$team"
 
-# 20 clients at once, twice: every term once in the team and in every client.
+# 50 clients at once, twice: each with 1,000 terms of its own and 100 shared ones,
+# and in the second round each gives shared term 0 its own translation (a conflict
+# for all but one). One client is stopped (SIGSTOP) in the middle of its first
+# sync and let go only after the others' second round: they must not wait for it.
 new_database crowd
 crowd=$(uri crowd)
 "$cli" --dict "$crowd" team-init 2> /dev/null
-for c in $(seq 20); do
+clients=50
+for c in $(seq $clients); do
+  mkdir -p "$work/m$c" # a member's own machine: a dictionary's lock covers its directory
   awk -v c="$c" 'BEGIN { for (i = 0; i < 1000; i++) printf "client %d term %d\t词%d\n", c, i, i
                          for (i = 0; i < 100; i++) printf "shared term %d\t共%d\n", i, i }' \
     > "$work/c$c.tsv"
-  "$cli" --dict "$work/c$c.edb" import "$work/c$c.tsv" 2> /dev/null
+  "$cli" --dict "$work/m$c/c.edb" import "$work/c$c.tsv" 2> /dev/null
 done
-crowd_round() {
-  for c in $(seq 20); do
-    "$cli" --dict "$work/c$c.edb" sync "$crowd" > "$work/c$c.out$1" 2> "$work/c$c.err$1" &
-  done
-  wait
+sync_client() {
+  "$cli" --dict "$work/m$1/c.edb" sync "$crowd" > "$work/c$1.out$2" 2> "$work/c$1.err$2"
 }
 start=$(date +%s.%N)
-crowd_round 1
-crowd_round 2
+sync_client 1 1 &
+stalled=$!
+sleep 0.05
+kill -STOP "$stalled" 2> /dev/null || true
+for c in $(seq 2 $clients); do sync_client "$c" 1 & done
+for job in $(jobs -p); do [ "$job" = "$stalled" ] || wait "$job" || true; done
+# Each gives shared term 0 its own translation, as dictedit would save it.
+for c in $(seq 2 $clients); do
+  python3 -c 'import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("UPDATE dictionary SET \"中文\" = ? WHERE \"英文\" = ?", ("译者" + sys.argv[2], "shared term 0"))
+db.commit()' "$work/m$c/c.edb" "$c"
+done
+for c in $(seq 2 $clients); do sync_client "$c" 2 & done
+for job in $(jobs -p); do [ "$job" = "$stalled" ] || wait "$job" || true; done
 end=$(date +%s.%N)
+kill -CONT "$stalled" 2> /dev/null || true
+wait "$stalled" || true
 "$cli" --dict "$crowd" export "$work/crowd.tsv" 2> /dev/null
+final=$(grep '^shared term 0	' "$work/crowd.tsv" | cut -f2)
+# Every client's edit is the team's final value or kept in its conflict file.
+lost=0
+failed=0
+for c in $(seq 2 $clients); do
+  grep -q "pulled" "$work/c$c.err2" || failed=$((failed + 1))
+  [ "$final" = "译者$c" ] && continue
+  grep -q "^shared term 0	.*	译者$c\$" "$work/m$c/c.edb.conflicts.txt" 2> /dev/null || lost=$((lost + 1))
+done
+awk -v s="$start" -v e="$end" -v n="$clients" \
+  'BEGIN { printf "%-52s %6.2f s\n", n " clients at once, two rounds, one stopped mid-sync", e - s }'
 terms=$(wc -l < "$work/crowd.tsv")
 unique=$(cut -f1 "$work/crowd.tsv" | sort -u | wc -l)
-conflicts=$(cat "$work"/c*.out1 "$work"/c*.out2 | wc -l)
-complete=0
-for c in $(seq 20); do
-  "$cli" --dict "$work/c$c.edb" export "$work/c$c.back.tsv" 2> /dev/null
-  cmp -s <(sort "$work/c$c.back.tsv") <(sort "$work/crowd.tsv") && complete=$((complete + 1))
-done
-awk -v s="$start" -v e="$end" 'BEGIN { printf "%-52s %6.2f s\n", "20 clients syncing at once, two rounds", e - s }'
-echo "  team: $terms terms ($unique distinct, 20100 made); clients holding all of them: $complete of 20; conflicts: $conflicts"
+echo "  team: $terms terms ($unique distinct); second-round syncs failed: $failed of $((clients - 1));"
+echo "  edits of a shared term neither the team's value nor in the client's conflict file: $lost"

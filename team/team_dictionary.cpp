@@ -400,6 +400,17 @@ bool TeamDictionary::rights_and_team(TeamRights& rights, std::string& team, Fail
 bool TeamDictionary::pull(int64_t since, std::vector<TermChange>& changes, int64_t& head,
                           int64_t& purged, Failure& failure) {
     changes.clear();
+    if (holding_) {
+        // Nobody else writes while the lock is held: the reads see one state.
+        const bool read = changes_since(since, changes, failure) && head_revision(head, failure) &&
+                          purge_horizon(purged, failure);
+        if (!read) {
+            if (failure.reason.empty())
+                fail_from_server(failure);
+            rollback();
+        }
+        return read;
+    }
     // One snapshot for every question, so the head is what the changes reach and the
     // purge horizon what they lack.
     const bool read =
@@ -418,16 +429,21 @@ bool TeamDictionary::push_if_unmoved(int64_t head, const std::vector<TermChange>
                                      bool& moved, int64_t& new_head, Failure& failure) {
     moved = false;
     new_head = head;
-    if (changes.empty())
-        return true;
     const auto abandon = [&] {
         if (failure.reason.empty())
             fail_from_server(failure);
         rollback();
         return false;
     };
-    if (!succeeded(Result(PQexec(connection_, "BEGIN"))) || !take_write_lock(failure))
+    if (changes.empty()) {
+        if (holding_)
+            rollback();
+        return true;
+    }
+    if (!holding_ &&
+        (!succeeded(Result(PQexec(connection_, "BEGIN"))) || !take_write_lock(failure)))
         return abandon();
+    holding_ = false;
     int64_t now = 0;
     if (!head_revision(now, failure))
         return abandon();
@@ -566,6 +582,20 @@ bool TeamDictionary::purge(int days, long& purged, Failure& failure) {
 
 void TeamDictionary::rollback() {
     PQclear(PQexec(connection_, "ROLLBACK"));
+    holding_ = false;
+}
+
+bool TeamDictionary::hold_write_lock(Failure& failure) {
+    if (!check_tables(failure))
+        return false;
+    if (!succeeded(Result(PQexec(connection_, "BEGIN"))) || !take_write_lock(failure)) {
+        if (failure.reason.empty())
+            fail_from_server(failure);
+        rollback();
+        return false;
+    }
+    holding_ = true;
+    return true;
 }
 
 bool sync_with_team(const std::string& local_path, const std::string& uri,

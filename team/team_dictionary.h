@@ -57,6 +57,7 @@ public:
     bool live_terms(int64_t& count, Failure& failure) override;
     bool push_if_unmoved(int64_t head, const std::vector<TermChange>& changes, bool& moved,
                          int64_t& new_head, Failure& failure) override;
+    bool hold_write_lock(Failure& failure) override;
     // Removes the tombstones of terms deleted more than `days` days ago (a maintainer's
     // right: the server refuses others, and refuses removing a live term).
     bool purge(int days, long& purged, Failure& failure);
@@ -86,6 +87,7 @@ private:
     PGconn* connection_;
     std::string server_;
     bool has_purge_ = false; // the table the purge horizon is kept in (check_tables)
+    bool holding_ = false;   // inside the transaction hold_write_lock began
 };
 
 // A sync (team_sync.h) with the team's dictionary at `uri`.

@@ -38,4 +38,8 @@ public:
     // (`moved` otherwise, nothing written); `new_head` what the head is then.
     virtual bool push_if_unmoved(int64_t head, const std::vector<TermChange>& changes, bool& moved,
                                  int64_t& new_head, Failure& failure) = 0;
+    // The last resort of a sync the team keeps moving under: the write lock taken now
+    // (its wait bounded) and held through the next pull to the end of the next push,
+    // which then cannot find the team moved; a sync that stops between lets go of it.
+    virtual bool hold_write_lock(Failure& failure) = 0;
 };

@@ -7,14 +7,27 @@
 #include "team_store.h"
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 
 namespace {
 
-// Pushes tried before a team that keeps moving under them is given up on.
-constexpr int push_attempts = 5;
+// The longest a pause between two pushes grows to.
+constexpr std::chrono::milliseconds longest_pause{2000};
+
+// A random share of the pause before try `attempt` (from 1), which doubles each time.
+void pause_before_retry(const SyncOptions& options, int attempt) {
+    const auto limit = std::min<std::chrono::milliseconds>(
+        longest_pause, options.first_pause * (1 << std::min(attempt - 1, 10)));
+    if (limit.count() <= 0)
+        return;
+    static std::mt19937 random(std::random_device{}());
+    std::this_thread::sleep_for(std::chrono::milliseconds(
+        std::uniform_int_distribution<long>(0, static_cast<long>(limit.count()))(random)));
+}
 
 // Whether the plan deletes no more of the team's live terms than one sync may unasked;
 // when it would, `mass` is set and the outcome says why.
@@ -158,11 +171,19 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
     int64_t head = 0;
     bool afresh = false; // all the team's terms pulled, past a purge
     std::set<std::string> conflicts_kept;
+    bool holding = false;
     for (int attempt = 0;; ++attempt) {
-        if (attempt == push_attempts)
+        if (attempt > options.push_attempts)
             return fail(&failure, "团队词典 " + team.server(),
-                        "其他成员一直在写入，试了 " + std::to_string(push_attempts) +
+                        "其他成员一直在写入，试了 " + std::to_string(attempt) +
                             " 次都没能上传；两边都没有改动，请稍后再同步一次");
+        // The team moved under every push so far: this time it is held still, the
+        // others waiting (a bounded wait) for one short pull, plan and push.
+        if (attempt == options.push_attempts && !holding) {
+            if (!team.hold_write_lock(failure))
+                return false;
+            holding = true;
+        }
         std::vector<TermChange> team_changes;
         int64_t purged = 0;
         if (!team.pull(since, team_changes, head, purged, failure))
@@ -216,6 +237,7 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
             head = pushed_head;
             break;
         }
+        pause_before_retry(options, attempt + 1);
     }
     // The local file's stamp once it holds the team's terms, taken under the lock
     // right after writing, so a later change by another program never passes for it.

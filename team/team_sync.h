@@ -10,6 +10,7 @@
 #include "sync_report.h"
 #include "team_store.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct SyncOptions {
     // 英文 (GBK) whose local version, as the conflict file last lists it, replaces the
     // team's: 采用我的 done by the sync itself, so one program writes the dictionary.
     std::vector<std::string> take_local;
+    // Pushes tried while the team may move under them (optimistic), and the longest
+    // pause before the second: each pause is a random share of one that doubles from
+    // try to try (up to two seconds), so fifty members who met at a push do not meet
+    // again at the next. After them the team is held still for one more.
+    int push_attempts = 6;
+    std::chrono::milliseconds first_pause{40};
 };
 
 // The share of the team's live terms one sync may delete unasked (and at least

@@ -19,7 +19,7 @@ namespace {
 
 class MemoryStore : public TeamStore {
 public:
-    enum class Step { none, rights, pull, live_terms, push };
+    enum class Step { none, rights, pull, live_terms, push, lock };
 
     const std::string& server() const override { return server_; }
     bool rights_and_team(TeamRights& rights, std::string& team, Failure& failure) override {
@@ -51,8 +51,10 @@ public:
     }
     bool push_if_unmoved(int64_t head, const std::vector<TermChange>& changes, bool& moved,
                          int64_t& new_head, Failure& failure) override {
-        if (before_push)
+        // Nobody moves the team while its lock is held.
+        if (before_push && !holding)
             before_push();
+        holding = false;
         if (fails(Step::push, failure))
             return false;
         moved = head != revision;
@@ -61,6 +63,13 @@ public:
         for (const TermChange& change : changes)
             set(change.english, change.chinese, change.deleted);
         new_head = revision;
+        return true;
+    }
+
+    bool hold_write_lock(Failure& failure) override {
+        if (fails(Step::lock, failure))
+            return false;
+        holding = true;
         return true;
     }
 
@@ -89,6 +98,7 @@ public:
     std::vector<Term> terms;
     int64_t revision = 0;
     Step failing = Step::none;
+    bool holding = false;
     std::function<void()> before_push;
 
 private:
@@ -161,16 +171,26 @@ TEST_F(StoreSync, the_conflict_is_written_down_before_the_push) {
     EXPECT_NE(kept_at_push.find("b\tteam\tmine"), std::string::npos) << kept_at_push;
 }
 
-// A team that moves under every push is given up on: nothing local is replaced.
-TEST_F(StoreSync, a_team_that_keeps_moving_changes_nothing_here) {
-    const std::string local_before = local_text(local);
+// A team that moves under every push is held still at last: the sync then completes.
+TEST_F(StoreSync, a_team_that_keeps_moving_is_held_still_for_the_last_push) {
     int pushes = 0;
     store.before_push = [&] {
         ++pushes;
         store.set("busy" + std::to_string(pushes), "x");
     };
-    EXPECT_FALSE(sync());
-    EXPECT_NE(failure.message().find("一直在写入"), std::string::npos) << failure.message();
-    EXPECT_EQ(pushes, 5);
-    EXPECT_EQ(local_text(local), local_before);
+    SyncOptions options;
+    options.first_pause = std::chrono::milliseconds(0);
+    SyncOutcome outcome;
+    ASSERT_TRUE(sync_with_store(local, store, options, outcome, failure)) << failure.message();
+    EXPECT_EQ(pushes, options.push_attempts);
+    EXPECT_NE(store.text().find("n=4"), std::string::npos) << store.text();
+    EXPECT_NE(local_text(local).find("busy1=x"), std::string::npos) << local_text(local);
+
+    // A lock that cannot be had leaves both sides as they were.
+    ASSERT_TRUE(write_dictionary_file(local, {{"a", "1"}, {"z", "new"}}));
+    const std::string local_changed = local_text(local);
+    store.failing = MemoryStore::Step::lock;
+    EXPECT_FALSE(sync_with_store(local, store, options, outcome, failure));
+    EXPECT_EQ(local_text(local), local_changed);
+    EXPECT_EQ(store.text().find("z=new"), std::string::npos);
 }
