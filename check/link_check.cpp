@@ -42,10 +42,14 @@ bool starts_link(std::string_view text, size_t at) {
     // A drive path, "C:\...".
     if (rest.size() > 3 && is_ascii_letter(rest[0]) && rest[1] == ':' && rest[2] == '\\')
         return true;
-    // An absolute Unix path of two parts at least, "/usr/share".
-    if (rest.size() > 3 && rest[0] == '/' && is_ascii_letter(rest[1])) {
+    // An absolute Unix path of two parts at least, "/usr/share", or one in the home
+    // directory, "~/.config/app".
+    const size_t home = rest.substr(0, 2) == "~/" ? 1 : 0;
+    if (rest.size() > home + 3 && rest[home] == '/' &&
+        (is_ascii_letter(rest[home + 1]) || (home == 1 && rest[home + 1] == '.'))) {
         const size_t end = link_end(rest, 0);
-        return rest.substr(1, end > 1 ? end - 1 : 0).find('/') != std::string_view::npos;
+        return rest.substr(home + 1, end > home + 1 ? end - home - 1 : 0).find('/') !=
+               std::string_view::npos;
     }
     return false;
 }

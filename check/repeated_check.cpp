@@ -47,12 +47,23 @@ std::string doubled_word(std::string_view text) {
     return {};
 }
 
-// The first function character that stands twice in a row.
+bool is_chinese_pair(std::string_view text, size_t at) {
+    return at + 4 <= text.size() && character_length(text, at) == 2 &&
+           character_length(text, at + 2) == 2 && static_cast<unsigned char>(text[at]) >= 0xB0 &&
+           static_cast<unsigned char>(text[at + 2]) >= 0xB0;
+}
+
+// The first function character that stands twice in a row, or two Chinese characters
+// that do ("文件文件"): a word typed twice. A content character doubled alone is
+// left be, as two words may meet so ("打开开始").
 std::string doubled_character(std::string_view text) {
-    for (size_t at = 0; at + 4 <= text.size(); at += character_length(text, at))
+    for (size_t at = 0; at + 4 <= text.size(); at += character_length(text, at)) {
         for (const char* character : function_characters)
             if (text.substr(at, 2) == character && text.substr(at + 2, 2) == character)
                 return std::string(character) + character;
+        if (is_chinese_pair(text, at) && text.substr(at, 4) == text.substr(at + 4, 4))
+            return std::string(text.substr(at, 8));
+    }
     return {};
 }
 

@@ -232,6 +232,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1 punctuation", "2 punctuation", "3 punctuation", "4 number", "5 link",
                    "6 markup", "7 escape", "8 repeated", "9 whitespace", "10 whitespace",
                    "11 whitespace", "12 link"}},
+        CheckCase{"a_two_character_word_typed_twice_is_repeated",
+                  "A=打开文件文件\r\nB=打开开始菜单\r\nC=谢谢\r\n",
+                  "A=Open file\r\nB=Open the Start menu\r\nC=Thanks\r\n",
+                  {"1 repeated"},
+                  "\"文件文件\""},
+        CheckCase{"a_path_in_the_home_directory_is_a_link",
+                  "P=设置保存在 ~/.xonfig/photobox/a.ini 中\r\nQ=设置保存在 "
+                  "~/.config/photobox/a.ini 中\r\n",
+                  "P=Settings are kept in ~/.config/photobox/a.ini\r\n"
+                  "Q=Settings are kept in ~/.config/photobox/a.ini\r\n",
+                  {"1 link"},
+                  "~/.config/photobox/a.ini"},
         CheckCase{"brackets_that_do_not_pair_up",
                   "A=大小（字节)\r\nB=大小（字节\r\nC=1) 打开\r\nD=“文件\r\nE=文件(&F)\r\n"
                   "F=大小（字节）\r\n",
