@@ -101,6 +101,11 @@ public:
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + offsets_[count_]));
         }
     }
+    // The line's bytes at `to` (64 bytes of room), from the loads already made.
+    void store_to(char* to) const {
+        for (int i = 0; i < count_; ++i)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + offsets_[i]), chunks_[i]);
+    }
     // Where the byte is.
     uint64_t of(char byte) const {
         const __m128i wanted = _mm_set1_epi8(byte);

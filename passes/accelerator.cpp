@@ -79,10 +79,16 @@ bool write_one_marker_line(std::string_view line, OutputSink& out) {
 // A line of 16 to 64 bytes without "&", or with one before a later letter, written in
 // place with its CR LF: the same bytes as append_rewritten gives, found from the
 // masks of the line instead of byte by byte. False, writing nothing, for any other.
-bool write_short_line(std::string_view line, OutputSink& out) {
+void copy_64(char* to, const char* from) {
+    std::memcpy(to, from, 64);
+}
+
+bool write_short_line(std::string_view line, OutputSink& out, char* scratch) {
     const size_t size = line.size();
+    // Room for whole 64-byte copies: each piece is copied so, the next piece writing
+    // over what lies past the last one's end, and no copy's length decides a branch.
     char* at = size >= ShortLineMasks::shortest && size <= ShortLineMasks::longest
-                   ? out.room(size + 6)
+                   ? out.room(size + 6 + 64)
                    : nullptr;
     if (!at)
         return false;
@@ -101,14 +107,17 @@ bool write_short_line(std::string_view line, OutputSink& out) {
     if (letters_after == 0)
         return false;
     const size_t last_letter_end = 64 - static_cast<size_t>(__builtin_clzll(letters_after));
-    copy_short_bytes(at, line.data(), marker_at);
+    // The line in scratch (128 bytes), so a 64-byte copy from any place in it reads
+    // nothing past the line's own buffer.
+    masks.store_to(scratch);
+    copy_64(at, scratch);
     at += marker_at;
-    copy_short_bytes(at, line.data() + marker_at + 1, last_letter_end - marker_at - 1);
+    copy_64(at, scratch + marker_at + 1);
     at += last_letter_end - marker_at - 1;
     const char marker[4] = {'(', '&', line[marker_at + 1], ')'};
     std::memcpy(at, marker, 4);
     at += 4;
-    copy_short_bytes(at, line.data() + last_letter_end, size - last_letter_end);
+    copy_64(at, scratch + last_letter_end);
     at += size - last_letter_end;
     std::memcpy(at, "\r\n", 2);
     out.written_to(at + 2);
@@ -126,7 +135,7 @@ std::string rewrite_accelerator(const std::string& line) {
 
 void AcceleratorPass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
 #if defined(__SSE2__)
-    if (write_short_line(text, out)) {
+    if (write_short_line(text, out, scratch_)) {
         progress.set_position(n);
         return;
     }

@@ -15,6 +15,10 @@ std::string rewrite_accelerator(const std::string& line);
 class AcceleratorPass : public LinePass {
 public:
     void line(long n, std::string_view text, OutputSink& out, PassProgress& progress) override;
+
+private:
+    // A short line's copy, with room to read 64 bytes from any place in it.
+    alignas(16) char scratch_[128] = {};
 };
 
 std::string accelerator_pass(const std::string& content, PassProgress& progress);
