@@ -6,21 +6,28 @@
 #include "gbk_characters.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 // The first "(&X)" with an ASCII letter or digit, or npos. "(" and "&" are never the
 // second byte of a GBK character.
+#if defined(__SSE2__)
+size_t marker_in(const ShortLineMasks& masks) {
+    const uint64_t alnum = masks.letters() | masks.in_range('0', '9');
+    const uint64_t markers = masks.of('(') & masks.of('&') >> 1 & alnum >> 2 & masks.of(')') >> 3;
+    return markers == 0 ? std::string_view::npos : static_cast<size_t>(__builtin_ctzll(markers));
+}
+
+bool is_short(std::string_view line) {
+    return line.size() >= ShortLineMasks::shortest && line.size() <= ShortLineMasks::longest;
+}
+#endif
+
 size_t marker_at(std::string_view line) {
 #if defined(__SSE2__)
-    if (line.size() >= ShortLineMasks::shortest && line.size() <= ShortLineMasks::longest) {
-        const ShortLineMasks masks(line);
-        const uint64_t alnum = masks.letters() | masks.in_range('0', '9');
-        const uint64_t markers =
-            masks.of('(') & masks.of('&') >> 1 & alnum >> 2 & masks.of(')') >> 3;
-        return markers == 0 ? std::string_view::npos
-                            : static_cast<size_t>(__builtin_ctzll(markers));
-    }
+    if (is_short(line))
+        return marker_in(ShortLineMasks(line));
 #endif
     for (size_t at = find_byte(line, '&'); at != std::string_view::npos;
          at = find_byte(line, '&', at + 1))
@@ -77,6 +84,22 @@ std::string tidy_accelerator(std::string_view line, bool keep_letter_case) {
 }
 
 void TidyPass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
+#if defined(__SSE2__)
+    // A short line without "(&X)", as most are, goes out in one 64-byte copy from a
+    // copy of it that has the room to be read so.
+    char* at = is_short(text) ? out.room(text.size() + 2 + 64) : nullptr;
+    if (at) {
+        const ShortLineMasks masks(text);
+        if (marker_in(masks) == std::string_view::npos) {
+            masks.store_to(scratch_);
+            std::memcpy(at, scratch_, 64);
+            std::memcpy(at + text.size(), "\r\n", 2);
+            out.written_to(at + text.size() + 2);
+            progress.set_position(n);
+            return;
+        }
+    }
+#endif
     // Most lines hold no "(&X)" at all and go out as they came, without a copy.
     if (marker_at(text) == std::string_view::npos)
         out.append(text);

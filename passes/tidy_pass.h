@@ -28,6 +28,8 @@ public:
 
 private:
     const LineOrigins* origins_;
+    // A short line's copy, with room to read 64 bytes from its start.
+    alignas(16) char scratch_[64] = {};
 };
 
 std::string tidy_accelerators(const std::string& content, PassProgress& progress);
