@@ -56,10 +56,10 @@ void FillPass::write(long n, std::string_view text, OutputSink& out) {
         // Written by a pass: a later reuse in the chain must not take it for typed.
         if (carried_)
             carried_->set(n, LineOrigin::passes);
+        out.append("\r\n");
     } else {
-        out.append(text);
+        out.append_line(text);
     }
-    out.append("\r\n");
     if (n % 3 == 1)
         above_.assign(text);
 }

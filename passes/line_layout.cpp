@@ -28,8 +28,7 @@ void ThreeLinePass::line(long n, std::string_view text, OutputSink& out, PassPro
 void SingleLinePass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
     if (!divisible_by_three(n + 1))
         return;
-    out.append(text);
-    out.append("\r\n");
+    out.append_line(text);
     progress.set_position(n - 1);
 }
 

@@ -12,6 +12,7 @@
 // never needs the whole input or output in memory.
 
 #include "byte_copy.h"
+#include "byte_search.h"
 
 #include <cstring>
 #include <string>
@@ -58,18 +59,42 @@ public:
         copy_bytes(next_, bytes.data(), bytes.size());
         next_ += bytes.size();
     }
+    // A line and its CR LF. A line of 16 to 64 bytes, as most are, goes in one 64-byte
+    // copy from a copy of it that has the room to be read so: no copy's length
+    // decides a branch.
+    void append_line(std::string_view line) {
+#if defined(__SSE2__)
+        if (line.size() >= ShortLineMasks::shortest && line.size() <= ShortLineMasks::longest &&
+            line.size() + 2 + 64 <= static_cast<size_t>(end_ - next_)) {
+            ShortLineMasks(line).store_to(line_copy_);
+            std::memcpy(next_, line_copy_, 64);
+            std::memcpy(next_ + line.size(), "\r\n", 2);
+            next_ += line.size() + 2;
+            return;
+        }
+#endif
+        append(line);
+        append("\r\n");
+    }
     // Passes on what is buffered; the collecting sink keeps it.
     virtual void flush() {}
     // Where `size` bytes can be written in place, or null when the buffer has no
     // room for them (then append); written_to says how far the writing went.
-    char* room(size_t size) { return size <= static_cast<size_t>(end_ - next_) ? next_ : nullptr; }
-    void written_to(char* end) { next_ = end; }
+    char* room(size_t size) {
+        return size <= static_cast<size_t>(end_ - next_) ? next_ : nullptr;
+    }
+    void written_to(char* end) {
+        next_ = end;
+    }
 
 protected:
     // Takes bytes that do not fit; afterwards next_ and end_ frame free space again.
     virtual void overflow(std::string_view bytes) = 0;
     char* next_ = nullptr;
     char* end_ = nullptr;
+
+private:
+    alignas(16) char line_copy_[64] = {};
 };
 
 // Collects the whole output in one text.

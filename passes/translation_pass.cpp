@@ -80,10 +80,10 @@ void TranslationPass::line(long n, std::string_view text, OutputSink& out, PassP
     if (equals != std::string_view::npos && (!carried_ || carried_->at(n) != LineOrigin::carried)) {
         if (append_translated(text, equals, out) && carried_)
             carried_->set(n, LineOrigin::passes);
+        out.append("\r\n");
     } else {
-        out.append(text);
+        out.append_line(text);
     }
-    out.append("\r\n");
     progress.set_position(n);
 }
 
