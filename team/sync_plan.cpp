@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -144,6 +145,11 @@ SyncPlan plan_sync(std::vector<DictionaryEntry> base, std::vector<DictionaryEntr
         local_by_english.emplace(change.english, &change);
 
     SyncPlan plan;
+    std::unordered_set<std::string_view> named; // each 英文 once, in file order
+    for (size_t i = 0; i < local.size(); ++i)
+        if (!local_terms.is_first(i) && *local_terms.find(local[i].english) != local[i].chinese &&
+            named.insert(local[i].english).second)
+            plan.unsynced_records.push_back(local[i].english);
     for (const TermChange& change : from_local) {
         const auto team = team_by_english.find(change.english);
         if (team == team_by_english.end()) {

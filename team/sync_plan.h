@@ -49,6 +49,9 @@ struct SyncPlan {
     std::vector<SyncConflict> conflicts;
     std::vector<DictionaryEntry> local; // the local dictionary after the sync
     std::vector<DictionaryEntry> base;  // the team's terms once the pull is done
+    // 英文 whose later records hold a 中文 other than the first's: the first record is
+    // the term, and only it syncs; the others stay local, and the sync says so.
+    std::vector<std::string> unsynced_records;
 };
 
 // team_changes: the final state of each 英文 the team changed since the base, in

@@ -92,6 +92,17 @@ void add_purged_deletions(const std::vector<DictionaryEntry>& base,
     team_changes.insert(team_changes.end(), gone.begin(), gone.end());
 }
 
+// The 英文 whose second or later records did not sync, the first few named.
+std::string unsynced_records_note(const std::vector<std::string>& english) {
+    constexpr size_t named = 3;
+    std::string names;
+    for (size_t i = 0; i < english.size() && i < named; ++i)
+        names += (i == 0 ? "“" : "”、“") + utf8_from_gbk(english[i]);
+    return std::to_string(english.size()) + " 个英文有第二条记录，中文与第一条不同：" + names +
+           (english.size() > named ? "”等" : "”") +
+           "；团队词典里只有第一条，改第二条不会同步，请在 dictedit 里合并成一条";
+}
+
 bool may_push(const TeamRights& rights, ChangeKind kind) {
     if (kind == ChangeKind::added)
         return rights.insert;
@@ -267,6 +278,8 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
         !write_sync_point(point_path, {team_id, head, std::move(plan.base), dictionary, left},
                           failure))
         return false;
+    if (!plan.unsynced_records.empty())
+        outcome.notes.push_back(unsynced_records_note(plan.unsynced_records));
     outcome.pulled = plan.pulled;
     outcome.pushed = plan.pushed;
     outcome.conflicts = std::move(plan.conflicts);

@@ -194,3 +194,16 @@ TEST_F(StoreSync, a_team_that_keeps_moving_is_held_still_for_the_last_push) {
     EXPECT_EQ(local_text(local), local_changed);
     EXPECT_EQ(store.text().find("z=new"), std::string::npos);
 }
+
+// A second record of an English with another translation never reaches the team:
+// the sync says so instead of passing over it.
+TEST_F(StoreSync, a_second_record_that_does_not_sync_is_named) {
+    ASSERT_TRUE(write_dictionary_file(local, {{"a", "1"}, {"b", "mine"}, {"a", "other"}}));
+    SyncOutcome outcome;
+    ASSERT_TRUE(sync_with_store(local, store, SyncOptions{}, outcome, failure))
+        << failure.message();
+    ASSERT_FALSE(outcome.notes.empty());
+    EXPECT_NE(outcome.notes.back().find("1 个英文有第二条记录"), std::string::npos)
+        << outcome.notes.back();
+    EXPECT_NE(outcome.notes.back().find("“a”"), std::string::npos) << outcome.notes.back();
+}
