@@ -260,6 +260,22 @@ private:
     LayoutCheck* check_;
 };
 
+// The input shown to the first pass and to the layout check in one reading of its
+// lines, when the layout checked is the input's own.
+class AheadAndLayout : public LinePass {
+public:
+    AheadAndLayout(LinePass& pass, LayoutCheck& check) : pass_(pass), check_(check) {}
+    void line(long n, std::string_view text, OutputSink&, PassProgress&) override {
+        pass_.look_ahead(n, text);
+        check_.line(text);
+    }
+    void end(long count, OutputSink&, PassProgress&) override { pass_.looked_ahead(count); }
+
+private:
+    LinePass& pass_;
+    LayoutCheck& check_;
+};
+
 // The passes of a chain before its first that works on the layout alone: what they
 // make of the input is what that pass is given.
 std::vector<std::string> passes_before_layout(const std::vector<std::string>& passes) {
@@ -309,6 +325,22 @@ bool read_ahead(InputReader& input, InputLines lines, LinePass& pass, LayoutChec
     const bool shown = pass.reads_ahead() && input.rewind();
     if (!shown && !layout)
         return true;
+    if (shown && layout && before_layout.empty()) {
+        AheadAndLayout both(pass, *layout);
+        TextSink nothing;
+        NoProgress no_progress;
+        LineFeed feed(both, nothing, no_progress);
+        if (!input.read(
+                [&](std::string_view read) {
+                    feed.feed(lines.feed(read));
+                    return true;
+                },
+                error))
+            return false;
+        feed.finish();
+        input.rewind();
+        return true;
+    }
     LookAheadFeed feed(pass);
     LayoutReading layout_reading(layout);
     TextSink nothing;
