@@ -72,6 +72,31 @@ void utf8_to_program(std::string_view text, std::string& bytes) {
 }
 
 #if defined(__SSE2__)
+// Bytes gathered here and appended to a text a few hundred at a time, not a call
+// for every sixteen; what is left goes when it ends.
+class StagedAppend {
+public:
+    explicit StagedAppend(std::string& out) : out_(out) {}
+    ~StagedAppend() { out_.append(staged_, held_); }
+    StagedAppend(const StagedAppend&) = delete;
+    StagedAppend& operator=(const StagedAppend&) = delete;
+    // Where the next `size` bytes (at most 64) go.
+    char* next(size_t size) {
+        if (held_ + size > sizeof staged_) {
+            out_.append(staged_, held_);
+            held_ = 0;
+        }
+        char* at = staged_ + held_;
+        held_ += size;
+        return at;
+    }
+
+private:
+    std::string& out_;
+    char staged_[256];
+    size_t held_ = 0;
+};
+
 // A chunk of 16 bytes with each 16-bit unit's bytes in little-endian order.
 __m128i little_endian_units(__m128i chunk, bool little_endian) {
     return little_endian ? chunk : _mm_or_si128(_mm_slli_epi16(chunk, 8), _mm_srli_epi16(chunk, 8));
@@ -85,9 +110,7 @@ size_t append_ascii_units(std::string_view text, size_t at, bool little_endian,
     size_t taken = 0;
 #if defined(__SSE2__)
     const __m128i not_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
-    // Gathered here and appended a few hundred bytes at a time, not a call a step.
-    char narrowed[256];
-    size_t held = 0;
+    StagedAppend narrowed(bytes);
     for (; at + taken + 32 <= text.size(); taken += 32) {
         const char* from = text.data() + at + taken;
         const __m128i low = little_endian_units(
@@ -97,14 +120,9 @@ size_t append_ascii_units(std::string_view text, size_t at, bool little_endian,
         const __m128i outside = _mm_and_si128(_mm_or_si128(low, high), not_ascii);
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())) != 0xFFFF)
             break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(narrowed + held), _mm_packus_epi16(low, high));
-        held += 16;
-        if (held == sizeof narrowed) {
-            bytes.append(narrowed, held);
-            held = 0;
-        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(narrowed.next(16)),
+                         _mm_packus_epi16(low, high));
     }
-    bytes.append(narrowed, held);
 #endif
     return taken;
 }
@@ -116,26 +134,21 @@ size_t append_ascii_as_utf16(std::string_view bytes, size_t at, bool little_endi
     const size_t ascii = first_non_ascii(bytes.substr(at));
     size_t done = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    // Gathered here and appended a few hundred bytes at a time, not a call a step.
-    char widened[256];
-    size_t held = 0;
-    for (; done + 16 <= ascii; done += 16) {
-        const __m128i chunk =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at + done));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(widened + held),
-                         little_endian ? _mm_unpacklo_epi8(chunk, zero)
-                                       : _mm_unpacklo_epi8(zero, chunk));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(widened + held + 16),
-                         little_endian ? _mm_unpackhi_epi8(chunk, zero)
-                                       : _mm_unpackhi_epi8(zero, chunk));
-        held += 32;
-        if (held == sizeof widened) {
-            out.append(widened, held);
-            held = 0;
+    {
+        const __m128i zero = _mm_setzero_si128();
+        StagedAppend widened(out);
+        for (; done + 16 <= ascii; done += 16) {
+            const __m128i chunk =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at + done));
+            char* to = widened.next(32);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), little_endian
+                                                                 ? _mm_unpacklo_epi8(chunk, zero)
+                                                                 : _mm_unpacklo_epi8(zero, chunk));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
+                             little_endian ? _mm_unpackhi_epi8(chunk, zero)
+                                           : _mm_unpackhi_epi8(zero, chunk));
         }
-    }
-    out.append(widened, held);
+    } // what was gathered goes before the rest
 #endif
     for (; done < ascii; ++done)
         append_utf16(out, static_cast<unsigned char>(bytes[at + done]), little_endian);
