@@ -46,5 +46,8 @@ bool open_dictionary(SqliteDatabase& database, const std::string& path, Failure&
 // Every record of an open dictionary in table order.
 bool read_records(SqliteDatabase& database, const std::string& path, const DictionaryVisitor& visit,
                   Failure& failure, DictionaryText text = DictionaryText::as_stored);
+// The same with each record's rowid.
+bool read_rows(SqliteDatabase& database, const std::string& path, const DictionaryRowVisitor& visit,
+               Failure& failure, DictionaryText text = DictionaryText::as_stored);
 
 } // namespace dictionary_format

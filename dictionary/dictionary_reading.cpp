@@ -219,6 +219,16 @@ bool open_dictionary(SqliteDatabase& database, const std::string& path, Failure&
 
 bool read_records(SqliteDatabase& database, const std::string& path, const DictionaryVisitor& visit,
                   Failure& failure, DictionaryText text) {
+    return read_rows(
+        database, path,
+        [&](int64_t, std::string_view english, std::string_view chinese) {
+            visit(english, chinese);
+        },
+        failure, text);
+}
+
+bool read_rows(SqliteDatabase& database, const std::string& path, const DictionaryRowVisitor& visit,
+               Failure& failure, DictionaryText text) {
     const auto refuse = [&](const std::string& reason) { return fail(&failure, path, reason); };
     SqliteStatement select(database, select_fields_sql() + " ORDER BY rowid");
     if (!select.ok())
@@ -237,7 +247,7 @@ bool read_records(SqliteDatabase& database, const std::string& path, const Dicti
             if (!invalid.empty())
                 return refuse(invalid);
         }
-        visit(program_view(select.column_view(1), english_scratch, text),
+        visit(select.column_int64(0), program_view(select.column_view(1), english_scratch, text),
               program_view(select.column_view(2), chinese_scratch, text));
     }
     if (step == SqliteStatement::Step::error)
@@ -248,6 +258,17 @@ bool read_records(SqliteDatabase& database, const std::string& path, const Dicti
 } // namespace dictionary_format
 
 using namespace dictionary_format;
+
+bool read_dictionary_rows(const std::string& path, const DictionaryRowVisitor& visit,
+                          Failure* failure) {
+    Failure reason;
+    SqliteDatabase database;
+    const bool read = open_dictionary(database, path, reason) &&
+                      read_rows(database, path, visit, reason, DictionaryText::as_stored);
+    if (!read && failure)
+        *failure = reason;
+    return read;
+}
 
 bool read_dictionary(const std::string& path, const DictionaryVisitor& visit, Failure* failure,
                      DictionaryText text) {

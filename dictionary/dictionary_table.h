@@ -86,6 +86,12 @@ using DictionaryVisitor = std::function<void(std::string_view english, std::stri
 enum class DictionaryText { as_stored, as_characters };
 bool read_dictionary(const std::string& path, const DictionaryVisitor& visit,
                      Failure* failure = nullptr, DictionaryText text = DictionaryText::as_stored);
+// The same with each record's rowid, for a writer that changes a few records in
+// place (dictionary_row_edits.h).
+using DictionaryRowVisitor =
+    std::function<void(int64_t row, std::string_view english, std::string_view chinese)>;
+bool read_dictionary_rows(const std::string& path, const DictionaryRowVisitor& visit,
+                          Failure* failure = nullptr);
 // Every record in table order, in one read. False, with the reason, when the file
 // cannot be used as a dictionary (see table_open) or a value is not text.
 bool load_dictionary(const std::string& path, std::vector<DictionaryEntry>& entries,

@@ -170,6 +170,7 @@ SyncPlan plan_sync(std::vector<DictionaryEntry> base, std::vector<DictionaryEntr
     }
     plan.local = std::move(local);
     apply_term_changes(plan.local, pull);
+    plan.to_local = std::move(pull);
     plan.base = std::move(base);
     apply_term_changes(plan.base, from_team);
     return plan;

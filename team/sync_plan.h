@@ -48,7 +48,11 @@ struct SyncPlan {
     SyncCounts pulled;                  // team changes the local side lacks, conflicts too
     std::vector<SyncConflict> conflicts;
     std::vector<DictionaryEntry> local; // the local dictionary after the sync
-    std::vector<DictionaryEntry> base;  // the team's terms once the pull is done
+    // What turns the local dictionary as read into `local` (apply_term_changes), in
+    // order: for a writer that changes the file in place. Left empty by a first sync
+    // into an empty dictionary, which writes the whole file.
+    std::vector<TermChange> to_local;
+    std::vector<DictionaryEntry> base; // the team's terms once the pull is done
     // 英文 whose later records hold a 中文 other than the first's: the first record is
     // the term, and only it syncs; the others stay local, and the sync says so.
     std::vector<std::string> unsynced_records;

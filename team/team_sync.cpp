@@ -1,5 +1,6 @@
 #include "team_sync.h"
 
+#include "dictionary_row_edits.h"
 #include "file_operations.h"
 #include "file_stamp.h"
 #include "gbk_codec.h"
@@ -11,6 +12,7 @@
 #include <set>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -103,6 +105,38 @@ std::string unsynced_records_note(const std::vector<std::string>& english) {
            "；团队词典里只有第一条，改第二条不会同步，请在 dictedit 里合并成一条";
 }
 
+// At most this many changes are made in the local file itself; more rewrite it.
+constexpr size_t in_place_changes = 10000;
+
+// The changes that turn the records as read into the synced ones (as
+// apply_term_changes makes them), as edits of the file's rows: a changed term's first
+// record, every record of a deleted one, a new one appended in the changes' order.
+std::vector<RowEdit> row_edits(const std::vector<DictionaryEntry>& records,
+                               const std::vector<int64_t>& rows,
+                               const std::vector<TermChange>& changes) {
+    std::unordered_map<std::string_view, std::vector<int64_t>> rows_of;
+    for (const TermChange& change : changes)
+        rows_of.emplace(change.english, std::vector<int64_t>{});
+    for (size_t i = 0; i < records.size(); ++i) {
+        const auto found = rows_of.find(records[i].english);
+        if (found != rows_of.end())
+            found->second.push_back(rows[i]);
+    }
+    std::vector<RowEdit> edits;
+    for (const TermChange& change : changes) {
+        const std::vector<int64_t>& held = rows_of.at(change.english);
+        if (change.deleted) {
+            for (const int64_t row : held)
+                edits.push_back({RowEdit::Kind::remove, row, {}, {}});
+        } else if (!held.empty()) {
+            edits.push_back({RowEdit::Kind::change, held.front(), {}, change.chinese});
+        } else {
+            edits.push_back({RowEdit::Kind::append, 0, change.english, change.chinese});
+        }
+    }
+    return edits;
+}
+
 bool may_push(const TeamRights& rights, ChangeKind kind) {
     if (kind == ChangeKind::added)
         return rights.insert;
@@ -153,14 +187,17 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
     if (distrust.empty() && !read_sync_point(point_path, point, failure))
         return false;
     std::vector<DictionaryEntry> local;
+    std::vector<int64_t> local_rows; // each record's rowid, for a change made in place
     // About as many as at the last sync: room made once.
     local.reserve(point.terms.size() + point.terms.size() / 16);
-    if (read_stamp.exists && !read_dictionary(
-                                 local_path,
-                                 [&](std::string_view english, std::string_view chinese) {
-                                     local.push_back({std::string(english), std::string(chinese)});
-                                 },
-                                 &failure))
+    if (read_stamp.exists &&
+        !read_dictionary_rows(
+            local_path,
+            [&](int64_t row, std::string_view english, std::string_view chinese) {
+                local.push_back({std::string(english), std::string(chinese)});
+                local_rows.push_back(row);
+            },
+            &failure))
         return false;
 
     if (!options.take_local.empty() &&
@@ -261,7 +298,14 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
             return fail(&failure, local_path,
                         "同步时词典被另一个程序改动，没有写入；已上传的改动在团队词典里，"
                         "请再同步一次");
-        if (!write_dictionary_file(lock, local_path, plan.local, &failure))
+        // A few changes go into the file itself; many, or the user's own taken back,
+        // make it whole again.
+        const bool in_place = read_stamp.exists && !local.empty() && options.take_local.empty() &&
+                              plan.to_local.size() <= in_place_changes &&
+                              local_rows.size() == local.size();
+        if (in_place ? !edit_dictionary_rows(lock, local_path,
+                                             row_edits(local, local_rows, plan.to_local), &failure)
+                     : !write_dictionary_file(lock, local_path, plan.local, &failure))
             return false;
         left = file_stamp(local_path);
     } else if (file_stamp(local_path) != read_stamp) {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -206,4 +207,19 @@ TEST_F(StoreSync, a_second_record_that_does_not_sync_is_named) {
     EXPECT_NE(outcome.notes.back().find("1 个英文有第二条记录"), std::string::npos)
         << outcome.notes.back();
     EXPECT_NE(outcome.notes.back().find("“a”"), std::string::npos) << outcome.notes.back();
+}
+
+// A few terms from the team go into the local file itself, in one transaction: the
+// same records in the same order as a whole new file would hold, the file kept.
+TEST_F(StoreSync, a_small_sync_changes_the_local_file_in_place) {
+    ASSERT_TRUE(write_dictionary_file(local, {{"a", "1"}, {"b", "2"}, {"a", "old"}}));
+    store.set("a", "one");
+    store.set("b", {}, true);
+    struct stat before {};
+    ASSERT_EQ(::stat(local.c_str(), &before), 0);
+    ASSERT_TRUE(sync()) << failure.message();
+    struct stat after {};
+    ASSERT_EQ(::stat(local.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(local_text(local), "a=one a=old t=3 ");
 }
