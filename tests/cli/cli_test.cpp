@@ -383,6 +383,9 @@ TEST_F(CliTest, fill_stops_when_its_input_changes_between_its_two_readings) {
 // Some containers mount no /proc: the output is still written whole, and the
 // dictionary still found beside the program, not in the current directory.
 TEST_F(CliTest, without_proc_the_output_is_written_and_the_dictionary_found) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "LeakSanitizer needs /proc";
+#endif
     const std::string script = "umount -l /proc || exit 77; cd '" + dir + "'; printf 'a=Open' | '" +
                                cli + "' --output out.txt three translate";
     const ProcessResult result =

@@ -127,8 +127,11 @@ TEST_F(ReuseCommand, a_large_previous_release_carries_over_as_a_small_one_does) 
 
     std::vector<std::vector<std::string>> launchers = {{interpreter_of(cli)}};
     ASSERT_FALSE(launchers.front().front().empty());
+#if !defined(__SANITIZE_ADDRESS__)
+    // valgrind cannot run a program built with AddressSanitizer.
     if (file_exists("/usr/bin/valgrind"))
         launchers.push_back({"/usr/bin/valgrind", "-q"});
+#endif
     for (const std::vector<std::string>& launcher : launchers) {
         std::vector<std::string> rest(launcher.begin() + 1, launcher.end());
         rest.push_back(cli);
