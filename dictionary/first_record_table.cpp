@@ -1,6 +1,7 @@
 #include "first_record_table.h"
 
-void FirstRecordTable::claim_all(const std::vector<DictionaryEntry>& records) {
+std::vector<bool> FirstRecordTable::claim_all(const std::vector<DictionaryEntry>& records) {
+    std::vector<bool> first(records.size());
     slots_.reserve(slots_.size() + records.size());
     // Far enough ahead that a slot arrives from memory before it is needed.
     constexpr size_t ahead = 8;
@@ -16,6 +17,9 @@ void FirstRecordTable::claim_all(const std::vector<DictionaryEntry>& records) {
         if (i + ahead < records.size())
             fetch(i + ahead);
         const std::string_view english = records[i].english;
-        slots_.claim(hash, i, [&](size_t other) { return records[other].english == english; });
+        first[i] = slots_.claim(hash, i, [&](size_t other) {
+            return records[other].english == english;
+        }) == none;
     }
+    return first;
 }

@@ -31,7 +31,8 @@ public:
     }
     // Every record in order, as claim with its own index would one by one; faster
     // for many: the slot of a record a few ahead is fetched while this one is placed.
-    void claim_all(const std::vector<DictionaryEntry>& records);
+    // Says for each record whether it became the first of its 英文.
+    std::vector<bool> claim_all(const std::vector<DictionaryEntry>& records);
     size_t size() const { return slots_.size(); }
 
 private:

@@ -14,17 +14,16 @@ namespace {
 struct Terms {
     const std::vector<DictionaryEntry>& records;
     FirstRecordTable table;
+    std::vector<bool> first; // whether each record is the first of its 英文
 
     explicit Terms(const std::vector<DictionaryEntry>& all) : records(all) {
-        table.claim_all(records);
+        first = table.claim_all(records);
     }
+    size_t index_of(std::string_view english) const { return table.find(records, english); }
     // The term's 中文, or null when the 英文 is not there.
     const std::string* find(std::string_view english) const {
-        const size_t at = table.find(records, english);
+        const size_t at = index_of(english);
         return at == FirstRecordTable::none ? nullptr : &records[at].chinese;
-    }
-    bool is_first(size_t index) const {
-        return table.find(records, records[index].english) == index;
     }
 };
 
@@ -39,19 +38,29 @@ bool same_end(const TermChange& a, const TermChange& b) {
 }
 
 // What the local side changed since the base: in the local file's order, then the
-// deletions in the base's.
+// deletions in the base's. A local file keeps the base's order but for the changes,
+// so each term is first looked for where the last one was found, after it.
 std::vector<TermChange> local_changes(const Terms& base, const Terms& local) {
     std::vector<TermChange> changes;
+    std::vector<bool> kept(base.records.size()); // a base term the local side still has
+    size_t next = 0;                             // in the base, after the last term found
     for (size_t i = 0; i < local.records.size(); ++i) {
-        if (!local.is_first(i))
+        if (!local.first[i])
             continue;
         const DictionaryEntry& record = local.records[i];
-        const std::string* before = base.find(record.english);
-        if (!before || *before != record.chinese)
+        size_t at = next;
+        if (at >= base.records.size() || !base.first[at] ||
+            base.records[at].english != record.english)
+            at = base.index_of(record.english);
+        if (at != FirstRecordTable::none) {
+            kept[at] = true;
+            next = at + 1;
+        }
+        if (at == FirstRecordTable::none || base.records[at].chinese != record.chinese)
             changes.push_back({record.english, record.chinese, false});
     }
     for (size_t i = 0; i < base.records.size(); ++i)
-        if (base.is_first(i) && !local.find(base.records[i].english))
+        if (base.first[i] && !kept[i])
             changes.push_back({base.records[i].english, {}, true});
     return changes;
 }
@@ -78,6 +87,14 @@ void apply_term_changes(std::vector<DictionaryEntry>& records,
                         const std::vector<TermChange>& changes) {
     if (changes.empty())
         return;
+    if (records.empty()) {
+        // A first sync: every term is new, and a million need no table.
+        records.reserve(changes.size());
+        for (const TermChange& change : changes)
+            if (!change.deleted)
+                records.push_back({change.english, change.chinese});
+        return;
+    }
     // In place: a sync changes a few terms of many, and moving every record costs
     // more than the whole comparison.
     std::unordered_map<std::string_view, const TermChange*> by_english;
@@ -110,28 +127,20 @@ void apply_term_changes(std::vector<DictionaryEntry>& records,
             records.push_back({change.english, change.chinese});
 }
 
-namespace {
-
-// A first sync into an empty dictionary: every live term of the team comes in, in the
-// team's order, without the tables a comparison needs (a million terms).
-SyncPlan plan_first_sync(const std::vector<TermChange>& team_changes) {
-    SyncPlan plan;
-    plan.local.reserve(team_changes.size());
-    for (const TermChange& change : team_changes)
-        if (!change.deleted)
-            plan.local.push_back({change.english, change.chinese});
-    plan.pulled.added = static_cast<long>(plan.local.size());
-    plan.base = plan.local;
-    return plan;
-}
-
-} // namespace
-
-SyncPlan plan_sync(std::vector<DictionaryEntry> base, std::vector<DictionaryEntry> local,
-                   const std::vector<TermChange>& team_changes) {
-    // One a 英文, as the team sends them: no term can come twice.
-    if (base.empty() && local.empty())
-        return plan_first_sync(team_changes);
+SyncPlan plan_sync(const std::vector<DictionaryEntry>& base,
+                   const std::vector<DictionaryEntry>& local,
+                   std::vector<TermChange> team_changes) {
+    // A first sync into an empty dictionary: every live term of the team comes in,
+    // without the tables a comparison needs (a million terms).
+    if (base.empty() && local.empty()) {
+        SyncPlan plan;
+        plan.first_sync = true;
+        plan.pulled.added = static_cast<long>(
+            std::count_if(team_changes.begin(), team_changes.end(),
+                          [](const TermChange& change) { return !change.deleted; }));
+        plan.to_local = std::move(team_changes);
+        return plan;
+    }
     const Terms base_terms(base);
     const Terms local_terms(local);
     const std::vector<TermChange> from_local = local_changes(base_terms, local_terms);
@@ -147,7 +156,7 @@ SyncPlan plan_sync(std::vector<DictionaryEntry> base, std::vector<DictionaryEntr
     SyncPlan plan;
     std::unordered_set<std::string_view> named; // each 英文 once, in file order
     for (size_t i = 0; i < local.size(); ++i)
-        if (!local_terms.is_first(i) && *local_terms.find(local[i].english) != local[i].chinese &&
+        if (!local_terms.first[i] && *local_terms.find(local[i].english) != local[i].chinese &&
             named.insert(local[i].english).second)
             plan.unsynced_records.push_back(local[i].english);
     for (const TermChange& change : from_local) {
@@ -168,10 +177,7 @@ SyncPlan plan_sync(std::vector<DictionaryEntry> base, std::vector<DictionaryEntr
         plan.pulled.count(kind_against(base_terms, change));
         pull.push_back(change);
     }
-    plan.local = std::move(local);
-    apply_term_changes(plan.local, pull);
     plan.to_local = std::move(pull);
-    plan.base = std::move(base);
-    apply_term_changes(plan.base, from_team);
+    plan.to_base = from_team;
     return plan;
 }

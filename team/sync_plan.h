@@ -47,12 +47,14 @@ struct SyncPlan {
     SyncCounts pushed;                  // push, by kind
     SyncCounts pulled;                  // team changes the local side lacks, conflicts too
     std::vector<SyncConflict> conflicts;
-    std::vector<DictionaryEntry> local; // the local dictionary after the sync
-    // What turns the local dictionary as read into `local` (apply_term_changes), in
-    // order: for a writer that changes the file in place. Left empty by a first sync
-    // into an empty dictionary, which writes the whole file.
+    // What turns the local dictionary as read into the one after the sync
+    // (apply_term_changes), in order; a writer may make them in place.
     std::vector<TermChange> to_local;
-    std::vector<DictionaryEntry> base; // the team's terms once the pull is done
+    // What turns the base into the team's terms once the pull is done.
+    std::vector<TermChange> to_base;
+    // Into an empty dictionary: to_base is left empty, the base becomes what the
+    // local side becomes.
+    bool first_sync = false;
     // 英文 whose later records hold a 中文 other than the first's: the first record is
     // the term, and only it syncs; the others stay local, and the sync says so.
     std::vector<std::string> unsynced_records;
@@ -60,10 +62,13 @@ struct SyncPlan {
 
 // team_changes: the final state of each 英文 the team changed since the base, in
 // the team's order, one a 英文.
-SyncPlan plan_sync(std::vector<DictionaryEntry> base, std::vector<DictionaryEntry> local,
-                   const std::vector<TermChange>& team_changes);
+// The two dictionaries are only read: a million terms are not copied for a plan
+// that a moved team may make again.
+SyncPlan plan_sync(const std::vector<DictionaryEntry>& base,
+                   const std::vector<DictionaryEntry>& local, std::vector<TermChange> team_changes);
 
 // The terms of `records` with the changes made, deletions taking every record of a
 // 英文 away, a new 英文 appended: the base once pushed changes reached the team.
+// `changes` holds each 英文 once.
 void apply_term_changes(std::vector<DictionaryEntry>& records,
                         const std::vector<TermChange>& changes);

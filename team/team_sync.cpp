@@ -53,13 +53,6 @@ bool deletes_few_enough(TeamStore& team, const SyncPlan& plan, SyncOutcome& outc
     return true;
 }
 
-bool same_terms(const std::vector<DictionaryEntry>& a, const std::vector<DictionaryEntry>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const DictionaryEntry& x, const DictionaryEntry& y) {
-                          return x.english == y.english && x.chinese == y.chinese;
-                      });
-}
-
 // The local versions the conflict file last lists for `chosen`, made again in `local`.
 bool take_local_versions(const std::string& local_path, const std::vector<std::string>& chosen,
                          std::vector<DictionaryEntry>& local, Failure& failure) {
@@ -246,7 +239,7 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
         }
         if (afresh)
             add_purged_deletions(base, team_changes);
-        plan = plan_sync(base, local, team_changes);
+        plan = plan_sync(base, local, std::move(team_changes));
         bool mass_deletion = false;
         if (!options.allow_mass_delete &&
             !deletes_few_enough(team, plan, outcome, mass_deletion, failure))
@@ -303,10 +296,15 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
         const bool in_place = read_stamp.exists && !local.empty() && options.take_local.empty() &&
                               plan.to_local.size() <= in_place_changes &&
                               local_rows.size() == local.size();
-        if (in_place ? !edit_dictionary_rows(lock, local_path,
-                                             row_edits(local, local_rows, plan.to_local), &failure)
-                     : !write_dictionary_file(lock, local_path, plan.local, &failure))
-            return false;
+        if (in_place) {
+            if (!edit_dictionary_rows(lock, local_path, row_edits(local, local_rows, plan.to_local),
+                                      &failure))
+                return false;
+        } else {
+            apply_term_changes(local, plan.to_local);
+            if (!write_dictionary_file(lock, local_path, local, &failure))
+                return false;
+        }
         left = file_stamp(local_path);
     } else if (file_stamp(local_path) != read_stamp) {
         left = FileStamp{};
@@ -314,13 +312,17 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
     // Changes the role may not push stay local: the file then differs from the terms.
     if (outcome.not_pushed > 0)
         left = FileStamp{};
-    apply_term_changes(plan.base, pushing);
     // Nothing moved either way: the sync point on disk says all there is.
     const bool unchanged = distrust.empty() && same_team && point.dictionary == dictionary &&
-                           point.local == left && head == since && same_terms(plan.base, base);
+                           point.local == left && head == since && plan.to_base.empty() &&
+                           pushing.empty();
+    if (plan.first_sync)
+        base = std::move(local); // as written just now, or still empty
+    else
+        apply_term_changes(base, plan.to_base);
+    apply_term_changes(base, pushing);
     if (!unchanged &&
-        !write_sync_point(point_path, {team_id, head, std::move(plan.base), dictionary, left},
-                          failure))
+        !write_sync_point(point_path, {team_id, head, std::move(base), dictionary, left}, failure))
         return false;
     if (!plan.unsynced_records.empty())
         outcome.notes.push_back(unsynced_records_note(plan.unsynced_records));

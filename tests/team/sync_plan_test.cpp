@@ -41,9 +41,13 @@ class SyncPlanCases : public ::testing::TestWithParam<SyncCase> {};
 TEST_P(SyncPlanCases, moves_each_change_to_the_side_that_lacks_it) {
     const SyncCase& c = GetParam();
     const SyncPlan plan = plan_sync(c.base, c.local, c.team);
-    EXPECT_EQ(text(plan.local), c.local_after);
+    Records local = c.local;
+    apply_term_changes(local, plan.to_local);
+    Records base = c.base;
+    apply_term_changes(base, plan.first_sync ? plan.to_local : plan.to_base);
+    EXPECT_EQ(text(local), c.local_after);
     EXPECT_EQ(text(plan.push), c.push);
-    EXPECT_EQ(text(plan.base), c.base_after);
+    EXPECT_EQ(text(base), c.base_after);
     EXPECT_EQ(static_cast<int>(plan.conflicts.size()), c.conflicts);
 }
 
@@ -65,6 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "c=3 n=new a=one ",
                  "n=new a=one b- ",
                  "a=1 b=2 c=3 ",
+                 0},
+        SyncCase{"changes_between_unchanged_terms_are_found_where_they_are",
+                 {{"a", "1"}, {"a", "dup"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}},
+                 {{"a", "1"}, {"a", "dup"}, {"x", "new"}, {"c", "three"}, {"e", "5"}},
+                 {},
+                 "a=1 a=dup x=new c=three e=5 ",
+                 "x=new c=three b- d- ",
+                 "a=1 a=dup b=2 c=3 d=4 e=5 ",
                  0},
         SyncCase{"team_changes_reach_the_local_file_in_place",
                  {{"a", "1"}, {"b", "2"}, {"c", "3"}},
