@@ -29,11 +29,3 @@ const TeamBackend* server_backend(Failure& failure) {
         fail(&failure, "团队词典", std::string("只有 ") + team_program + " 能用团队词典");
     return backend;
 }
-
-bool update_named_dictionary(const std::string& name, const RecordGatherer& gather,
-                             MergeSummary& summary, Failure& failure) {
-    if (!names_a_server(name))
-        return update_dictionary(name, gather, summary, failure);
-    const TeamBackend* backend = server_backend(failure);
-    return backend && backend->update(name, gather, summary, failure);
-}

@@ -20,8 +20,3 @@ std::string missing_dictionary_text(const std::string& path);
 
 // This program's way to a team's dictionary; null, with the reason, without one.
 const TeamBackend* server_backend(Failure& failure);
-
-// Adds records to the dictionary a --dict names: a file, or a team's dictionary on a
-// server (team_backend.h).
-bool update_named_dictionary(const std::string& name, const RecordGatherer& gather,
-                             MergeSummary& summary, Failure& failure);

@@ -3,8 +3,8 @@
 #include "command_report.h"
 #include "dictionary_exchange.h"
 #include "dictionary_location.h"
+#include "dictionary_store.h"
 #include "exchange_format.h"
-#include "file_operations.h"
 
 #include <iostream>
 
@@ -30,21 +30,15 @@ int run_export_command(const CommandLine& command_line) {
     const std::string path = dictionary_path_of(command_line);
     Failure error;
     ExportSummary summary;
-    if (names_a_server(path)) {
-        const TeamBackend* backend = server_backend(error);
-        std::vector<DictionaryEntry> records;
-        if (!backend || !backend->read(path, records, error) ||
-            !export_records(records, file, summary, error))
-            return report_failure(error);
-        print_summary(summary, *format);
-        return 0;
-    }
-    if (!file_exists(path) && !is_directory(path)) {
+    switch (dictionary_store_named(path)->export_to(file, summary, error)) {
+    case DictionaryLoad::loaded:
+        break;
+    case DictionaryLoad::missing:
         std::cerr << missing_dictionary_text(path);
         return exit_failure;
-    }
-    if (!export_dictionary(path, file, summary, error))
+    case DictionaryLoad::unusable:
         return report_failure(error);
+    }
     print_summary(summary, *format);
     return 0;
 }

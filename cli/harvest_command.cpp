@@ -1,7 +1,7 @@
 #include "harvest_command.h"
 
 #include "command_report.h"
-#include "dictionary_location.h"
+#include "dictionary_store.h"
 #include "dictionary_update.h"
 #include "file_arguments.h"
 #include "harvest.h"
@@ -23,13 +23,13 @@ int run_harvest_command(const CommandLine& command_line) {
 
     MergeSummary summary;
     HarvestSummary pairs;
-    const bool updated = update_named_dictionary(
-        dictionary_path_of(command_line),
-        [&](RecordMerge& merge, Failure&) {
-            harvest_pair(source, translated, merge, pairs);
-            return true;
-        },
-        summary, error);
+    const bool updated = dictionary_store_of(command_line)
+                             ->update(
+                                 [&](RecordMerge& merge, Failure&) {
+                                     harvest_pair(source, translated, merge, pairs);
+                                     return true;
+                                 },
+                                 summary, error);
     if (!updated)
         return report_failure(error);
     std::cerr << "lochelper-cli: harvest: " << pairs.pairs << " keys in both files, "

@@ -2,7 +2,7 @@
 
 #include "command_report.h"
 #include "dictionary_exchange.h"
-#include "dictionary_location.h"
+#include "dictionary_store.h"
 #include "dictionary_update.h"
 #include "exchange_format.h"
 
@@ -13,18 +13,17 @@ int run_import_command(const CommandLine& command_line) {
         if (!format_for_path(file))
             return report_usage_error(file + ": unknown format; import takes " +
                                       known_extensions());
-    const std::string path = dictionary_path_of(command_line);
     MergeSummary summary;
     Failure error;
-    const bool updated = update_named_dictionary(
-        path,
-        [&](RecordMerge& merge, Failure& reason) {
-            for (const std::string& file : command_line.operands)
-                if (!import_file(file, merge, reason))
-                    return false;
-            return true;
-        },
-        summary, error);
+    const bool updated = dictionary_store_of(command_line)
+                             ->update(
+                                 [&](RecordMerge& merge, Failure& reason) {
+                                     for (const std::string& file : command_line.operands)
+                                         if (!import_file(file, merge, reason))
+                                             return false;
+                                     return true;
+                                 },
+                                 summary, error);
     if (!updated)
         return report_failure(error);
     std::cerr << "lochelper-cli: import: " << merge_summary_text(summary) << "\n";

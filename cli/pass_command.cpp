@@ -2,6 +2,7 @@
 
 #include "command_report.h"
 #include "dictionary_location.h"
+#include "dictionary_store.h"
 #include "encoding_stream.h"
 #include "file_arguments.h"
 #include "file_encoding.h"
@@ -578,13 +579,7 @@ int run_pass_command(const CommandLine& command_line) {
     PassResources resources;
     if (wants(command_line, PassInfo::Needs::dictionary)) {
         const std::string path = dictionary_path_of(command_line);
-        if (names_a_server(path)) {
-            const TeamBackend* backend = server_backend(error);
-            if (!backend || !backend->load_index(path, dictionary, error))
-                return report_failure(error);
-        }
-        switch (names_a_server(path) ? DictionaryLoad::loaded
-                                     : load_dictionary_index(path, dictionary, error)) {
+        switch (dictionary_store_named(path)->load_index(dictionary, error)) {
         case DictionaryLoad::loaded:
             break;
         case DictionaryLoad::missing:
