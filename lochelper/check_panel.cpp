@@ -4,6 +4,7 @@
 #include "check_dialog.h"
 #include "command_guard.h"
 #include "dictionary_table.h"
+#include "dockable_window.h"
 #include "editor_cursor.h"
 #include "editor_text.h"
 #include "file_operations.h"
@@ -11,13 +12,13 @@
 #include "prompts.h"
 #include "translation_check.h"
 #include "translation_progress.h"
-#include "window_frame.h"
 
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
-CheckPanel::CheckPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts,
+CheckPanel::CheckPanel(QMainWindow& window, QPlainTextEdit& editor, Prompts& prompts,
                        std::function<const KeptNames&()> kept_names,
                        std::function<FileEncoding()> target, std::string ignored_path,
                        std::string dictionary_path)
@@ -75,9 +76,9 @@ void CheckPanel::run_check() {
         prompts_.inform(&window_, QStringLiteral("没有发现问题。"));
         return;
     }
-    const bool first = !dialog_;
-    if (first) {
+    if (!dialog_) {
         dialog_ = new CheckDialog(&window_);
+        placement_ = new DockableWindow(window_, *dialog_);
         connect(dialog_, &CheckDialog::line_chosen, this,
                 [this](long line) { show_line_for_typing(editor_, line); });
         connect(dialog_, &CheckDialog::recheck_requested, this,
@@ -92,13 +93,8 @@ void CheckPanel::run_check() {
     const std::optional<TranslationProgress> progress =
         translation_progress(content, kept_names_());
     dialog_->show_progress(progress ? QString::fromStdString(progress_text(*progress)) : QString());
-    if (first) {
-        // Placed with its content, whose rows decide how small it can be.
-        dialog_->show();
-        place_beside(*dialog_, window_);
-    }
-    dialog_->show();
-    dialog_->raise();
+    // Placed with its content, whose rows decide how small it can be.
+    placement_->reveal();
 }
 
 void CheckPanel::ignore(const std::string& ignore_line) {

@@ -12,9 +12,10 @@
 #include <optional>
 
 class CheckDialog;
+class DockableWindow;
 class Prompts;
+class QMainWindow;
 class QPlainTextEdit;
-class QWidget;
 
 class CheckPanel : public QObject {
     Q_OBJECT
@@ -22,11 +23,13 @@ public:
     // `target` is the encoding 保存文件 writes.
     // `ignored_path` is where 忽略这条 keeps the findings decided intended;
     // `dictionary_path` the dictionary whose terms 检查术语… checks.
-    CheckPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts,
+    CheckPanel(QMainWindow& window, QPlainTextEdit& editor, Prompts& prompts,
                std::function<const KeptNames&()> kept_names, std::function<FileEncoding()> target,
                std::string ignored_path = {}, std::string dictionary_path = {});
     // Created at the first check that finds anything; nullptr before.
     CheckDialog* dialog() const { return dialog_; }
+    // Docked in the main window or a window of its own; nullptr before the first.
+    DockableWindow* placement() const { return placement_; }
     // Checks the content against the source file (none: the translation alone).
     // With `terms`, the dictionary's terms too (kind term), as 重新检查 does then.
     void check(std::optional<QString> source, bool terms = false);
@@ -35,7 +38,7 @@ private:
     void run_check();
     void ignore(const std::string& ignore_line);
 
-    QWidget& window_;
+    QMainWindow& window_;
     QPlainTextEdit& editor_;
     Prompts& prompts_;
     std::function<const KeptNames&()> kept_names_;
@@ -46,4 +49,5 @@ private:
     std::optional<QString> source_;
     bool terms_ = false;
     CheckDialog* dialog_ = nullptr;
+    DockableWindow* placement_ = nullptr;
 };

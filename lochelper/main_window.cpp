@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -132,12 +133,16 @@ QString not_found_text(const QString& text) {
 } // namespace
 
 MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* parent)
-    : QWidget(parent), prompts_(prompts), locations_(std::move(locations)) {
+    : QMainWindow(parent), prompts_(prompts), locations_(std::move(locations)) {
     setWindowTitle(QStringLiteral("Lexiro1.1"));
+    pane_ = new QWidget(this);
+    pane_->setObjectName(QStringLiteral("主面板"));
+    setCentralWidget(pane_);
+    pane_->installEventFilter(this);
     move(50, 50);
     resize(window_size);
 
-    editor_ = new QPlainTextEdit(this);
+    editor_ = new QPlainTextEdit(pane_);
     editor_->setObjectName(QStringLiteral("编辑框"));
     editor_->setGeometry(8, 8, 520, 416);
     editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -164,11 +169,11 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     connect(editor_, &QPlainTextEdit::customContextMenuRequested, this,
             &MainWindow::show_editor_menu);
 
-    progress_label_ = new QLabel(QStringLiteral("转换进度"), this);
+    progress_label_ = new QLabel(QStringLiteral("转换进度"), pane_);
     progress_label_->setObjectName(QStringLiteral("进度标签"));
     progress_label_->setGeometry(8, 432, 56, 16);
 
-    progress_bar_ = new QProgressBar(this);
+    progress_bar_ = new QProgressBar(pane_);
     progress_bar_->setObjectName(QStringLiteral("进度条"));
     progress_bar_->setGeometry(64, 432, 464, 16);
     progress_bar_->setRange(0, 100);
@@ -194,12 +199,11 @@ MainWindow::MainWindow(Prompts& prompts, FileLocations locations, QWidget* paren
     add_shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { session_->redo(); });
     add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { session_->redo(); });
     add_shortcut(QKeySequence(Qt::Key_F8), command(&MainWindow::next_untranslated));
-    add_shortcut(QKeySequence(Qt::Key_F6), [this] { review_->focus_list(); });
+    add_pane_key(QKeySequence(Qt::Key_F6), [this] { review_->focus_list(); });
     add_shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), command(&MainWindow::toggle_hints));
     for (int number = 1; number <= 9; ++number)
-        connect(
-            new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + number)), this),
-            &QShortcut::activated, this, [this, number] { hints_->insert(number); });
+        add_pane_key(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + number)),
+                     [this, number] { hints_->insert(number); });
     add_shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), command(&MainWindow::previous_untranslated));
     add_shortcut(check_key, command(&MainWindow::check_editor_content));
     add_shortcut(progress_key, command(&MainWindow::show_progress));
@@ -217,15 +221,16 @@ void MainWindow::add_pass_commands() {
         const Command run = [this, &pass] { run_registered_pass(pass); };
         if (pass.window.place == WindowCommand::Place::button)
             add_button(text_of(pass.chinese), pass.window.top, run, text_of(pass.window.tip),
-                       key_of(pass));
+                       key_of(pass), true);
         else if (!pass.window.key.empty())
-            add_shortcut(key_of(pass), run);
+            add_pane_key(key_of(pass), run);
     }
 }
 
 QPushButton* MainWindow::add_button(const QString& name, int top, const Command& command,
-                                    const QString& tip, const QKeySequence& shortcut) {
-    auto* button = new QPushButton(name, this);
+                                    const QString& tip, const QKeySequence& shortcut,
+                                    bool pane_key) {
+    auto* button = new QPushButton(name, pane_);
     button->setObjectName(name);
     button->setGeometry(536, top, 72, 24);
     button->setAutoDefault(false);
@@ -235,15 +240,27 @@ QPushButton* MainWindow::add_button(const QString& name, int top, const Command&
     } else {
         button->setToolTip(tip + QStringLiteral(" (") +
                            shortcut.toString(QKeySequence::NativeText) + u')');
-        add_shortcut(shortcut, command);
+        if (pane_key)
+            add_pane_key(shortcut, command);
+        else
+            add_shortcut(shortcut, command);
     }
     return button;
 }
 
-// Window-wide, so the keys work wherever the focus is, the editor included.
+// Window-wide, so the keys work wherever the focus is, the editor and a list docked
+// beside it included.
 void MainWindow::add_shortcut(const QKeySequence& shortcut, const Command& command) {
     connect(new QShortcut(shortcut, this), &QShortcut::activated, this,
             [this, command] { run_guarded(command); });
+}
+
+// Keys that a docked list uses for its own rows (F6, Ctrl+1, ...), and those that
+// change the whole content at once, work only in the pane.
+void MainWindow::add_pane_key(const QKeySequence& shortcut, const Command& command) {
+    auto* key = new QShortcut(shortcut, pane_);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(key, &QShortcut::activated, this, [this, command] { run_guarded(command); });
 }
 
 void MainWindow::run_guarded(const Command& command) {
@@ -251,7 +268,7 @@ void MainWindow::run_guarded(const Command& command) {
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    QMainWindow::showEvent(event);
     open_at_designed_size();
 }
 
@@ -259,7 +276,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 // translator resizes it, the window keeps the designed size, frame included; it may
 // grow from there, never shrink below it.
 void MainWindow::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
+    QMainWindow::moveEvent(event);
     if (!resized_by_hand_)
         open_at_designed_size();
 }
@@ -268,24 +285,30 @@ void MainWindow::open_at_designed_size() {
     const QSize frame = frameGeometry().size() - geometry().size();
     const QSize designed = window_size - frame;
     designed_client_ = designed;
-    setMinimumSize(designed);
+    pane_->setMinimumSize(designed);
+    // The window's least size follows the pane's at once, not at the next layout.
+    layout()->activate();
     if (size() != designed)
         resize(designed);
 }
 
-// The editor and the progress bar take the room the window gained; the buttons keep
-// their column beside the editor's right edge.
-void MainWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pane_ && event->type() == QEvent::Resize)
+        lay_out_pane();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::lay_out_pane() {
     if (!designed_client_.isValid())
         return;
     if (isVisible() && size() != designed_client_)
         resized_by_hand_ = true;
-    const QSize extra = (size() - designed_client_).expandedTo(QSize(0, 0));
+    const QSize extra = (pane_->size() - designed_client_).expandedTo(QSize(0, 0));
     editor_->setGeometry(8, 8, 520 + extra.width(), 416 + extra.height());
     progress_label_->setGeometry(8, 432 + extra.height(), 56, 16);
     progress_bar_->setGeometry(64, 432 + extra.height(), 464 + extra.width(), 16);
-    for (QPushButton* button : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QPushButton* button :
+         pane_->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
         button->move(536 + extra.width(), button->y());
 }
 
@@ -493,7 +516,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    QWidget::closeEvent(event);
+    QMainWindow::closeEvent(event);
 }
 
 FindDialog& MainWindow::find_dialog_in_use() {

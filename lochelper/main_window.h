@@ -21,7 +21,7 @@
 #include "review_panel.h"
 
 #include <QKeySequence>
-#include <QWidget>
+#include <QMainWindow>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,7 +39,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
-class MainWindow : public QWidget {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // locations: where readme.txt and default.edb are found.
@@ -92,7 +92,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void check_content(bool terms);
@@ -120,14 +120,19 @@ private:
     // bare LF line ends is offered its conversion as a step of its own.
     void open_bytes(std::string bytes, ContentMarks before);
     void open_at_designed_size();
+    // The editor and the progress bar take the room the pane gained beyond its
+    // designed size; the buttons keep their column beside the editor's right edge.
+    void lay_out_pane();
     // Whose each translation line of the content is now, as a record to keep.
     WrittenLines written_now(const std::string& content) const;
     void show_editor_menu(const QPoint& position);
     void follow_session_history(QMenu& menu);
     using Command = std::function<void()>;
     QPushButton* add_button(const QString& name, int top, const Command& command,
-                            const QString& tip, const QKeySequence& shortcut = {});
+                            const QString& tip, const QKeySequence& shortcut = {},
+                            bool pane_key = false);
     void add_shortcut(const QKeySequence& shortcut, const Command& command);
+    void add_pane_key(const QKeySequence& shortcut, const Command& command);
     void add_pass_commands();
     // A command from a button or a key, through the guard that keeps the content
     // when memory runs out.
@@ -181,6 +186,9 @@ private:
     // translator has resized it since.
     QSize designed_client_;
     bool resized_by_hand_ = false;
+    // What the window always held, at its fixed places; the review and check lists
+    // may be docked beside it.
+    QWidget* pane_;
     // The file last opened, local; empty before one was.
     std::string opened_path_;
     bool plain_ascii_file_ = false;

@@ -174,17 +174,19 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
     connect(take_, &QPushButton::clicked, this, &ReviewDialog::take_chosen);
     // As Qt Linguist has it: done, and on to the next row, wherever the focus is in
     // this window.
+    // Keys of this window's own, docked in the main window too, whose keys are the
+    // editor's there.
+    const auto add_key = [this](const QKeySequence& key, auto run) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+    };
     for (const QKeySequence& key :
          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
-        connect(new QShortcut(key, this), &QShortcut::activated, this,
-                &ReviewDialog::write_translation);
-    connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this,
-            &ReviewDialog::editor_requested);
+        add_key(key, [this] { write_translation(); });
+    add_key(QKeySequence(Qt::Key_F6), [this] { emit editor_requested(); });
     // Qt Linguist's keys: Ctrl+J and Ctrl+K go to the next and previous row not done,
     // Ctrl+1, 2, 3 take that suggestion, Ctrl+B keeps the old translation.
-    const auto add_key = [this](const QKeySequence& key, auto run) {
-        connect(new QShortcut(key, this), &QShortcut::activated, this, run);
-    };
     const auto go = [this](int direction) {
         const int item = next_unsettled_item(direction);
         if (item >= 0)

@@ -2,14 +2,15 @@
 
 #include "command_guard.h"
 #include "content_session.h"
+#include "dockable_window.h"
 #include "editor_cursor.h"
 #include "editor_text.h"
 #include "gbk_codec.h"
 #include "line_pass.h"
 #include "prompts.h"
 #include "review_dialog.h"
-#include "window_frame.h"
 
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTreeWidget>
@@ -27,13 +28,14 @@ std::string_view value_of(std::string_view line) {
 
 } // namespace
 
-ReviewPanel::ReviewPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts,
+ReviewPanel::ReviewPanel(QMainWindow& window, QPlainTextEdit& editor, Prompts& prompts,
                          ContentSession& session, std::function<void()> compare_again)
     : QObject(&window), window_(window), editor_(editor), prompts_(prompts), session_(session),
       compare_again_(std::move(compare_again)) {}
 
 void ReviewPanel::create_dialog() {
     dialog_ = new ReviewDialog(&window_);
+    placement_ = new DockableWindow(window_, *dialog_);
     connect(dialog_, &ReviewDialog::line_chosen, this, [this](int item) {
         const ReviewLine& review = dialog_->review_line(item);
         const long line = find_reviewed_entry(editor_content_bytes(editor_), review);
@@ -76,8 +78,6 @@ void ReviewPanel::create_dialog() {
     });
     connect(&session_, &ContentSession::replaced, this, changed);
     connect(&session_, &ContentSession::stepped, this, &ReviewPanel::recheck_done);
-    dialog_->show();
-    place_beside(*dialog_, window_);
 }
 
 void ReviewPanel::show_report(const ReuseReport& report,
@@ -94,8 +94,7 @@ void ReviewPanel::show_report(const ReuseReport& report,
         listed_.emplace_back(line.line >= 1 && line.line <= lines.count()
                                  ? lines.line(line.line - 1)
                                  : std::string_view());
-    dialog_->show();
-    dialog_->raise();
+    placement_->reveal();
 }
 
 void ReviewPanel::write_value(int item, const std::string& value) {
@@ -162,8 +161,7 @@ void ReviewPanel::search(const QString& word) {
 void ReviewPanel::focus_list() {
     if (!dialog_ || !dialog_->isVisible())
         return;
-    dialog_->activateWindow();
-    dialog_->raise();
+    placement_->activate();
     dialog_->review_list()->setFocus();
 }
 

@@ -17,7 +17,9 @@
 #include <vector>
 
 class ContentSession;
+class DockableWindow;
 class Prompts;
+class QMainWindow;
 class QPlainTextEdit;
 class QWidget;
 class ReviewDialog;
@@ -26,10 +28,12 @@ class ReviewPanel : public QObject {
     Q_OBJECT
 public:
     // `compare_again` runs 沿用旧译 again with previous_release().
-    ReviewPanel(QWidget& window, QPlainTextEdit& editor, Prompts& prompts, ContentSession& session,
-                std::function<void()> compare_again);
+    ReviewPanel(QMainWindow& window, QPlainTextEdit& editor, Prompts& prompts,
+                ContentSession& session, std::function<void()> compare_again);
     // Created at the first 沿用旧译…; nullptr before.
     ReviewDialog* dialog() const { return dialog_; }
+    // Docked in the main window or a window of its own; nullptr before the first.
+    DockableWindow* placement() const { return placement_; }
     // F6 from the editor: the keyboard to the review list, when it is shown.
     void focus_list();
     void show_report(const ReuseReport& report, std::shared_ptr<const PreviousRelease> previous);
@@ -47,12 +51,13 @@ private:
     void note_typing();
     void search(const QString& word);
 
-    QWidget& window_;
+    QMainWindow& window_;
     QPlainTextEdit& editor_;
     Prompts& prompts_;
     ContentSession& session_;
     std::function<void()> compare_again_;
     ReviewDialog* dialog_ = nullptr;
+    DockableWindow* placement_ = nullptr;
     std::shared_ptr<const PreviousRelease> previous_;
     std::vector<std::string> written_; // per item: the value last written
     // Per item: its translation line when listed, so typing over its value there

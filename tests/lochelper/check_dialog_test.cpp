@@ -261,3 +261,28 @@ TEST_F(CheckDialogTest, the_dictionary_terms_are_checked_when_asked) {
                       Qt::LeftButton);
     EXPECT_TRUE(has_term());
 }
+
+// Docked and floated again with Ctrl+Shift+D, the list keeps its problems, and a
+// second check shows it where the translator put it.
+TEST_F(CheckDialogTest, the_list_docks_into_the_window_and_a_recheck_shows_it_there) {
+    replace_editor_content(*window->editor(),
+                           gbk_from_utf8("File.Open=&Open...\r\nFile.Open=打开\r\n\r\n"));
+    check_from_context_menu();
+    ASSERT_NE(dialog(), nullptr);
+    ASSERT_TRUE(dialog()->isWindow());
+    const std::vector<QString> before = listed();
+    QTest::keyClick(dialog()->problem_list(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialog()->window(), window.get());
+    EXPECT_EQ(listed(), before);
+    dialog()->close();
+    EXPECT_FALSE(dialog()->isVisible());
+    check_from_context_menu();
+    EXPECT_TRUE(dialog()->isVisible());
+    EXPECT_EQ(dialog()->window(), window.get());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    dialog()->problem_list()->setFocus();
+    QTest::keyClick(dialog()->problem_list(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(dialog()->isWindow());
+    EXPECT_TRUE(dialog()->isVisible());
+}

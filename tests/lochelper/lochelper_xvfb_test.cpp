@@ -522,3 +522,33 @@ TEST_F(SmallScreenWindow, the_small_windows_stay_on_the_screen_and_clear_of_each
                 << windows[i].first << " covers " << windows[j].first;
     }
 }
+
+// Docked by Ctrl+Shift+D on a 1024x700 screen, the review list stands in the main
+// window, which stays on the screen; the review goes on by keys alone: Ctrl+1 takes
+// the suggestion, F6 goes to the editor, where Ctrl+S saves it.
+TEST_F(SmallScreenWindow, the_review_list_docked_by_key_is_worked_by_keys_alone) {
+    unsigned long review = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        open_and_reuse("B=&New\r\nB=&New\r\n\r\nA=&File\r\nA=&File\r\n\r\n", review));
+    session.xdotool("windowactivate --sync " + std::to_string(review));
+    key("ctrl+shift+d");
+    expect_main_window_active();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Rectangle main = rectangle_of(session, window);
+    EXPECT_GT(main.width, 617) << "widened to hold the list";
+    EXPECT_TRUE(main.left >= 0 && main.top >= 0 && main.left + main.width <= 1024 &&
+                main.top + main.height <= 700)
+        << main.left << "," << main.top << " " << main.width << "x" << main.height;
+
+    key("ctrl+1 F6 ctrl+s");
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul)
+        << "no save dialog";
+    choose_path((directory / "done").string());
+    ASSERT_NE(session.wait_for_active_window_other_than(window, seconds(10)), 0ul);
+    key("Return");
+    expect_main_window_active();
+    // 新窗口(&W), the old translation of "New &Window", for "&New".
+    EXPECT_EQ(read_text_file((directory / "done.txt").string()),
+              "B=&New\r\nB=\xD0\xC2\xB4\xB0\xBF\xDA(&N)\r\n\r\nA=&File\r\nA=\xCE\xC4\xBC\xFE(&F)"
+              "\r\n\r\n\r\n");
+}

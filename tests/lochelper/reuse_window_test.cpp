@@ -238,6 +238,7 @@ TEST_F(ReuseWindowTest, a_suggestion_goes_to_its_entry_or_nowhere) {
 TEST_F(ReuseWindowTest, the_context_menu_commands_have_keys_of_their_own) {
     replace_editor_content(*window->editor(), new_layout);
     window->activateWindow();
+    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->editor()->setFocus();
     prompts.choose_next(QString::fromStdString(dir + "/old.lng"));
@@ -267,6 +268,7 @@ TEST_F(ReuseWindowTest, the_cursor_stays_on_its_line_through_a_pass_and_its_undo
                   "=Exit\tAlt+F(&x)4\r\n\r\n";
     replace_editor_content(*window->editor(), layout);
     window->activateWindow();
+    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->editor()->setFocus();
     put_cursor_in_line(*window->editor(), 452, 3);
@@ -291,6 +293,7 @@ TEST_F(ReuseWindowTest, keep_this_word_adds_the_selected_name_to_the_kept_names)
     EXPECT_EQ(read_text_file(dir + "/保留词.txt"), "QuickPad Pro\r\n");
     pick_from_editor_menu(*window, QStringLiteral("保留这个词"), QStringLiteral("保留这个词"));
     EXPECT_EQ(read_text_file(dir + "/保留词.txt"), "QuickPad Pro\r\n");
+    window->activateWindow();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->editor()->setFocus();
@@ -330,6 +333,7 @@ TEST_F(ReuseWindowTest, f8_goes_to_the_next_untranslated_value_and_statistics_co
                                              "LongKey=Exit\r\nLongKey=Exit\r\n\r\n");
     replace_editor_content(*window->editor(), layout);
     window->activateWindow();
+    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->editor()->setFocus();
     QTest::keyClick(window->editor(), Qt::Key_F8);
@@ -356,6 +360,7 @@ TEST_F(ReuseWindowTest, kept_names_beside_the_dictionary_are_not_untranslated) {
     replace_editor_content(*window->editor(), "OS=Windows\r\nOS=Windows\r\n\r\n"
                                               "Next=Next\r\nNext=Next\r\n\r\n");
     window->activateWindow();
+    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->editor()->setFocus();
     QTest::keyClick(window->editor(), Qt::Key_F8);
@@ -374,6 +379,7 @@ TEST_F(ReuseWindowTest, kept_names_beside_the_dictionary_are_not_untranslated) {
 TEST_F(ReuseWindowTest, f8_says_when_no_untranslated_line_is_left) {
     replace_editor_content(*window->editor(), gbk_from_utf8("A=Open\r\nA=打开\r\n\r\n"));
     window->activateWindow();
+    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->editor()->setFocus();
     QTest::keyClick(window->editor(), Qt::Key_F8);
@@ -390,6 +396,7 @@ TEST_F(ReuseWindowTest, ctrl_g_shows_hints_for_the_line_and_alt_1_inserts_one_as
         << error.message();
     const std::string layout = "A=&Open File...\r\nA=\r\n\r\nB=Exit\r\nB=Exit\r\n\r\n";
     replace_editor_content(*window->editor(), layout);
+    window->activateWindow();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->editor()->setFocus();
@@ -423,6 +430,7 @@ TEST_F(ReuseWindowTest, a_changed_dictionary_is_read_again_while_the_cursor_move
         write_dictionary_file(dir + "/default.edb", {{"open", gbk_from_utf8("打开")}}, &error))
         << error.message();
     replace_editor_content(*window->editor(), "A=Open\r\nA=\r\n\r\nB=Open\r\nB=\r\n\r\n");
+    window->activateWindow();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->editor()->setFocus();
@@ -632,4 +640,49 @@ TEST(ReviewDialogWidth, a_long_row_never_widens_the_window) {
     QApplication::processEvents();
     EXPECT_LE(review.width(), width);
     EXPECT_LE(review.minimumSizeHint().width(), width);
+}
+
+// Ctrl+Shift+D docks the review list into the main window, which widens to hold it,
+// and floats it again; docked, its keys are its own (Ctrl+1 takes a suggestion, not
+// 快捷键处理) and F6 goes between it and the editor; Esc closes its dock.
+TEST_F(ReuseWindowTest, the_review_list_docks_into_the_window_and_floats_again) {
+    replace_editor_content(*window->editor(), layout_with_online_help());
+    reuse_from_menu();
+    ReviewDialog* review = window->review_dialog();
+    ASSERT_NE(review, nullptr);
+    ASSERT_TRUE(review->isWindow());
+    const int alone = window->width();
+    QTreeWidget* list = review->review_list();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(review->isWindow());
+    EXPECT_EQ(review->window(), window.get());
+    EXPECT_TRUE(review->isVisible());
+    EXPECT_GE(window->width(), alone + review->width()) << "the editor keeps its room";
+    EXPECT_GE(window->editor()->width(), 520);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    review->set_current_item(0);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_NE(utf8_from_gbk(content()).find("IDS_HELP=PhotoBox 4 帮助(&H)\r\n"), std::string::npos)
+        << "the suggestion went in";
+    EXPECT_NE(content().find("IDS_FILE=&File"), std::string::npos) << "no pass ran";
+    QTest::keyClick(list, Qt::Key_F6);
+    EXPECT_TRUE(window->editor()->hasFocus());
+    QTest::keyClick(window->editor(), Qt::Key_F6);
+    EXPECT_TRUE(list->hasFocus());
+
+    QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(review->isWindow());
+    EXPECT_TRUE(review->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == review; }));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_FALSE(review->isWindow());
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(review->isVisible());
+    reuse_from_menu();
+    EXPECT_TRUE(review->isVisible()) << "shown again in its dock";
+    EXPECT_FALSE(review->isWindow());
 }
