@@ -488,13 +488,29 @@ namespace {
 class SmallScreenWindow : public LochelperWindow {
 protected:
     std::string screen() override { return "1024x700x24"; }
+
+public:
+    // The review, check and hints windows all stay on the screen, clear of the main
+    // window and of each other.
+    void expect_the_small_windows_on_the_screen_and_clear(long width, long height);
+};
+
+class LargeScreenWindow : public SmallScreenWindow {
+protected:
+    std::string screen() override { return "1920x1080x24"; }
 };
 
 } // namespace
 
-// On a 1024x700 screen the review, check and hints windows all stay on the screen,
-// clear of the main window and of each other.
 TEST_F(SmallScreenWindow, the_small_windows_stay_on_the_screen_and_clear_of_each_other) {
+    expect_the_small_windows_on_the_screen_and_clear(1024, 700);
+}
+
+TEST_F(LargeScreenWindow, the_small_windows_stay_on_the_screen_and_clear_of_each_other) {
+    expect_the_small_windows_on_the_screen_and_clear(1920, 1080);
+}
+
+void SmallScreenWindow::expect_the_small_windows_on_the_screen_and_clear(long width, long height) {
     unsigned long review = 0;
     ASSERT_NO_FATAL_FAILURE(
         open_and_reuse("A=&File\r\nA=&File\r\n\r\nB=&New\r\nB=&New\r\n\r\n", review));
@@ -508,7 +524,7 @@ TEST_F(SmallScreenWindow, the_small_windows_stay_on_the_screen_and_clear_of_each
     ASSERT_NE(hints, 0ul) << "no hints window";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    const Rectangle screen{0, 0, 1024, 700};
+    const Rectangle screen{0, 0, width, height};
     const std::vector<std::pair<const char*, unsigned long>> windows = {
         {"main", window}, {"review", review}, {"check", check}, {"hints", hints}};
     for (size_t i = 0; i < windows.size(); ++i) {
