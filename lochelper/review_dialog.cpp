@@ -14,9 +14,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum Column { line_column, key_column, kind_column, english_column, suggestion_column, likeness };
+// A longer key is elided, so the texts keep their room; it can be widened by hand.
+constexpr int widest_key = 120;
 
 QString from_gbk(std::string_view bytes) {
     return QString::fromStdU16String(decode_gbk(std::string(bytes)));
@@ -105,8 +109,13 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
     list_->setHeaderLabels({QStringLiteral("行"), QStringLiteral("键"), QStringLiteral("类型"),
                             QStringLiteral("新原文"), QStringLiteral("建议"),
                             QStringLiteral("相似度")});
+    // Every column in sight, whatever the window's width: the two texts share what the
+    // short columns leave and are elided there (the detail pane shows them whole).
     list_->header()->setStretchLastSection(false);
-    list_->header()->setSectionResizeMode(QHeaderView::Interactive);
+    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->header()->setSectionResizeMode(key_column, QHeaderView::Interactive);
+    list_->header()->setSectionResizeMode(english_column, QHeaderView::Stretch);
+    list_->header()->setSectionResizeMode(suggestion_column, QHeaderView::Stretch);
     detail_ = new QLabel(this);
     detail_->setObjectName(QStringLiteral("review_detail"));
     detail_->setTextFormat(Qt::RichText);
@@ -236,8 +245,8 @@ void ReviewDialog::show_report(const ReuseReport& report) {
         rows.append(row);
     }
     list_->addTopLevelItems(rows);
-    for (int column = 0; column <= likeness; ++column)
-        list_->resizeColumnToContents(column);
+    list_->resizeColumnToContents(key_column);
+    list_->setColumnWidth(key_column, std::min(list_->columnWidth(key_column), widest_key));
     hide_done_rows();
     if (!lines_.empty())
         set_current_item(0);

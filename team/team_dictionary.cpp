@@ -483,27 +483,49 @@ bool TeamDictionary::changes_since(int64_t revision, std::vector<TermChange>& ch
                                    Failure& failure) {
     const std::string since = std::to_string(revision);
     const char* values[] = {since.c_str()};
-    const Result rows(PQexecParams(connection_,
-                                   "SELECT english, chinese, deleted_at IS NOT NULL"
-                                   " FROM lexiro_terms WHERE revision > $1 ORDER BY position",
-                                   1, nullptr, values, nullptr, nullptr, 0));
-    if (!succeeded(rows))
-        return fail_from_server(failure);
     // A term's deleted records stay as tombstones beside its one live record: the
-    // live one is its state.
-    std::unordered_map<std::string, size_t> at;
-    const int count = PQntuples(rows.get());
-    for (int row = 0; row < count; ++row) {
-        TermChange change{gbk_from_utf8(PQgetvalue(rows.get(), row, 0)),
-                          gbk_from_utf8(PQgetvalue(rows.get(), row, 1)),
-                          std::string(PQgetvalue(rows.get(), row, 2)) == "t"};
-        const auto [place, first] = at.emplace(change.english, changes.size());
-        if (first)
-            changes.push_back(std::move(change));
-        else if (!change.deleted)
-            changes[place->second] = std::move(change);
+    // live one is its state. Only a term deleted since can have more records than
+    // one, so only those are matched up; a first sync of millions keeps no table of
+    // them all.
+    constexpr size_t not_yet = static_cast<size_t>(-1);
+    std::unordered_map<std::string, size_t> tombstoned; // UTF-8 英文 -> its change
+    {
+        const Result rows(PQexecParams(connection_,
+                                       "SELECT DISTINCT english FROM lexiro_terms"
+                                       " WHERE revision > $1 AND deleted_at IS NOT NULL",
+                                       1, nullptr, values, nullptr, nullptr, 0));
+        if (!succeeded(rows))
+            return fail_from_server(failure);
+        for (int row = 0; row < PQntuples(rows.get()); ++row)
+            tombstoned.emplace(PQgetvalue(rows.get(), row, 0), not_yet);
     }
-    return true;
+    // Row by row, so the server's answer is never held whole beside the changes.
+    if (!PQsendQueryParams(connection_,
+                           "SELECT english, chinese, deleted_at IS NOT NULL"
+                           " FROM lexiro_terms WHERE revision > $1 ORDER BY position",
+                           1, nullptr, values, nullptr, nullptr, 0) ||
+        !PQsetSingleRowMode(connection_))
+        return fail_from_server(failure);
+    bool read = true;
+    for (Result row(PQgetResult(connection_)); row; row.reset(PQgetResult(connection_))) {
+        if (PQresultStatus(row.get()) != PGRES_SINGLE_TUPLE) {
+            read = read && succeeded(row);
+            continue;
+        }
+        const char* english = PQgetvalue(row.get(), 0, 0);
+        TermChange change{gbk_from_utf8(english), gbk_from_utf8(PQgetvalue(row.get(), 0, 1)),
+                          PQgetvalue(row.get(), 0, 2)[0] == 't'};
+        const auto place = tombstoned.find(english);
+        if (place == tombstoned.end()) {
+            changes.push_back(std::move(change));
+        } else if (place->second == not_yet) {
+            place->second = changes.size();
+            changes.push_back(std::move(change));
+        } else if (!change.deleted) {
+            changes[place->second] = std::move(change);
+        }
+    }
+    return read || fail_from_server(failure);
 }
 
 bool TeamDictionary::push(const std::vector<TermChange>& changes, Failure& failure) {
