@@ -2,30 +2,34 @@
 
 #include "window_frame.h"
 
-#include <QCoreApplication>
 #include <QDialog>
-#include <QDockWidget>
 #include <QKeySequence>
+#include <QLayout>
 #include <QMainWindow>
 #include <QShortcut>
 
-DockableWindow::DockableWindow(QMainWindow& main_window, QDialog& window)
-    : QObject(&window), main_window_(main_window), window_(window) {
-    auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), &window_);
+DockableWindow::DockableWindow(QMainWindow& main_window, QDialog& window, QWidget& page)
+    : QObject(&window), main_window_(main_window), window_(window), page_(page) {
+    auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), &page_);
     key->setContext(Qt::WidgetWithChildrenShortcut);
     connect(key, &QShortcut::activated, this, &DockableWindow::toggle_docked);
-    // Esc or 关闭 in a docked window closes its dock too: an empty dock says nothing.
-    connect(&window_, &QDialog::finished, this, [this] {
-        if (dock_) {
+    // Esc closes a docked page as it closes the window.
+    close_key_ = new QShortcut(QKeySequence(Qt::Key_Escape), &page_);
+    close_key_->setContext(Qt::WidgetWithChildrenShortcut);
+    close_key_->setEnabled(false);
+    connect(close_key_, &QShortcut::activated, this, [this] {
+        if (dock_)
             dock_->hide();
-            window_.show();
-        }
     });
+}
+
+bool DockableWindow::shown() const {
+    return page_.isVisible();
 }
 
 void DockableWindow::toggle_docked() {
     // A widget moved to another window loses the keyboard: it gets it back there.
-    QPointer<QWidget> focused = window_.focusWidget();
+    QPointer<QWidget> focused = page_.focusWidget();
     if (docked())
         float_again();
     else
@@ -36,42 +40,42 @@ void DockableWindow::toggle_docked() {
 }
 
 void DockableWindow::dock() {
-    const QSize size = window_.size();
-    // The main window active first: the window going into it stops being one, and
-    // the keyboard would be left nowhere.
-    main_window_.activateWindow();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const int width = page_.width();
     dock_ = new QDockWidget(window_.windowTitle(), &main_window_);
-    dock_->setObjectName(window_.objectName() + QStringLiteral("停靠"));
+    dock_->setObjectName(window_.objectName() + QStringLiteral("_dock"));
     dock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     dock_->setAllowedAreas(Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
-    dock_->setWidget(&window_);
+    // Closed as a window is: the keyboard goes back to the main window the usual way.
+    window_.hide();
+    dock_->setWidget(&page_);
     main_window_.addDockWidget(Qt::RightDockWidgetArea, dock_);
-    main_window_.resizeDocks({dock_}, {size.width()}, Qt::Horizontal);
-    window_.show();
+    main_window_.resizeDocks({dock_}, {width}, Qt::Horizontal);
+    page_.show();
     dock_->show();
-    emit docked_changed(true);
+    close_key_->setEnabled(true);
 }
 
 void DockableWindow::float_again() {
     QDockWidget* dock = dock_;
     dock_ = nullptr;
-    window_.setParent(&main_window_, Qt::Dialog);
+    close_key_->setEnabled(false);
+    window_.layout()->addWidget(&page_);
+    page_.show();
     main_window_.removeDockWidget(dock);
     dock->deleteLater();
     window_.show();
     place_beside(window_, main_window_);
     placed_ = true;
-    emit docked_changed(false);
 }
 
 void DockableWindow::reveal() {
-    window_.show();
+    page_.show();
     if (dock_) {
         dock_->show();
         dock_->raise();
         return;
     }
+    window_.show();
     if (!placed_) {
         place_beside(window_, main_window_);
         placed_ = true;
@@ -80,8 +84,9 @@ void DockableWindow::reveal() {
 }
 
 void DockableWindow::activate() {
-    window_.window()->activateWindow();
-    window_.raise();
+    page_.window()->activateWindow();
     if (dock_)
         dock_->raise();
+    else
+        window_.raise();
 }

@@ -71,7 +71,13 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     buttons->addStretch();
     buttons->addWidget(ignore_);
     buttons->addWidget(recheck);
-    auto* layout = new QVBoxLayout(this);
+    // What docks into the main window: everything but the window around it.
+    page_ = new QWidget(this);
+    page_->setObjectName(QStringLiteral("check_page"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page_);
+    auto* layout = new QVBoxLayout(page_);
     layout->addWidget(stale_);
     layout->addWidget(progress_);
     layout->addWidget(summary_);

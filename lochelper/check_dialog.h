@@ -23,6 +23,8 @@ public:
     // Replaces the list; source_name is shown for the lines of the source file.
     void show_findings(const Findings& findings, const QString& source_name);
     QListWidget* problem_list() const { return list_; }
+    // All the window shows, which may be docked into the main window instead.
+    QWidget* page() const { return page_; }
     // 种类: every kind found with its count, "全部" first; the list shows the chosen.
     QComboBox* kind_filter() const { return kinds_; }
     // The progress of the three-line layout above the list; empty hides it.
@@ -47,6 +49,7 @@ private:
     QLabel* summary_;
     QLabel* progress_;
     QLabel* stale_;
+    QWidget* page_;
     QListWidget* list_;
     QComboBox* kinds_;
     QPushButton* ignore_;

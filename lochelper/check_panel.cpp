@@ -71,14 +71,14 @@ void CheckPanel::run_check() {
             check_translation(content, source, kept_names_(), target_(),
                               IgnoredFindings::from_text(ignored), glossary ? &*glossary : nullptr);
     }
-    const bool list_shown = dialog_ && dialog_->isVisible();
+    const bool list_shown = dialog_ && placement_->shown();
     if (findings.empty() && !list_shown) {
         prompts_.inform(&window_, QStringLiteral("没有发现问题。"));
         return;
     }
     if (!dialog_) {
         dialog_ = new CheckDialog(&window_);
-        placement_ = new DockableWindow(window_, *dialog_);
+        placement_ = new DockableWindow(window_, *dialog_, *dialog_->page());
         connect(dialog_, &CheckDialog::line_chosen, this,
                 [this](long line) { show_line_for_typing(editor_, line); });
         connect(dialog_, &CheckDialog::recheck_requested, this,

@@ -157,7 +157,13 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(compare);
     buttons->addWidget(keep_);
     buttons->addWidget(take_);
-    auto* layout = new QVBoxLayout(this);
+    // What docks into the main window: everything but the window around it.
+    page_ = new QWidget(this);
+    page_->setObjectName(QStringLiteral("review_page"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page_);
+    auto* layout = new QVBoxLayout(page_);
     layout->addWidget(stale_);
     layout->addWidget(summary_);
     layout->addWidget(list_, 1);
@@ -186,7 +192,7 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
     // Keys of this window's own, docked in the main window too, whose keys are the
     // editor's there.
     const auto add_key = [this](const QKeySequence& key, auto run) {
-        auto* shortcut = new QShortcut(key, this);
+        auto* shortcut = new QShortcut(key, page_);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, run);
     };

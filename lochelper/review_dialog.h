@@ -46,6 +46,8 @@ public:
     void show_search_results(const std::vector<std::pair<std::string, std::string>>& found);
 
     QTreeWidget* review_list() const { return list_; }
+    // All the window shows, which may be docked into the main window instead.
+    QWidget* page() const { return page_; }
     QListWidget* suggestion_list() const { return suggestions_; }
     QPushButton* take_button() const { return take_; }
     QPushButton* keep_button() const { return keep_; }
@@ -85,6 +87,7 @@ private:
     std::vector<bool> done_;
     QLabel* summary_;
     QLabel* stale_;
+    QWidget* page_;
     QTreeWidget* list_;
     QLabel* detail_;
     QListWidget* suggestions_;

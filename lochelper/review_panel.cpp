@@ -35,7 +35,7 @@ ReviewPanel::ReviewPanel(QMainWindow& window, QPlainTextEdit& editor, Prompts& p
 
 void ReviewPanel::create_dialog() {
     dialog_ = new ReviewDialog(&window_);
-    placement_ = new DockableWindow(window_, *dialog_);
+    placement_ = new DockableWindow(window_, *dialog_, *dialog_->page());
     connect(dialog_, &ReviewDialog::line_chosen, this, [this](int item) {
         const ReviewLine& review = dialog_->review_line(item);
         const long line = find_reviewed_entry(editor_content_bytes(editor_), review);
@@ -159,14 +159,14 @@ void ReviewPanel::search(const QString& word) {
 }
 
 void ReviewPanel::focus_list() {
-    if (!dialog_ || !dialog_->isVisible())
+    if (!dialog_ || !placement_->shown())
         return;
     placement_->activate();
     dialog_->review_list()->setFocus();
 }
 
 void ReviewPanel::note_typing() {
-    if (!dialog_ || !dialog_->isVisible())
+    if (!dialog_ || !placement_->shown())
         return;
     const std::string content = editor_content_bytes(editor_);
     const LineSource lines(content);

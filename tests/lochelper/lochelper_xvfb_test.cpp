@@ -549,8 +549,12 @@ TEST_F(SmallScreenWindow, the_review_list_docked_by_key_is_worked_by_keys_alone)
     session.xdotool("windowactivate --sync " + std::to_string(review));
     key("ctrl+shift+d");
     expect_main_window_active();
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    const Rectangle main = rectangle_of(session, window);
+    // Docked once the main window has widened to hold the list.
+    Rectangle main = rectangle_of(session, window);
+    for (int tries = 0; tries < 100 && main.width <= 617; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        main = rectangle_of(session, window);
+    }
     EXPECT_GT(main.width, 617) << "widened to hold the list";
     EXPECT_TRUE(main.left >= 0 && main.top >= 0 && main.left + main.width <= 1024 &&
                 main.top + main.height <= 700)

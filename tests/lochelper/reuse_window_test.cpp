@@ -650,17 +650,18 @@ TEST_F(ReuseWindowTest, the_review_list_docks_into_the_window_and_floats_again) 
     reuse_from_menu();
     ReviewDialog* review = window->review_dialog();
     ASSERT_NE(review, nullptr);
-    ASSERT_TRUE(review->isWindow());
+    QWidget* page = review->page();
+    ASSERT_EQ(page->window(), review);
     const int alone = window->width();
     QTreeWidget* list = review->review_list();
     list->setFocus();
     QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_FALSE(review->isWindow());
-    EXPECT_EQ(review->window(), window.get());
-    EXPECT_TRUE(review->isVisible());
-    EXPECT_GE(window->width(), alone + review->width()) << "the editor keeps its room";
+    EXPECT_EQ(page->window(), window.get());
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(review->isVisible()) << "the window around it is gone";
+    EXPECT_GE(window->width(), alone + page->width()) << "the editor keeps its room";
     EXPECT_GE(window->editor()->width(), 520);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
 
     review->set_current_item(0);
     list->setFocus();
@@ -674,15 +675,16 @@ TEST_F(ReuseWindowTest, the_review_list_docks_into_the_window_and_floats_again) 
     EXPECT_TRUE(list->hasFocus());
 
     QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(review->isWindow());
+    EXPECT_EQ(page->window(), review);
     EXPECT_TRUE(review->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == review; }));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_FALSE(review->isWindow());
+    ASSERT_EQ(page->window(), window.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
     QTest::keyClick(list, Qt::Key_Escape);
-    EXPECT_FALSE(review->isVisible());
+    EXPECT_FALSE(page->isVisible());
     reuse_from_menu();
-    EXPECT_TRUE(review->isVisible()) << "shown again in its dock";
-    EXPECT_FALSE(review->isWindow());
+    EXPECT_TRUE(page->isVisible()) << "shown again in its dock";
+    EXPECT_EQ(page->window(), window.get());
 }
