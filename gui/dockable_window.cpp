@@ -59,10 +59,14 @@ void DockableWindow::float_again() {
     QDockWidget* dock = dock_;
     dock_ = nullptr;
     close_key_->setEnabled(false);
+    const int room = dock->width();
     window_.layout()->addWidget(&page_);
     page_.show();
     main_window_.removeDockWidget(dock);
     dock->deleteLater();
+    // The room it took goes back, unless the window fills the screen.
+    if (!main_window_.isMaximized() && !main_window_.isFullScreen())
+        main_window_.resize(main_window_.width() - room, main_window_.height());
     window_.show();
     place_beside(window_, main_window_);
     placed_ = true;

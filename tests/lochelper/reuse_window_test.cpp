@@ -677,6 +677,7 @@ TEST_F(ReuseWindowTest, the_review_list_docks_into_the_window_and_floats_again) 
     QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(page->window(), review);
     EXPECT_TRUE(review->isVisible());
+    EXPECT_LT(window->width(), alone + page->width()) << "the room it took went back";
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == review; }));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
