@@ -135,9 +135,10 @@ SyncPlan plan_sync(const std::vector<DictionaryEntry>& base,
     if (base.empty() && local.empty()) {
         SyncPlan plan;
         plan.first_sync = true;
-        plan.pulled.added = static_cast<long>(
-            std::count_if(team_changes.begin(), team_changes.end(),
-                          [](const TermChange& change) { return !change.deleted; }));
+        team_changes.erase(std::remove_if(team_changes.begin(), team_changes.end(),
+                                          [](const TermChange& change) { return change.deleted; }),
+                           team_changes.end());
+        plan.pulled.added = static_cast<long>(team_changes.size());
         plan.to_local = std::move(team_changes);
         return plan;
     }

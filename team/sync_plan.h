@@ -52,8 +52,8 @@ struct SyncPlan {
     std::vector<TermChange> to_local;
     // What turns the base into the team's terms once the pull is done.
     std::vector<TermChange> to_base;
-    // Into an empty dictionary: to_base is left empty, the base becomes what the
-    // local side becomes.
+    // Into an empty dictionary: to_local holds the team's live terms, the whole
+    // dictionary after the sync; to_base is left empty, the base becomes the same.
     bool first_sync = false;
     // 英文 whose later records hold a 中文 other than the first's: the first record is
     // the term, and only it syncs; the others stay local, and the sync says so.

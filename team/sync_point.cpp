@@ -130,6 +130,11 @@ bool read_sync_point_header(const std::string& path, SyncPoint& point, Failure& 
 }
 
 bool write_sync_point(const std::string& path, const SyncPoint& point, Failure& failure) {
+    return write_sync_point(path, point, records_of(point.terms), failure);
+}
+
+bool write_sync_point(const std::string& path, const SyncPoint& point,
+                      const DictionaryRecords& terms, Failure& failure) {
     std::string bytes(first_line);
     bytes += "team " + point.team + "\n";
     if (!point.dictionary.empty()) {
@@ -143,14 +148,26 @@ bool write_sync_point(const std::string& path, const SyncPoint& point, Failure& 
                  std::to_string(point.local.modified_seconds) + ' ' +
                  std::to_string(point.local.modified_nanoseconds) + '\n';
     bytes += "revision " + std::to_string(point.revision) + "\n";
-    for (const DictionaryEntry& term : point.terms) {
-        append_copy_text(bytes, term.english);
-        bytes += '\t';
-        append_copy_text(bytes, term.chinese);
-        bytes += '\n';
-    }
-    return write_file(path, bytes, &failure) && (::chmod(path.c_str(), S_IRUSR | S_IWUSR) == 0 ||
-                                                 fail_with_errno(&failure, path, errno));
+    // A megabyte at a time: ten million terms are never held as text at once.
+    constexpr size_t piece = size_t{1} << 20;
+    const auto produce = [&](int fd) {
+        for (size_t i = 0; i < terms.count; ++i) {
+            const DictionaryRecordView term = terms.record(i);
+            append_copy_text(bytes, term.english);
+            bytes += '\t';
+            append_copy_text(bytes, term.chinese);
+            bytes += '\n';
+            if (bytes.size() >= piece) {
+                if (!write_all(fd, bytes))
+                    return fail_with_errno(&failure, path, errno);
+                bytes.clear();
+            }
+        }
+        return write_all(fd, bytes) || fail_with_errno(&failure, path, errno);
+    };
+    return write_file_from(path, produce, &failure) &&
+           (::chmod(path.c_str(), S_IRUSR | S_IWUSR) == 0 ||
+            fail_with_errno(&failure, path, errno));
 }
 
 std::string sync_point_distrust(const std::string& path) {

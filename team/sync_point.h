@@ -39,6 +39,9 @@ bool read_sync_point(const std::string& path, SyncPoint& point, Failure& failure
 bool read_sync_point_header(const std::string& path, SyncPoint& point, Failure& failure);
 // Replaces the file in one step (write_file), readable and writable by its owner only.
 bool write_sync_point(const std::string& path, const SyncPoint& point, Failure& failure);
+// The same with `terms` written in place of point.terms, which are left out.
+bool write_sync_point(const std::string& path, const SyncPoint& point,
+                      const DictionaryRecords& terms, Failure& failure);
 // Why the file at path is no sync point this user wrote (a link, another user's
 // file, not a plain file), or empty: such a file is never trusted, and another user
 // may have planted it to make a sync delete the team's terms.

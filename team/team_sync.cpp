@@ -53,6 +53,13 @@ bool deletes_few_enough(TeamStore& team, const SyncPlan& plan, SyncOutcome& outc
     return true;
 }
 
+// Live terms as the dictionary writer takes them; they must outlive the result.
+DictionaryRecords records_of_changes(const std::vector<TermChange>& terms) {
+    return {terms.size(), [&terms](size_t i) {
+                return DictionaryRecordView{terms[i].english, terms[i].chinese};
+            }};
+}
+
 // The local versions the conflict file last lists for `chosen`, made again in `local`.
 bool take_local_versions(const std::string& local_path, const std::vector<std::string>& chosen,
                          std::vector<DictionaryEntry>& local, Failure& failure) {
@@ -300,6 +307,11 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
             if (!edit_dictionary_rows(lock, local_path, row_edits(local, local_rows, plan.to_local),
                                       &failure))
                 return false;
+        } else if (plan.first_sync) {
+            // The team's terms as they came: ten million are not copied once more.
+            if (!write_dictionary_file(lock, local_path, records_of_changes(plan.to_local),
+                                       &failure))
+                return false;
         } else {
             apply_term_changes(local, plan.to_local);
             if (!write_dictionary_file(lock, local_path, local, &failure))
@@ -316,14 +328,19 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
     const bool unchanged = distrust.empty() && same_team && point.dictionary == dictionary &&
                            point.local == left && head == since && plan.to_base.empty() &&
                            pushing.empty();
-    if (plan.first_sync)
-        base = std::move(local); // as written just now, or still empty
-    else
+    if (plan.first_sync) {
+        // Nothing to push from an empty dictionary: both sides hold the team's terms.
+        if (!unchanged && !write_sync_point(point_path, {team_id, head, {}, dictionary, left},
+                                            records_of_changes(plan.to_local), failure))
+            return false;
+    } else {
         apply_term_changes(base, plan.to_base);
-    apply_term_changes(base, pushing);
-    if (!unchanged &&
-        !write_sync_point(point_path, {team_id, head, std::move(base), dictionary, left}, failure))
-        return false;
+        apply_term_changes(base, pushing);
+        if (!unchanged &&
+            !write_sync_point(point_path, {team_id, head, std::move(base), dictionary, left},
+                              failure))
+            return false;
+    }
     if (!plan.unsynced_records.empty())
         outcome.notes.push_back(unsynced_records_note(plan.unsynced_records));
     outcome.pulled = plan.pulled;
