@@ -499,6 +499,16 @@ bool TeamDictionary::changes_since(int64_t revision, std::vector<TermChange>& ch
         for (int row = 0; row < PQntuples(rows.get()); ++row)
             tombstoned.emplace(PQgetvalue(rows.get(), row, 0), not_yet);
     }
+    // Room made once: a list that doubles as it grows holds one and a half of itself
+    // at the last move, a gigabyte at ten million terms.
+    {
+        const Result count(PQexecParams(connection_,
+                                        "SELECT count(*) FROM lexiro_terms WHERE revision > $1", 1,
+                                        nullptr, values, nullptr, nullptr, 0));
+        if (!succeeded(count))
+            return fail_from_server(failure);
+        changes.reserve(std::strtoull(PQgetvalue(count.get(), 0, 0), nullptr, 10));
+    }
     // Row by row, so the server's answer is never held whole beside the changes.
     if (!PQsendQueryParams(connection_,
                            "SELECT english, chinese, deleted_at IS NOT NULL"
