@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -57,7 +58,9 @@ bool uses_a_server(const CommandLine& command_line) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     CommandLine command_line;
     std::string error;
     if (!parse_command_line(std::vector<std::string>(argv + 1, argv + argc), command_line, error)) {
@@ -82,4 +85,17 @@ int main(int argc, char** argv) {
     if (holds_large_files(command_line))
         restart_with_large_pages(argv);
     return run_pass_command(command_line);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Files are written whole or not at all: what stopped half-way left nothing.
+        std::cerr << "lochelper-cli: 内存不足，命令没有做完；请关掉别的程序后再试，"
+                     "或把文件分成几份\n";
+        return exit_failure;
+    }
 }

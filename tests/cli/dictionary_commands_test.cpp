@@ -177,3 +177,22 @@ TEST_F(DictionaryCommand, a_copy_without_qt_reads_tbx_and_po) {
     EXPECT_EQ(run_process(alone, {"--dict", dictionary, "import", tbx, po}, "", dir).exit_code, 0);
     EXPECT_EQ(records(dictionary), (Records{{"save", "保存"}, {"open", "打开"}}));
 }
+
+// Out of memory half-way, the command says so in one line and ends with status 1,
+// leaving no dictionary behind, instead of aborting.
+TEST_F(DictionaryCommand, running_out_of_memory_is_one_line_and_leaves_nothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    std::string tsv;
+    for (int i = 0; i < 500000; ++i)
+        tsv += "term " + std::to_string(i) + "\tterm translation " + std::to_string(i) + "\n";
+    const std::string glossary = file("big.tsv", tsv);
+    const ProcessResult result = run_process("/bin/sh",
+                                             {"-c", "ulimit -v 40000 && exec \"$0\" \"$@\"", cli,
+                                              "--dict", dictionary, "import", glossary},
+                                             "", dir);
+    EXPECT_EQ(result.exit_code, 1) << result.err;
+    EXPECT_NE(result.err.find("lochelper-cli: 内存不足"), std::string::npos) << result.err;
+    EXPECT_FALSE(file_exists(dictionary));
+}
