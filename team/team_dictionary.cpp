@@ -108,6 +108,12 @@ struct ResultFree {
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
+// A statement with one text parameter, $1.
+Result run_with(PGconn* connection, const char* statement, const char* value) {
+    const char* values[] = {value};
+    return Result(PQexecParams(connection, statement, 1, nullptr, values, nullptr, nullptr, 0));
+}
+
 bool succeeded(const Result& result) {
     const ExecStatusType status = PQresultStatus(result.get());
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
@@ -212,12 +218,11 @@ bool TeamDictionary::init(bool& created, Failure& failure) {
     const Result begun(PQexec(connection_, "BEGIN"));
     const Result tables(PQexec(connection_, create_tables));
     const Result stamped(PQexec(connection_, stamp_function));
-    const char* values[] = {table_format};
     // The team's identity tells a sync point of this dictionary from one of another.
-    const Result format(PQexecParams(connection_,
-                                     "INSERT INTO lexiro_format VALUES ($1,"
-                                     " md5(random()::text || clock_timestamp()::text))",
-                                     1, nullptr, values, nullptr, nullptr, 0));
+    const Result format(run_with(connection_,
+                                 "INSERT INTO lexiro_format VALUES ($1,"
+                                 " md5(random()::text || clock_timestamp()::text))",
+                                 table_format));
     if (!succeeded(begun) || !succeeded(tables) || !succeeded(stamped) || !succeeded(format)) {
         fail_from_server(failure);
         PQclear(PQexec(connection_, "ROLLBACK"));
@@ -490,10 +495,10 @@ bool TeamDictionary::changes_since(int64_t revision, std::vector<TermChange>& ch
     constexpr size_t not_yet = static_cast<size_t>(-1);
     std::unordered_map<std::string, size_t> tombstoned; // UTF-8 英文 -> its change
     {
-        const Result rows(PQexecParams(connection_,
-                                       "SELECT DISTINCT english FROM lexiro_terms"
-                                       " WHERE revision > $1 AND deleted_at IS NOT NULL",
-                                       1, nullptr, values, nullptr, nullptr, 0));
+        const Result rows(run_with(connection_,
+                                   "SELECT DISTINCT english FROM lexiro_terms"
+                                   " WHERE revision > $1 AND deleted_at IS NOT NULL",
+                                   since.c_str()));
         if (!succeeded(rows))
             return fail_from_server(failure);
         for (int row = 0; row < PQntuples(rows.get()); ++row)
@@ -502,9 +507,8 @@ bool TeamDictionary::changes_since(int64_t revision, std::vector<TermChange>& ch
     // Room made once: a list that doubles as it grows holds one and a half of itself
     // at the last move, a gigabyte at ten million terms.
     {
-        const Result count(PQexecParams(connection_,
-                                        "SELECT count(*) FROM lexiro_terms WHERE revision > $1", 1,
-                                        nullptr, values, nullptr, nullptr, 0));
+        const Result count(run_with(
+            connection_, "SELECT count(*) FROM lexiro_terms WHERE revision > $1", since.c_str()));
         if (!succeeded(count))
             return fail_from_server(failure);
         changes.reserve(std::strtoull(PQgetvalue(count.get(), 0, 0), nullptr, 10));
@@ -600,12 +604,10 @@ bool TeamDictionary::purge(int days, long& purged, Failure& failure) {
         return false;
     if (!has_purge_)
         return fail_here(failure, "团队词典建得较早，还不能清理；请表的所有者先运行一次 team-init");
-    const std::string days_text = std::to_string(days);
-    const char* values[] = {days_text.c_str()};
-    const Result removed(PQexecParams(connection_,
-                                      "DELETE FROM lexiro_terms WHERE deleted_at IS NOT NULL"
-                                      " AND deleted_at < now() - make_interval(days => $1::int)",
-                                      1, nullptr, values, nullptr, nullptr, 0));
+    const Result removed(run_with(connection_,
+                                  "DELETE FROM lexiro_terms WHERE deleted_at IS NOT NULL"
+                                  " AND deleted_at < now() - make_interval(days => $1::int)",
+                                  std::to_string(days).c_str()));
     if (!succeeded(removed))
         return fail_from_server(failure);
     purged = std::atol(PQcmdTuples(removed.get()));
