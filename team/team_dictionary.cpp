@@ -334,10 +334,10 @@ bool TeamDictionary::copy_in(const char* command, size_t rows,
     return PQputCopyEnd(connection_, nullptr) == 1 && succeeded(Result(PQgetResult(connection_)));
 }
 
-bool TeamDictionary::add_missing(const std::vector<DictionaryEntry>& records, long& added,
-                                 Failure& failure) {
+bool TeamDictionary::add_missing(const std::vector<DictionaryEntry>& records, size_t from,
+                                 long& added, Failure& failure) {
     added = 0;
-    if (records.empty())
+    if (from >= records.size())
         return true;
     if (!check_tables(failure))
         return false;
@@ -354,10 +354,11 @@ bool TeamDictionary::add_missing(const std::vector<DictionaryEntry>& records, lo
                                               " ON COMMIT DROP"))))
         return abandon();
     const bool copied = copy_in("COPY lexiro_incoming (english, chinese) FROM STDIN",
-                                records.size(), [&](size_t i, std::string& row) {
-                                    append_copy_text(row, utf8_from_gbk(records[i].english));
+                                records.size() - from, [&](size_t i, std::string& row) {
+                                    const DictionaryEntry& record = records[from + i];
+                                    append_copy_text(row, utf8_from_gbk(record.english));
                                     row += '\t';
-                                    append_copy_text(row, utf8_from_gbk(records[i].chinese));
+                                    append_copy_text(row, utf8_from_gbk(record.chinese));
                                 });
     if (!copied)
         return abandon();

@@ -43,9 +43,11 @@ public:
     // bytes as a dictionary file's reader gives them (dictionary_table.h).
     bool read(std::vector<DictionaryEntry>& records, Failure& failure,
               DictionaryText text = DictionaryText::as_stored);
-    // Adds the records (GBK) whose 英文 the team lacks now, the first of each 英文,
-    // in their order, in one transaction; `added` says how many went in.
-    bool add_missing(const std::vector<DictionaryEntry>& records, long& added, Failure& failure);
+    // Adds the records (GBK) from index `from` on whose 英文 the team lacks now, the
+    // first of each 英文, in their order, in one transaction; `added` says how many
+    // went in.
+    bool add_missing(const std::vector<DictionaryEntry>& records, size_t from, long& added,
+                     Failure& failure);
 
     // The store a sync uses (team_store.h): the pull in a read-only snapshot, no lock
     // taken; the push in one short transaction under the table lock, so the plan

@@ -12,10 +12,8 @@ bool update_team_dictionary(const std::string& uri, const RecordGatherer& gather
     if (!gather(merge, failure))
         return false;
     summary = merge.summary();
-    const std::vector<DictionaryEntry> wanted(
-        records.begin() + static_cast<std::ptrdiff_t>(merge.first_added()), records.end());
     long added = 0;
-    if (!team->add_missing(wanted, added, failure))
+    if (!team->add_missing(records, merge.first_added(), added, failure))
         return false;
     summary.already += summary.added - added;
     summary.added = added;
