@@ -49,8 +49,11 @@ bool ProgramBytesDecoder::decode(std::string_view block, std::string_view& bytes
         bytes = block;
         return true;
     }
-    pending_.append(block);
-    std::string_view text = pending_;
+    // A block that starts on a character is read where it lies, not copied first.
+    const bool whole_block = pending_.empty();
+    if (!whole_block)
+        pending_.append(block);
+    std::string_view text = whole_block ? block : std::string_view(pending_);
     if (!started_) {
         const ByteOrderMark mark = mark_of(encoding_);
         const size_t length = mark_length(mark);
@@ -65,13 +68,20 @@ bool ProgramBytesDecoder::decode(std::string_view block, std::string_view& bytes
         }
     }
     const size_t complete = complete_file_prefix(text, encoding_);
-    if (!program_bytes_from_body(text.substr(0, complete), encoding_, decoded_, reason)) {
-        reason += "（从第 " + std::to_string(consumed_ + 1) + " 个字节起的一段里）";
-        return false;
+    const std::string_view body = text.substr(0, complete);
+    // ASCII is the same bytes in UTF-8 and in the program's: such a block goes on as
+    // it came, valid as long as the block is.
+    if (whole_block && !is_utf16(encoding_) && first_non_ascii(body) == body.size()) {
+        bytes = body;
+    } else {
+        if (!program_bytes_from_body(body, encoding_, decoded_, reason)) {
+            reason += "（从第 " + std::to_string(consumed_ + 1) + " 个字节起的一段里）";
+            return false;
+        }
+        bytes = decoded_;
     }
     consumed_ += complete;
     pending_ = std::string(text.substr(complete));
-    bytes = decoded_;
     return true;
 }
 
@@ -100,6 +110,12 @@ std::string_view FileBytesEncoder::encode_complete(std::string_view bytes) {
 }
 
 std::string_view FileBytesEncoder::encode(std::string_view bytes) {
+    // ASCII with CR LF is the same bytes in UTF-8: once the mark is out and nothing
+    // waits, such a block goes as it is.
+    if (started_ && pending_.empty() && ending_ == LineEnding::crlf &&
+        (encoding_ == FileEncoding::utf8 || encoding_ == FileEncoding::utf8_bom) &&
+        first_non_ascii(bytes) == bytes.size())
+        return bytes;
     // The block itself when nothing waits, as is usual: no copy of it.
     std::string_view whole = bytes;
     if (!pending_.empty()) {

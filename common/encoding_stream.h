@@ -13,9 +13,9 @@ class ProgramBytesDecoder {
 public:
     explicit ProgramBytesDecoder(FileEncoding encoding) : encoding_(encoding) {}
     FileEncoding encoding() const { return encoding_; }
-    // The block as the program's bytes, valid until the next call; GBK comes back as
-    // it came. False, with the reason and the byte's place in the file, for bytes
-    // the encoding cannot hold.
+    // The block as the program's bytes, valid until the next call and while the
+    // block is; GBK, and a UTF-8 block of ASCII alone, come back as they came. False, with the
+    // reason and the byte's place in the file, for bytes the encoding cannot hold.
     bool decode(std::string_view block, std::string_view& bytes, std::string& reason);
     // After the last block: what waited for more, as the program's bytes (a UTF-8
     // sequence the end cut off is kept as stray bytes). False when UTF-16 ended inside

@@ -301,6 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LargeCase{"utf8_from_a_pipe_after_english_lines", FileEncoding::utf8,
                                 LineEnding::lf, true, 20000},
                       LargeCase{"utf8_bom_lf", FileEncoding::utf8_bom, LineEnding::lf, false, 100},
+                      LargeCase{"utf8_bom_after_many_english_lines", FileEncoding::utf8_bom,
+                                LineEnding::crlf, false, 20000},
                       LargeCase{"utf16le_from_a_pipe", FileEncoding::utf16le, LineEnding::crlf,
                                 true, 100},
                       LargeCase{"utf16be_file", FileEncoding::utf16be, LineEnding::crlf, false, 0},
