@@ -88,7 +88,8 @@ void apply_term_changes(std::vector<DictionaryEntry>& records,
     if (changes.empty())
         return;
     if (records.empty()) {
-        // A first sync: every term is new, and a million need no table.
+        // Nothing to change in place (a first sync): every term is new, and a
+        // million of them need no table.
         records.reserve(changes.size());
         for (const TermChange& change : changes)
             if (!change.deleted)
