@@ -7,6 +7,16 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QShortcut>
+#include <QVBoxLayout>
+
+QWidget* add_dockable_page(QDialog& window, const QString& name) {
+    auto* page = new QWidget(&window);
+    page->setObjectName(name);
+    auto* outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page);
+    return page;
+}
 
 DockableWindow::DockableWindow(QMainWindow& main_window, QDialog& window, QWidget& page)
     : QObject(&window), main_window_(main_window), window_(window), page_(page) {

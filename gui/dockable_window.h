@@ -14,6 +14,10 @@ class QDialog;
 class QMainWindow;
 class QShortcut;
 
+// The page of a window that may be docked: the window's one widget, filling it,
+// whose own layout the caller fills.
+QWidget* add_dockable_page(QDialog& window, const QString& name);
+
 class DockableWindow : public QObject {
     Q_OBJECT
 public:

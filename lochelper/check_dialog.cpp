@@ -1,6 +1,7 @@
 #include "check_dialog.h"
 
 #include "check_kinds.h"
+#include "dockable_window.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,11 +73,7 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(ignore_);
     buttons->addWidget(recheck);
     // What docks into the main window: everything but the window around it.
-    page_ = new QWidget(this);
-    page_->setObjectName(QStringLiteral("check_page"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page_);
+    page_ = add_dockable_page(*this, QStringLiteral("check_page"));
     auto* layout = new QVBoxLayout(page_);
     layout->addWidget(stale_);
     layout->addWidget(progress_);

@@ -1,5 +1,6 @@
 #include "review_dialog.h"
 
+#include "dockable_window.h"
 #include "gbk_codec.h"
 #include "word_diff.h"
 
@@ -158,11 +159,7 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(keep_);
     buttons->addWidget(take_);
     // What docks into the main window: everything but the window around it.
-    page_ = new QWidget(this);
-    page_->setObjectName(QStringLiteral("review_page"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page_);
+    page_ = add_dockable_page(*this, QStringLiteral("review_page"));
     auto* layout = new QVBoxLayout(page_);
     layout->addWidget(stale_);
     layout->addWidget(summary_);
