@@ -320,7 +320,10 @@ void ReviewDialog::write_translation() {
     const int item = current_item();
     if (item < 0)
         return;
-    emit translation_written(item, encode_gbk(translation_->text().toStdU16String()));
+    // An empty box (a new line with nothing to suggest) passes the row by: a key
+    // pressed in a hurry never blanks a line.
+    if (!translation_->text().isEmpty())
+        emit translation_written(item, encode_gbk(translation_->text().toStdU16String()));
     // From the row written, whichever row the list went on to when it hid that one.
     const int next = next_unsettled_item_from(item, 1);
     if (next >= 0)

@@ -564,6 +564,13 @@ TEST_F(ReuseWindowTest, ctrl_enter_writes_the_box_and_goes_to_the_next_unsettled
               std::string::npos);
     EXPECT_TRUE(review->is_done(0));
     EXPECT_EQ(review->current_item(), 1);
+    // A new line without a suggestion: an empty box blanks no line, and settles nothing.
+    EXPECT_EQ(review->translation_box()->text(), QString());
+    const std::string before_empty = content();
+    QTest::keyClick(review->review_list(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(content() == before_empty) << "IDS_SYNC kept its line";
+    EXPECT_FALSE(review->is_done(1));
+    review->set_current_item(1);
     review->translation_box()->setText(QStringLiteral("同步"));
     QTest::keyClick(review->review_list(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_NE(utf8_from_gbk(content()).find("IDS_SYNC=同步\r\n"), std::string::npos);
