@@ -7,7 +7,10 @@ std::string_view extract_term(std::string_view line) {
     const size_t equals = find_byte(line, '=');
     if (equals == std::string_view::npos)
         return line;
-    std::string_view value = line.substr(equals + 1);
+    return extract_term_of_value(line.substr(equals + 1));
+}
+
+std::string_view extract_term_of_value(std::string_view value) {
     if (value.size() <= 3)
         return value;
 

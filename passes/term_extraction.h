@@ -11,3 +11,5 @@
 // Bytes are judged one by one, so a GBK character can be split. A line without "="
 // yields itself. The result views the line.
 std::string_view extract_term(std::string_view line);
+// The same for the value part of a line whose "=" the caller has found.
+std::string_view extract_term_of_value(std::string_view value);

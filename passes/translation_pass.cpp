@@ -6,6 +6,8 @@
 #include "term_extraction.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -73,6 +75,47 @@ private:
     size_t before_ = std::string_view::npos; // where the character before it starts
 };
 
+// Whether no byte is above 0x7F: then every byte is a character of its own and
+// no boundary walk is needed.
+bool all_ascii(std::string_view text) {
+    uint64_t high = 0;
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        high |= word;
+    }
+    for (; at < text.size(); ++at)
+        high |= static_cast<unsigned char>(text[at]);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+// The next whole occurrence of key (in lower case) in an ASCII text from `from` on,
+// in any letter case; npos when there is none. One look at most bytes: only a byte
+// that folds to the key's first one starts a comparison.
+size_t find_whole_ascii(std::string_view text, std::string_view key, size_t from) {
+    const char lower = key.front();
+    const char upper = ascii_upper(lower);
+    const bool letter_first = is_ascii_letter(lower);
+    const bool letter_last = is_ascii_letter(key.back());
+    for (size_t at = from; at + key.size() <= text.size(); ++at) {
+        if (text[at] != lower && text[at] != upper)
+            continue;
+        if (letter_first && at > 0 && is_ascii_letter(text[at - 1]))
+            continue;
+        size_t k = 1;
+        while (k < key.size() && ascii_lower(text[at + k]) == key[k])
+            ++k;
+        if (k != key.size())
+            continue;
+        const size_t end = at + key.size();
+        if (letter_last && end < text.size() && is_ascii_letter(text[end]))
+            continue;
+        return at;
+    }
+    return std::string_view::npos;
+}
+
 } // namespace
 
 void TranslationPass::line(long n, std::string_view text, OutputSink& out, PassProgress& progress) {
@@ -91,8 +134,8 @@ void TranslationPass::line(long n, std::string_view text, OutputSink& out, PassP
 // letter case, replaced by its translation. An empty term (the line ends with "=")
 // replaces nothing.
 bool TranslationPass::append_translated(std::string_view line, size_t equals, OutputSink& out) {
-    const std::string_view term = extract_term(line);
     const std::string_view value = line.substr(equals + 1);
+    const std::string_view term = extract_term_of_value(value);
     out.append(line.substr(0, equals + 1));
     if (term.empty() || value.empty()) {
         out.append(value);
@@ -100,8 +143,18 @@ bool TranslationPass::append_translated(std::string_view line, size_t equals, Ou
     }
     assign_lowered(key_, term);
     const std::string_view translation = lookup_translation(term, key_, index_);
-    WholeOccurrences whole(value, term);
     size_t from = 0;
+    if (all_ascii(value)) {
+        for (size_t at = find_whole_ascii(value, key_, 0); at != std::string_view::npos;
+             at = find_whole_ascii(value, key_, from)) {
+            out.append(value.substr(from, at - from));
+            out.append(translation);
+            from = at + term.size();
+        }
+        out.append(value.substr(from));
+        return from != 0;
+    }
+    WholeOccurrences whole(value, term);
     for (size_t at = find_folded(value, key_, 0); at != std::string_view::npos;
          at = find_folded(value, key_, at + 1)) {
         if (at < from || !whole.at(at))
