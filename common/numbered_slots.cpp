@@ -1,9 +1,10 @@
 #include "numbered_slots.h"
 
 void NumberedSlots::reserve(size_t count) {
-    // At most half full, so probe runs stay short.
+    // At most two thirds full: probe runs stay short, and ten million items take
+    // 128 MB rather than 256.
     size_t slot_count = 16;
-    while (slot_count < count * 2)
+    while (slot_count * 2 < count * 3)
         slot_count *= 2;
     if (slot_count > slots_.size())
         grow_to(slot_count);

@@ -29,7 +29,7 @@ public:
     // When no item matches, gives `number` to the hash's new item and returns none;
     // otherwise returns the matching item's number.
     template <typename IsItem> size_t claim(uint32_t hash, size_t number, IsItem is_item) {
-        if ((used_ + 1) * 2 > slots_.size())
+        if ((used_ + 1) * 3 > slots_.size() * 2)
             grow_to(slots_.empty() ? 16 : slots_.size() * 2);
         Slot& slot = slots_[slot_of(hash, is_item)];
         if (slot.number != 0)

@@ -22,6 +22,11 @@ void RecordMerge::offer_from_file(const std::string& english, const std::string&
     offer(std::move(key), std::move(translation));
 }
 
+void RecordMerge::expect(size_t records) {
+    records_.reserve(records_.size() + records);
+    firsts_.reserve(firsts_.size() + records);
+}
+
 void RecordMerge::offer(std::string english, std::string chinese) {
     const size_t first = firsts_.claim(records_, english, records_.size());
     if (first == FirstRecordTable::none) {

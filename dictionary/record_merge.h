@@ -51,6 +51,9 @@ public:
     // A record whose 英文 is already what the lookup asks for.
     void offer(std::string english, std::string chinese);
     void skip(SkipReason reason);
+    // About how many records will be offered: room made for them at once, so ten
+    // million are not moved as the list grows.
+    void expect(size_t records);
     void note_encoding(const std::string& file, const std::string& encoding);
     // A line of a file skipped for bytes its encoding does not hold.
     void skip_invalid_line(const std::string& file, long line);

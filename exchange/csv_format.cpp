@@ -179,8 +179,11 @@ public:
                 sink.record(fields[0], fields[1]);
         });
         std::string block;
-        while (text.next(block, failure))
+        for (bool first = true; text.next(block, failure); first = false) {
+            if (first)
+                sink.expect(expected_lines(text, block));
             rows.feed(block);
+        }
         if (!failure.reason.empty())
             return false;
         for (const long line : text.invalid_lines())

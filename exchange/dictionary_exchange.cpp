@@ -37,6 +37,7 @@ public:
             merge_.note_encoding(path_, name);
     }
     void invalid_line(long line) override { merge_.skip_invalid_line(path_, line); }
+    void expect(size_t records) override { merge_.expect(records); }
 
 private:
     RecordMerge& merge_;

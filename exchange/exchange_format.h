@@ -28,6 +28,8 @@ public:
     virtual void encoding(const std::string&) {}
     // A line (from 1) left out for bytes the file's encoding does not hold.
     virtual void invalid_line(long) {}
+    // About how many records are coming, so a sink that keeps them makes room once.
+    virtual void expect(size_t) {}
 };
 
 class ExchangeFormat {

@@ -133,9 +133,10 @@ bool GlossaryText::open(const std::string& path, Failure& failure) {
         return false;
     // A small glossary is read in one block no larger than itself.
     struct stat info {};
-    if (::fstat(fd_, &info) == 0)
-        block_size_ =
-            std::clamp<size_t>(static_cast<size_t>(info.st_size) + 1, 4096, largest_block);
+    if (::fstat(fd_, &info) == 0) {
+        file_size_ = static_cast<size_t>(info.st_size);
+        block_size_ = std::clamp<size_t>(file_size_ + 1, 4096, largest_block);
+    }
     char mark[3] = {};
     const ssize_t n = ::pread(fd_, mark, sizeof mark, 0);
     if (n < 0)
@@ -304,6 +305,14 @@ std::string GlossaryText::as_utf8(const std::string& bytes) const {
     return utf8_from_gbk(bytes);
 }
 
+size_t GlossaryText::expected_total(size_t so_far) const {
+    const off_t read = ::lseek(fd_, 0, SEEK_CUR);
+    if (read <= 0 || static_cast<size_t>(read) >= file_size_)
+        return so_far;
+    return static_cast<size_t>(static_cast<double>(so_far) * static_cast<double>(file_size_) /
+                               static_cast<double>(read));
+}
+
 bool GlossaryText::next(std::string& text, Failure& failure) {
     std::string block;
     if (!read_block(block, failure))
@@ -324,4 +333,11 @@ bool GlossaryText::next(std::string& text, Failure& failure) {
     text = as_utf8(bytes);
     drop_invalid_lines(text);
     return true;
+}
+
+size_t expected_lines(const GlossaryText& text, std::string_view first_block) {
+    const size_t lines =
+        static_cast<size_t>(std::count(first_block.begin(), first_block.end(), '\n')) + 1;
+    const size_t total = text.expected_total(lines);
+    return total == lines ? total : total + total / 20;
 }

@@ -33,6 +33,9 @@ public:
     // The next block, never ending inside a character. False at the end of the file,
     // and on a read failure, which failure then says.
     bool next(std::string& text, Failure& failure);
+    // How many of something the whole file holds, judged from `so_far` of them in
+    // the blocks handed on so far: an estimate for making room, never a count.
+    size_t expected_total(size_t so_far) const;
     // How sure the encoding is (weak: both readings made sense).
     Evidence evidence() const { return evidence_; }
     // The lines (from 1) left out for their bytes; each is given as an empty line, so
@@ -56,6 +59,7 @@ private:
 
     int fd_ = -1;
     size_t block_size_ = 1 << 20;
+    size_t file_size_ = 0;
     std::string path_;
     Kind kind_ = Kind::utf8;
     std::string encoding_;
@@ -65,3 +69,8 @@ private:
     long line_ = 1; // of the next byte handed on
     size_t next_invalid_ = 0;
 };
+
+// About how many lines the whole file holds, judged from the first block `text`
+// handed on: room for a format of one record a line, with a twentieth more, so a
+// file whose later lines are a little shorter does not outgrow it.
+size_t expected_lines(const GlossaryText& text, std::string_view first_block);

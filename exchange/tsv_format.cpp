@@ -86,8 +86,11 @@ public:
         sink.encoding(text.encoding());
         TsvLines lines(sink);
         std::string block;
-        while (text.next(block, failure))
+        for (bool first = true; text.next(block, failure); first = false) {
+            if (first)
+                sink.expect(expected_lines(text, block));
             lines.feed(block);
+        }
         if (!failure.reason.empty())
             return false;
         for (const long line : text.invalid_lines())

@@ -1,6 +1,5 @@
 #include "sync_plan.h"
 
-#include "first_record_table.h"
 #include "gbk_codec.h"
 
 #include <algorithm>
@@ -10,24 +9,7 @@
 
 namespace {
 
-// Where the first record of each 英文 is: only the first is the term.
-struct Terms {
-    const std::vector<DictionaryEntry>& records;
-    FirstRecordTable table;
-    std::vector<bool> first; // whether each record is the first of its 英文
-
-    explicit Terms(const std::vector<DictionaryEntry>& all) : records(all) {
-        first = table.claim_all(records);
-    }
-    size_t index_of(std::string_view english) const { return table.find(records, english); }
-    // The term's 中文, or null when the 英文 is not there.
-    const std::string* find(std::string_view english) const {
-        const size_t at = index_of(english);
-        return at == FirstRecordTable::none ? nullptr : &records[at].chinese;
-    }
-};
-
-ChangeKind kind_against(const Terms& base, const TermChange& change) {
+ChangeKind kind_against(const SyncBase& base, const TermChange& change) {
     if (change.deleted)
         return ChangeKind::deleted;
     return base.find(change.english) ? ChangeKind::changed : ChangeKind::added;
@@ -38,35 +20,21 @@ bool same_end(const TermChange& a, const TermChange& b) {
 }
 
 // What the local side changed since the base: in the local file's order, then the
-// deletions in the base's. A local file keeps the base's order but for the changes,
-// so each term is first looked for where the last one was found, after it.
-std::vector<TermChange> local_changes(const Terms& base, const Terms& local) {
+// deletions in the base's.
+std::vector<TermChange> local_changes(const SyncBase& base, const LocalTerms& local) {
     std::vector<TermChange> changes;
-    std::vector<bool> kept(base.records.size()); // a base term the local side still has
-    size_t next = 0;                             // in the base, after the last term found
-    for (size_t i = 0; i < local.records.size(); ++i) {
-        if (!local.first[i])
-            continue;
-        const DictionaryEntry& record = local.records[i];
-        size_t at = next;
-        if (at >= base.records.size() || !base.first[at] ||
-            base.records[at].english != record.english)
-            at = base.index_of(record.english);
-        if (at != FirstRecordTable::none) {
-            kept[at] = true;
-            next = at + 1;
-        }
-        if (at == FirstRecordTable::none || base.records[at].chinese != record.chinese)
-            changes.push_back({record.english, record.chinese, false});
-    }
-    for (size_t i = 0; i < base.records.size(); ++i)
-        if (base.first[i] && !kept[i])
-            changes.push_back({base.records[i].english, {}, true});
+    const std::vector<DictionaryEntry>& records = local.records();
+    for (size_t i = 0; i < records.size(); ++i)
+        if (local.is_first(i) && !base.holds_the_same(i))
+            changes.push_back({records[i].english, records[i].chinese, false});
+    base.each_missing_locally([&](std::string_view english) {
+        changes.push_back({std::string(english), {}, true});
+    });
     return changes;
 }
 
 // The team's changes that change something against the base.
-std::vector<TermChange> real_team_changes(const Terms& base,
+std::vector<TermChange> real_team_changes(const SyncBase& base,
                                           const std::vector<TermChange>& team_changes) {
     std::vector<TermChange> changes;
     for (const TermChange& change : team_changes) {
@@ -131,9 +99,18 @@ void apply_term_changes(std::vector<DictionaryEntry>& records,
 SyncPlan plan_sync(const std::vector<DictionaryEntry>& base,
                    const std::vector<DictionaryEntry>& local,
                    std::vector<TermChange> team_changes) {
+    const LocalTerms local_terms(local);
+    SyncBase base_terms(local_terms);
+    for (const DictionaryEntry& term : base)
+        base_terms.add(term.english, term.chinese);
+    return plan_sync(base_terms, local_terms, std::move(team_changes));
+}
+
+SyncPlan plan_sync(const SyncBase& base, const LocalTerms& local,
+                   std::vector<TermChange> team_changes) {
     // A first sync into an empty dictionary: every live term of the team comes in,
     // without the tables a comparison needs (a million terms).
-    if (base.empty() && local.empty()) {
+    if (base.empty() && local.size() == 0) {
         SyncPlan plan;
         plan.first_sync = true;
         team_changes.erase(std::remove_if(team_changes.begin(), team_changes.end(),
@@ -143,10 +120,8 @@ SyncPlan plan_sync(const std::vector<DictionaryEntry>& base,
         plan.to_local = std::move(team_changes);
         return plan;
     }
-    const Terms base_terms(base);
-    const Terms local_terms(local);
-    const std::vector<TermChange> from_local = local_changes(base_terms, local_terms);
-    const std::vector<TermChange> from_team = real_team_changes(base_terms, team_changes);
+    const std::vector<TermChange> from_local = local_changes(base, local);
+    const std::vector<TermChange> from_team = real_team_changes(base, team_changes);
 
     std::unordered_map<std::string_view, const TermChange*> team_by_english;
     for (const TermChange& change : from_team)
@@ -156,15 +131,17 @@ SyncPlan plan_sync(const std::vector<DictionaryEntry>& base,
         local_by_english.emplace(change.english, &change);
 
     SyncPlan plan;
+    const std::vector<DictionaryEntry>& records = local.records();
     std::unordered_set<std::string_view> named; // each 英文 once, in file order
-    for (size_t i = 0; i < local.size(); ++i)
-        if (!local_terms.first[i] && *local_terms.find(local[i].english) != local[i].chinese &&
-            named.insert(local[i].english).second)
-            plan.unsynced_records.push_back(local[i].english);
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!local.is_first(i) &&
+            records[local.index_of(records[i].english)].chinese != records[i].chinese &&
+            named.insert(records[i].english).second)
+            plan.unsynced_records.push_back(records[i].english);
     for (const TermChange& change : from_local) {
         const auto team = team_by_english.find(change.english);
         if (team == team_by_english.end()) {
-            plan.push_kinds.push_back(kind_against(base_terms, change));
+            plan.push_kinds.push_back(kind_against(base, change));
             plan.pushed.count(plan.push_kinds.back());
             plan.push.push_back(change);
         } else if (!same_end(*team->second, change)) {
@@ -176,10 +153,33 @@ SyncPlan plan_sync(const std::vector<DictionaryEntry>& base,
         const auto mine = local_by_english.find(change.english);
         if (mine != local_by_english.end() && same_end(*mine->second, change))
             continue;
-        plan.pulled.count(kind_against(base_terms, change));
+        plan.pulled.count(kind_against(base, change));
         pull.push_back(change);
     }
     plan.to_local = std::move(pull);
     plan.to_base = from_team;
     return plan;
+}
+
+void each_synced_term(const SyncBase& base, const std::vector<TermChange>& pulled,
+                      const std::vector<TermChange>& pushed, const DictionaryVisitor& take) {
+    std::unordered_map<std::string_view, const TermChange*> last;
+    for (const std::vector<TermChange>* changes : {&pulled, &pushed})
+        for (const TermChange& change : *changes)
+            last[change.english] = &change;
+    std::unordered_set<std::string_view> met;
+    base.each_term([&](std::string_view english, std::string_view chinese) {
+        const auto change = last.find(english);
+        if (change == last.end()) {
+            take(english, chinese);
+            return;
+        }
+        met.insert(english);
+        if (!change->second->deleted)
+            take(english, change->second->chinese);
+    });
+    for (const std::vector<TermChange>* changes : {&pulled, &pushed})
+        for (const TermChange& change : *changes)
+            if (last.at(change.english) == &change && !change.deleted && !met.count(change.english))
+                take(change.english, change.chinese);
 }

@@ -9,8 +9,12 @@
 // No I/O here; texts are GBK.
 
 #include "dictionary_table.h"
+#include "local_terms.h"
+#include "sync_base.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A term's state after a change: its 中文, or deleted.
@@ -64,6 +68,9 @@ struct SyncPlan {
 // the team's order, one a 英文.
 // The two dictionaries are only read: a million terms are not copied for a plan
 // that a moved team may make again.
+SyncPlan plan_sync(const SyncBase& base, const LocalTerms& local,
+                   std::vector<TermChange> team_changes);
+// The same from the base's records in its order.
 SyncPlan plan_sync(const std::vector<DictionaryEntry>& base,
                    const std::vector<DictionaryEntry>& local, std::vector<TermChange> team_changes);
 
@@ -72,3 +79,9 @@ SyncPlan plan_sync(const std::vector<DictionaryEntry>& base,
 // `changes` holds each 英文 once.
 void apply_term_changes(std::vector<DictionaryEntry>& records,
                         const std::vector<TermChange>& changes);
+
+// The base once a sync is done, term by term to `take`: the base's terms with the
+// team's changes (`pulled`) and then the pushed ones made, each 英文 in its last
+// state; a new 英文 follows the base's terms, in the changes' order.
+void each_synced_term(const SyncBase& base, const std::vector<TermChange>& pulled,
+                      const std::vector<TermChange>& pushed, const DictionaryVisitor& take);

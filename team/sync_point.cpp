@@ -85,30 +85,76 @@ std::string sync_point_path(const std::string& dictionary_path) {
 }
 
 bool read_sync_point(const std::string& path, SyncPoint& point, Failure& failure) {
+    std::vector<DictionaryEntry> terms;
+    if (!read_sync_point(
+            path, point,
+            [&](std::string_view english, std::string_view chinese) {
+                terms.push_back({std::string(english), std::string(chinese)});
+            },
+            failure))
+        return false;
+    point.terms = std::move(terms);
+    return true;
+}
+
+bool read_sync_point(const std::string& path, SyncPoint& point, const DictionaryVisitor& take,
+                     Failure& failure) {
     point = SyncPoint{};
     if (!file_exists(path))
         return true;
-    std::string bytes;
-    if (!read_file(path, bytes, &failure))
+    const int fd = open_for_reading(path, &failure);
+    if (fd < 0)
         return false;
-    std::string_view rest = bytes;
     const auto corrupt = [&] {
+        ::close(fd);
         return fail(&failure, path,
                     "不是完整的同步点文件；删除它后再同步，两边的词条会当作从未同步过来合并");
     };
-    if (!read_header(rest, point))
-        return corrupt();
-    point.terms.reserve(static_cast<size_t>(std::count(rest.begin(), rest.end(), '\n')));
-    std::string_view line;
-    while (next_line(rest, line)) {
-        const size_t tab = line.find('\t');
-        DictionaryEntry term;
-        if (tab == std::string_view::npos || !read_copy_text(line.substr(0, tab), term.english) ||
-            !read_copy_text(line.substr(tab + 1), term.chinese))
+    // A megabyte at a time, whole lines taken from it: ten million terms are never
+    // held as text.
+    constexpr size_t piece = size_t{1} << 20;
+    std::string bytes;
+    size_t used = 0; // of bytes, taken already
+    bool header = false;
+    std::string english;
+    std::string chinese;
+    for (bool end = false; !end;) {
+        bytes.erase(0, used);
+        used = 0;
+        const size_t had = bytes.size();
+        bytes.resize(had + piece);
+        ssize_t n;
+        do
+            n = ::read(fd, bytes.data() + had, piece);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail_with_errno(&failure, path, error);
+        }
+        bytes.resize(had + static_cast<size_t>(n));
+        end = n == 0;
+        std::string_view rest = bytes;
+        // The header is a few short lines and a path, all in the first megabyte.
+        if (!header) {
+            if (!read_header(rest, point))
+                return corrupt();
+            header = true;
+        }
+        std::string_view line;
+        while (next_line(rest, line)) {
+            const size_t tab = line.find('\t');
+            if (tab == std::string_view::npos || !read_copy_text(line.substr(0, tab), english) ||
+                !read_copy_text(line.substr(tab + 1), chinese))
+                return corrupt();
+            take(english, chinese);
+        }
+        used = bytes.size() - rest.size();
+        if (end && !rest.empty())
             return corrupt();
-        point.terms.push_back(std::move(term));
     }
-    return rest.empty() || corrupt();
+    ::close(fd);
+    return true;
 }
 
 bool read_sync_point_header(const std::string& path, SyncPoint& point, Failure& failure) {
@@ -135,6 +181,20 @@ bool write_sync_point(const std::string& path, const SyncPoint& point, Failure& 
 
 bool write_sync_point(const std::string& path, const SyncPoint& point,
                       const DictionaryRecords& terms, Failure& failure) {
+    return write_sync_point(
+        path, point,
+        [&](const DictionaryVisitor& take) {
+            for (size_t i = 0; i < terms.count; ++i) {
+                const DictionaryRecordView term = terms.record(i);
+                take(term.english, term.chinese);
+            }
+        },
+        failure);
+}
+
+bool write_sync_point(const std::string& path, const SyncPoint& point,
+                      const std::function<void(const DictionaryVisitor&)>& each_term,
+                      Failure& failure) {
     std::string bytes(first_line);
     bytes += "team " + point.team + "\n";
     if (!point.dictionary.empty()) {
@@ -151,19 +211,23 @@ bool write_sync_point(const std::string& path, const SyncPoint& point,
     // A megabyte at a time: ten million terms are never held as text at once.
     constexpr size_t piece = size_t{1} << 20;
     const auto produce = [&](int fd) {
-        for (size_t i = 0; i < terms.count; ++i) {
-            const DictionaryRecordView term = terms.record(i);
-            append_copy_text(bytes, term.english);
+        int error = 0;
+        each_term([&](std::string_view english, std::string_view chinese) {
+            if (error != 0)
+                return;
+            append_copy_text(bytes, english);
             bytes += '\t';
-            append_copy_text(bytes, term.chinese);
+            append_copy_text(bytes, chinese);
             bytes += '\n';
             if (bytes.size() >= piece) {
                 if (!write_all(fd, bytes))
-                    return fail_with_errno(&failure, path, errno);
+                    error = errno;
                 bytes.clear();
             }
-        }
-        return write_all(fd, bytes) || fail_with_errno(&failure, path, errno);
+        });
+        if (error == 0 && !write_all(fd, bytes))
+            error = errno;
+        return error == 0 || fail_with_errno(&failure, path, error);
     };
     return write_file_from(path, produce, &failure) &&
            (::chmod(path.c_str(), S_IRUSR | S_IWUSR) == 0 ||

@@ -12,7 +12,9 @@
 #include "file_stamp.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SyncPoint {
@@ -35,6 +37,10 @@ std::string sync_point_path(const std::string& dictionary_path);
 // A missing file is the empty sync point (never synced). False, with the path and
 // the reason, for a file that cannot be read or is not a sync point.
 bool read_sync_point(const std::string& path, SyncPoint& point, Failure& failure);
+// The same with each term handed to `take` as it is read, point.terms left empty; a
+// term taken may be followed by the failure of a later line.
+bool read_sync_point(const std::string& path, SyncPoint& point, const DictionaryVisitor& take,
+                     Failure& failure);
 // The same without the terms: what is above them, read from the file's start only.
 bool read_sync_point_header(const std::string& path, SyncPoint& point, Failure& failure);
 // Replaces the file in one step (write_file), readable and writable by its owner only.
@@ -42,6 +48,10 @@ bool write_sync_point(const std::string& path, const SyncPoint& point, Failure& 
 // The same with `terms` written in place of point.terms, which are left out.
 bool write_sync_point(const std::string& path, const SyncPoint& point,
                       const DictionaryRecords& terms, Failure& failure);
+// The same with the terms `each_term` hands its taker, in that order.
+bool write_sync_point(const std::string& path, const SyncPoint& point,
+                      const std::function<void(const DictionaryVisitor&)>& each_term,
+                      Failure& failure);
 // Why the file at path is no sync point this user wrote (a link, another user's
 // file, not a plain file), or empty: such a file is never trusted, and another user
 // may have planted it to make a sync delete the team's terms.

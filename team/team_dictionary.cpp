@@ -285,13 +285,28 @@ bool TeamDictionary::read(std::vector<DictionaryEntry>& records, Failure& failur
                           DictionaryText text) {
     if (!check_tables(failure))
         return false;
+    // Counted and read in one snapshot: room made once for every record and an
+    // eighth more for an import to add, so ten million are never moved.
+    if (!succeeded(Result(PQexec(connection_, "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"))))
+        return fail_from_server(failure);
+    const auto abandon = [&] {
+        fail_from_server(failure);
+        rollback();
+        return false;
+    };
+    const Result counted(
+        PQexec(connection_, "SELECT count(*) FROM lexiro_terms WHERE deleted_at IS NULL"));
+    if (!succeeded(counted))
+        return abandon();
+    const size_t count = std::strtoull(PQgetvalue(counted.get(), 0, 0), nullptr, 10);
+    records.reserve(records.size() + count + count / 8);
     // COPY streams the rows as they come, about twice as fast as a result set and
     // without holding every row twice.
     const Result copying(PQexec(connection_, "COPY (SELECT english, chinese FROM lexiro_terms"
                                              " WHERE deleted_at IS NULL ORDER BY position)"
                                              " TO STDOUT"));
     if (PQresultStatus(copying.get()) != PGRES_COPY_OUT)
-        return fail_from_server(failure);
+        return abandon();
     const auto converted = [text](const std::string& utf8) {
         return text == DictionaryText::as_characters ? gb18030_characters_from_utf8(utf8)
                                                      : gbk_from_utf8(utf8);
@@ -312,8 +327,8 @@ bool TeamDictionary::read(std::vector<DictionaryEntry>& records, Failure& failur
         records.push_back({converted(english), converted(chinese)});
     }
     if (length == -2 || !succeeded(Result(PQgetResult(connection_))))
-        return fail_from_server(failure);
-    return true;
+        return abandon();
+    return succeeded(Result(PQexec(connection_, "COMMIT"))) || fail_from_server(failure);
 }
 
 bool TeamDictionary::copy_in(const char* command, size_t rows,

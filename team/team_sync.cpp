@@ -4,6 +4,8 @@
 #include "file_operations.h"
 #include "file_stamp.h"
 #include "gbk_codec.h"
+#include "row_numbers.h"
+#include "sync_base.h"
 #include "sync_point.h"
 #include "team_store.h"
 
@@ -81,17 +83,24 @@ bool take_local_versions(const std::string& local_path, const std::vector<std::s
 
 // After a purge the team's whole state is pulled: a term of the base it no longer
 // holds in any form was deleted there and its tombstone purged since.
-void add_purged_deletions(const std::vector<DictionaryEntry>& base,
-                          std::vector<TermChange>& team_changes) {
+void add_purged_deletions(const SyncBase& base, std::vector<TermChange>& team_changes) {
     std::unordered_set<std::string_view> held;
     held.reserve(team_changes.size());
     for (const TermChange& change : team_changes)
         held.insert(change.english);
     std::vector<TermChange> gone;
-    for (const DictionaryEntry& term : base)
-        if (held.insert(term.english).second)
-            gone.push_back({term.english, {}, true});
+    base.each_term([&](std::string_view english, std::string_view) {
+        if (!held.count(english))
+            gone.push_back({std::string(english), {}, true});
+    });
     team_changes.insert(team_changes.end(), gone.begin(), gone.end());
+}
+
+// How many records the dictionary holds, to make room for them once; 0 when it
+// cannot tell.
+size_t record_count_of(const std::string& path) {
+    DictionaryTable table;
+    return table.table_open(path) ? static_cast<size_t>(table.record_count()) : 0;
 }
 
 // The 英文 whose second or later records did not sync, the first few named.
@@ -111,8 +120,7 @@ constexpr size_t in_place_changes = 10000;
 // The changes that turn the records as read into the synced ones (as
 // apply_term_changes makes them), as edits of the file's rows: a changed term's first
 // record, every record of a deleted one, a new one appended in the changes' order.
-std::vector<RowEdit> row_edits(const std::vector<DictionaryEntry>& records,
-                               const std::vector<int64_t>& rows,
+std::vector<RowEdit> row_edits(const std::vector<DictionaryEntry>& records, const RowNumbers& rows,
                                const std::vector<TermChange>& changes) {
     std::unordered_map<std::string_view, std::vector<int64_t>> rows_of;
     for (const TermChange& change : changes)
@@ -184,12 +192,11 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
         if (team_changes.empty() && purged <= point.revision)
             return true;
     }
-    if (distrust.empty() && !read_sync_point(point_path, point, failure))
-        return false;
     std::vector<DictionaryEntry> local;
-    std::vector<int64_t> local_rows; // each record's rowid, for a change made in place
-    // About as many as at the last sync: room made once.
-    local.reserve(point.terms.size() + point.terms.size() / 16);
+    RowNumbers local_rows; // each record's rowid, for a change made in place
+    // Room made once: ten million records are not moved as the vector grows.
+    if (read_stamp.exists)
+        local.reserve(record_count_of(local_path));
     if (read_stamp.exists &&
         !read_dictionary_rows(
             local_path,
@@ -211,8 +218,15 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
         outcome.notes.push_back(point_path + ": 同步点属于另一个词典（" + point.dictionary +
                                 "），不可信：当作从未同步过合并，只增不删");
     const bool same_team = point.team == team_id && !other_dictionary;
-    std::vector<DictionaryEntry> base =
-        same_team ? std::move(point.terms) : std::vector<DictionaryEntry>{};
+    const LocalTerms local_terms(local);
+    // The base is read against the local terms: only where they differ is it held.
+    SyncBase base(local_terms);
+    if (same_team &&
+        !read_sync_point(
+            point_path, point,
+            [&](std::string_view english, std::string_view chinese) { base.add(english, chinese); },
+            failure))
+        return false;
     int64_t since = same_team ? point.revision : 0;
     SyncPlan plan;
     std::vector<TermChange> pushing;
@@ -246,7 +260,7 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
         }
         if (afresh)
             add_purged_deletions(base, team_changes);
-        plan = plan_sync(base, local, std::move(team_changes));
+        plan = plan_sync(base, local_terms, std::move(team_changes));
         bool mass_deletion = false;
         if (!options.allow_mass_delete &&
             !deletes_few_enough(team, plan, outcome, mass_deletion, failure))
@@ -313,8 +327,10 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
                                        &failure))
                 return false;
         } else {
-            apply_term_changes(local, plan.to_local);
-            if (!write_dictionary_file(lock, local_path, local, &failure))
+            // A copy: the base is still read against the records as they were.
+            std::vector<DictionaryEntry> synced = local;
+            apply_term_changes(synced, plan.to_local);
+            if (!write_dictionary_file(lock, local_path, synced, &failure))
                 return false;
         }
         left = file_stamp(local_path);
@@ -333,13 +349,13 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
         if (!unchanged && !write_sync_point(point_path, {team_id, head, {}, dictionary, left},
                                             records_of_changes(plan.to_local), failure))
             return false;
-    } else {
-        apply_term_changes(base, plan.to_base);
-        apply_term_changes(base, pushing);
-        if (!unchanged &&
-            !write_sync_point(point_path, {team_id, head, std::move(base), dictionary, left},
-                              failure))
-            return false;
+    } else if (!unchanged && !write_sync_point(
+                                 point_path, {team_id, head, {}, dictionary, left},
+                                 [&](const DictionaryVisitor& take) {
+                                     each_synced_term(base, plan.to_base, pushing, take);
+                                 },
+                                 failure)) {
+        return false;
     }
     if (!plan.unsynced_records.empty())
         outcome.notes.push_back(unsynced_records_note(plan.unsynced_records));

@@ -440,7 +440,8 @@ TEST_F(ImportFile, a_gbk_glossary_that_is_valid_utf8_is_read_as_gbk) {
 // Glossaries are read a block at a time: characters that a block boundary cuts in
 // two, in every encoding, and quoted fields that span blocks still read whole.
 TEST_F(ImportFile, a_large_glossary_reads_whole_across_blocks_in_every_encoding) {
-    constexpr int count = 60000;
+    // Past a power of two, so a list that doubled as it grew would show.
+    constexpr int count = 70000;
     std::string tsv;
     std::string csv;
     for (int i = 0; i < count; ++i) {
@@ -465,6 +466,8 @@ TEST_F(ImportFile, a_large_glossary_reads_whole_across_blocks_in_every_encoding)
         Failure error;
         ASSERT_TRUE(import(name, content, records, summary, error)) << error.message();
         ASSERT_EQ(records.size(), static_cast<size_t>(count)) << name;
+        // Room made once, from the first block, for about as many as came.
+        EXPECT_LE(records.capacity(), static_cast<size_t>(count + count / 5)) << name;
         for (const int i : {0, 12345, count - 1}) {
             EXPECT_EQ(records[i].english, "term" + std::to_string(i)) << name;
             EXPECT_EQ(records[i].chinese, chinese_start + std::to_string(i)) << name;

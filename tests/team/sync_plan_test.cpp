@@ -4,6 +4,7 @@
 #include "sync_plan.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -21,6 +22,30 @@ std::string text(const std::vector<TermChange>& changes) {
     for (const TermChange& change : changes)
         out += change.english + (change.deleted ? "-" : "=" + change.chinese) + " ";
     return out;
+}
+
+using Terms = std::map<std::string, std::string>;
+
+Terms first_records(const Records& records) {
+    Terms terms;
+    for (const DictionaryEntry& record : records)
+        terms.emplace(record.english, record.chinese);
+    return terms;
+}
+
+// The terms a sync point is written with, the base held against the local records;
+// each 英文 must come once.
+Terms synced_terms(const Records& base_records, const Records& local,
+                   const std::vector<TermChange>& pulled) {
+    const LocalTerms local_terms(local);
+    SyncBase base(local_terms);
+    for (const DictionaryEntry& record : base_records)
+        base.add(record.english, record.chinese);
+    Terms terms;
+    each_synced_term(base, pulled, {}, [&](std::string_view english, std::string_view chinese) {
+        EXPECT_TRUE(terms.emplace(english, chinese).second) << english;
+    });
+    return terms;
 }
 
 struct SyncCase {
@@ -49,6 +74,9 @@ TEST_P(SyncPlanCases, moves_each_change_to_the_side_that_lacks_it) {
     EXPECT_EQ(text(plan.push), c.push);
     EXPECT_EQ(text(base), c.base_after);
     EXPECT_EQ(static_cast<int>(plan.conflicts.size()), c.conflicts);
+    if (!plan.first_sync) {
+        EXPECT_EQ(synced_terms(c.base, c.local, plan.to_base), first_records(base));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

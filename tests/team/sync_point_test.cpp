@@ -42,6 +42,34 @@ TEST(SyncPoint, a_missing_file_is_never_synced_and_a_written_one_reads_back_byte
     }
 }
 
+// Read a megabyte at a time: a term cut by a piece's end comes whole.
+TEST(SyncPoint, terms_across_the_pieces_it_is_read_in_come_whole_and_in_order) {
+    ScratchDirectory scratch;
+    const std::string path = sync_point_path(scratch.path() + "/default.edb");
+    SyncPoint written{"t", 7, {}, {}, {}};
+    for (int i = 0; i < 100000; ++i)
+        written.terms.push_back({"term " + std::to_string(i), "\xCA\xF5 " + std::to_string(i)});
+    Failure failure;
+    ASSERT_TRUE(write_sync_point(path, written, failure)) << failure.message();
+    SyncPoint point;
+    size_t taken = 0;
+    size_t out_of_place = 0;
+    ASSERT_TRUE(read_sync_point(
+        path, point,
+        [&](std::string_view english, std::string_view chinese) {
+            if (taken >= written.terms.size() || english != written.terms[taken].english ||
+                chinese != written.terms[taken].chinese)
+                ++out_of_place;
+            ++taken;
+        },
+        failure))
+        << failure.message();
+    EXPECT_EQ(taken, written.terms.size());
+    EXPECT_EQ(out_of_place, 0u);
+    EXPECT_EQ(point.revision, 7);
+    EXPECT_TRUE(point.terms.empty());
+}
+
 TEST(SyncPoint, a_damaged_file_is_refused_with_its_path_and_what_to_do) {
     ScratchDirectory scratch;
     const std::string path = scratch.path() + "/default.edb.sync";
