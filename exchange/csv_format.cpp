@@ -181,7 +181,7 @@ public:
         std::string block;
         for (bool first = true; text.next(block, failure); first = false) {
             if (first)
-                sink.expect(expected_lines(text, block));
+                sink.expect(text.expected_lines(block));
             rows.feed(block);
         }
         if (!failure.reason.empty())

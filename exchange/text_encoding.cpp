@@ -57,6 +57,8 @@ public:
     }
     long non_ascii_lines() const { return non_ascii_lines_; }
     std::vector<long>& invalid_lines() { return invalid_lines_; }
+    // The lines scanned, and one more.
+    long lines() const { return line_; }
 
 private:
     void end_line() {
@@ -111,6 +113,7 @@ public:
             invalid_lines_.push_back(line_);
     }
     std::vector<long>& invalid_lines() { return invalid_lines_; }
+    long lines() const { return line_; }
 
 private:
     bool little_endian_;
@@ -181,6 +184,7 @@ bool GlossaryText::read_as_utf8(Failure& failure) {
     if (evidence.settled())
         return false;
     scan.finish();
+    lines_ = static_cast<size_t>(scan.lines());
     const EncodingGuess guess = evidence.finish();
     evidence_ = guess.evidence;
     if (guess.encoding != FileEncoding::utf8)
@@ -201,6 +205,7 @@ bool GlossaryText::note_utf16_faults(off_t start, Failure& failure) {
             failure))
         return false;
     scan.finish();
+    lines_ = static_cast<size_t>(scan.lines());
     invalid_lines_ = std::move(scan.invalid_lines());
     return true;
 }
@@ -305,12 +310,18 @@ std::string GlossaryText::as_utf8(const std::string& bytes) const {
     return utf8_from_gbk(bytes);
 }
 
-size_t GlossaryText::expected_total(size_t so_far) const {
+size_t GlossaryText::expected_lines(std::string_view first_block) const {
+    if (lines_ > 0)
+        return lines_;
+    // Not read through: judged from the first block, with a twentieth more.
+    const size_t lines =
+        static_cast<size_t>(std::count(first_block.begin(), first_block.end(), '\n')) + 1;
     const off_t read = ::lseek(fd_, 0, SEEK_CUR);
     if (read <= 0 || static_cast<size_t>(read) >= file_size_)
-        return so_far;
-    return static_cast<size_t>(static_cast<double>(so_far) * static_cast<double>(file_size_) /
-                               static_cast<double>(read));
+        return lines;
+    const double total =
+        static_cast<double>(lines) * static_cast<double>(file_size_) / static_cast<double>(read);
+    return static_cast<size_t>(total * 1.05);
 }
 
 bool GlossaryText::next(std::string& text, Failure& failure) {
@@ -333,11 +344,4 @@ bool GlossaryText::next(std::string& text, Failure& failure) {
     text = as_utf8(bytes);
     drop_invalid_lines(text);
     return true;
-}
-
-size_t expected_lines(const GlossaryText& text, std::string_view first_block) {
-    const size_t lines =
-        static_cast<size_t>(std::count(first_block.begin(), first_block.end(), '\n')) + 1;
-    const size_t total = text.expected_total(lines);
-    return total == lines ? total : total + total / 20;
 }

@@ -33,9 +33,10 @@ public:
     // The next block, never ending inside a character. False at the end of the file,
     // and on a read failure, which failure then says.
     bool next(std::string& text, Failure& failure);
-    // How many of something the whole file holds, judged from `so_far` of them in
-    // the blocks handed on so far: an estimate for making room, never a count.
-    size_t expected_total(size_t so_far) const;
+    // About how many lines the file holds, to make room for a format of one record a
+    // line: counted when opening read the file through (UTF-8 and UTF-16 are), else
+    // judged from the first block next() handed on, with a twentieth more.
+    size_t expected_lines(std::string_view first_block) const;
     // How sure the encoding is (weak: both readings made sense).
     Evidence evidence() const { return evidence_; }
     // The lines (from 1) left out for their bytes; each is given as an empty line, so
@@ -60,6 +61,7 @@ private:
     int fd_ = -1;
     size_t block_size_ = 1 << 20;
     size_t file_size_ = 0;
+    size_t lines_ = 0; // counted by a read through the whole file; 0 when none was
     std::string path_;
     Kind kind_ = Kind::utf8;
     std::string encoding_;
@@ -69,8 +71,3 @@ private:
     long line_ = 1; // of the next byte handed on
     size_t next_invalid_ = 0;
 };
-
-// About how many lines the whole file holds, judged from the first block `text`
-// handed on: room for a format of one record a line, with a twentieth more, so a
-// file whose later lines are a little shorter does not outgrow it.
-size_t expected_lines(const GlossaryText& text, std::string_view first_block);
