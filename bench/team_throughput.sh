@@ -6,7 +6,7 @@
 # the first sync into an empty local dictionary; a sync with 100 changes on each
 # side; a sync with nothing to move; and 50 clients syncing at once, each with 1,000
 # terms of its own and 100 shared ones, conflicting edits and one client stopped;
-# then import, first sync and a 100-change sync at 10,000,000 terms. Wall-clock and
+# then import, first sync, export and a 100-change sync at 10,000,000 terms. Wall-clock and
 # processor time (user + system) of each.
 set -euo pipefail
 build="$1"
@@ -124,8 +124,8 @@ unique=$(cut -f1 "$work/crowd.tsv" | sort -u | wc -l)
 echo "  team: $terms terms ($unique distinct); second-round syncs failed: $failed of $((clients - 1));"
 echo "  edits of a shared term neither the team's value nor in the client's conflict file: $lost"
 
-# Ten times the terms: import, the first sync into an empty dictionary and a sync
-# with 100 changes each side, with their peak memory (the goal: under 1 GB each).
+# Ten times the terms: import, the first sync into an empty dictionary, export and a
+# sync with 100 changes each side, with their peak memory (the goal: under 1 GB each).
 new_database ten
 ten=$(uri ten)
 "$cli" --dict "$ten" team-init 2> /dev/null
@@ -133,6 +133,8 @@ awk 'BEGIN { for (i = 0; i < 10000000; i++) printf "term %d\t术语%d\n", i, i }
 once "import 10,000,000-line TSV into the team" "$cli" --dict "$ten" import "$work/ten.tsv"
 rm -f "$work/ten.tsv"
 once "first sync, 10,000,000 terms" "$cli" --dict "$work/ten.edb" sync "$ten"
+once "export 10,000,000 terms to TSV" "$cli" --dict "$ten" export "$work/ten-out.tsv"
+rm -f "$work/ten-out.tsv"
 "$cli" --dict "$ten" import "$work/team100.tsv" 2> /dev/null
 "$cli" --dict "$work/ten.edb" import "$work/local100.tsv" 2> /dev/null
 once "sync, 100 changes each side, 10,000,000 terms" "$cli" --dict "$work/ten.edb" sync "$ten"

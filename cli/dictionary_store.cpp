@@ -43,9 +43,12 @@ public:
     DictionaryLoad export_to(const std::string& file, ExportSummary& summary,
                              Failure& failure) const override {
         const TeamBackend* backend = server_backend(failure);
-        std::vector<DictionaryEntry> records;
-        return backend && backend->read(uri_, records, failure) &&
-                       export_records(records, file, summary, failure)
+        // Written as the rows come from the server: ten million are never held.
+        return backend && export_each(
+                              [&](const DictionaryVisitor& take, Failure& reading) {
+                                  return backend->each_record(uri_, take, reading);
+                              },
+                              file, summary, failure)
                    ? DictionaryLoad::loaded
                    : DictionaryLoad::unusable;
     }

@@ -21,7 +21,7 @@ struct TeamBackend {
                   Failure& failure);
     bool (*update)(const std::string& uri, const RecordGatherer& gather, MergeSummary& summary,
                    Failure& failure);
-    bool (*read)(const std::string& uri, std::vector<DictionaryEntry>& records, Failure& failure);
+    bool (*each_record)(const std::string& uri, const DictionaryVisitor& take, Failure& failure);
     bool (*load_index)(const std::string& uri, DictionaryIndex& index, Failure& failure);
     bool (*sync)(const std::string& local_path, const std::string& uri, const SyncOptions& options,
                  SyncOutcome& outcome, Failure& failure);

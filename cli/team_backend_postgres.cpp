@@ -25,7 +25,7 @@ bool purge_team_dictionary(const std::string& uri, int days, long& purged, Failu
 }
 
 const TeamBackend postgres = {init_team_dictionary, grant_team_role, update_team_dictionary,
-                              read_team_dictionary, load_team_index, sync_with_team,
+                              each_team_record,     load_team_index, sync_with_team,
                               purge_team_dictionary};
 
 } // namespace

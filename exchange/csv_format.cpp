@@ -198,13 +198,10 @@ public:
 
     bool can_write() const override { return true; }
 
-    std::string write(const std::vector<ExchangeRecord>& records, long& left_out) const override {
-        left_out = 0;
-        std::string out = byte_order_mark + "english,chinese\r\n";
-        for (const ExchangeRecord& record : records)
-            out +=
-                quoted_if_needed(record.english) + "," + quoted_if_needed(record.chinese) + "\r\n";
-        return out;
+    std::string write_start() const override { return byte_order_mark + "english,chinese\r\n"; }
+    bool write_record(const ExchangeRecord& record, long, std::string& out) const override {
+        out += quoted_if_needed(record.english) + "," + quoted_if_needed(record.chinese) + "\r\n";
+        return true;
     }
 };
 

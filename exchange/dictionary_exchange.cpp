@@ -5,6 +5,7 @@
 #include "gbk_codec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 
 namespace {
@@ -66,40 +67,65 @@ const ExchangeFormat* writable_format(const std::string& path, Failure& failure)
     return nullptr;
 }
 
-bool write_records(const ExchangeFormat& format, std::vector<ExchangeRecord>&& records,
-                   const std::string& path, ExportSummary& summary, Failure& failure) {
-    const std::string bytes = format.write(records, summary.left_out);
-    summary.written = static_cast<long>(records.size()) - summary.left_out;
-    records = {};
-    return write_file(path, bytes, &failure);
-}
+// A megabyte of the file at a time: ten million records are never held as text.
+constexpr size_t export_piece = size_t{1} << 20;
 
 } // namespace
 
-bool export_records(const std::vector<DictionaryEntry>& records, const std::string& path,
-                    ExportSummary& summary, Failure& failure) {
+bool export_each(const RecordSource& each, const std::string& path, ExportSummary& summary,
+                 Failure& failure) {
+    summary = ExportSummary{};
     const ExchangeFormat* format = writable_format(path, failure);
     if (!format)
         return false;
-    std::vector<ExchangeRecord> converted;
-    converted.reserve(records.size());
-    for (const DictionaryEntry& record : records)
-        converted.push_back({utf8_text(record.english), utf8_text(record.chinese)});
-    return write_records(*format, std::move(converted), path, summary, failure);
+    const auto produce = [&](int fd) {
+        std::string out = format->write_start();
+        ExchangeRecord record;
+        int error = 0;
+        const bool read = each(
+            [&](std::string_view english, std::string_view chinese) {
+                if (error != 0)
+                    return;
+                record.english = utf8_text(english);
+                record.chinese = utf8_text(chinese);
+                if (!format->write_record(record, summary.written, out)) {
+                    ++summary.left_out;
+                    return;
+                }
+                ++summary.written;
+                if (out.size() >= export_piece) {
+                    if (!write_all(fd, out))
+                        error = errno;
+                    out.clear();
+                }
+            },
+            failure);
+        if (!read)
+            return false;
+        out += format->write_end();
+        if (error == 0 && !write_all(fd, out))
+            error = errno;
+        return error == 0 || fail_with_errno(&failure, path, error);
+    };
+    return write_file_from(path, produce, &failure);
+}
+
+bool export_records(const std::vector<DictionaryEntry>& records, const std::string& path,
+                    ExportSummary& summary, Failure& failure) {
+    return export_each(
+        [&](const DictionaryVisitor& take, Failure&) {
+            for (const DictionaryEntry& record : records)
+                take(record.english, record.chinese);
+            return true;
+        },
+        path, summary, failure);
 }
 
 bool export_dictionary(const std::string& dictionary_path, const std::string& path,
                        ExportSummary& summary, Failure& failure) {
-    const ExchangeFormat* format = writable_format(path, failure);
-    if (!format)
-        return false;
-    std::vector<ExchangeRecord> records;
-    if (!read_dictionary(
-            dictionary_path,
-            [&](std::string_view english, std::string_view chinese) {
-                records.push_back({utf8_text(english), utf8_text(chinese)});
-            },
-            &failure))
-        return false;
-    return write_records(*format, std::move(records), path, summary, failure);
+    return export_each(
+        [&](const DictionaryVisitor& take, Failure& reading) {
+            return read_dictionary(dictionary_path, take, &reading);
+        },
+        path, summary, failure);
 }

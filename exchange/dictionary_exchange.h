@@ -7,6 +7,7 @@
 #include "failure.h"
 #include "record_merge.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,24 @@ struct ExportSummary {
     long left_out = 0; // records the format cannot hold (a tab in a TSV term, say)
 };
 
-// Writes the records, in order, to path in the format of its extension, atomically
+// Hands every record to `take` in order (GBK); false, with the reason, when they
+// cannot all be read.
+using RecordSource = std::function<bool(const DictionaryVisitor& take, Failure& failure)>;
+
+// Writes the records `each` gives, in order, to path in the format of its
+// extension, a piece at a time and atomically (the old file stays whole until the
+// new one replaces it). False, with the reason, for an unknown or read-only format,
+// records that could not all be read, or a file that cannot be written: the file is
+// then as it was.
+bool export_each(const RecordSource& each, const std::string& path, ExportSummary& summary,
+                 Failure& failure);
+// The same for these records.
 // (the old file stays whole until the new one replaces it). False, with the reason,
 // for an unknown or read-only format or a file that cannot be written.
 bool export_records(const std::vector<DictionaryEntry>& records, const std::string& path,
                     ExportSummary& summary, Failure& failure);
 // The same for every record of the dictionary file at dictionary_path, in table
-// order, read without a second copy of the table; a dictionary that cannot be read
-// fails with its path and the reason.
+// order, as they are read; a dictionary that cannot be read fails with its path and
+// the reason.
 bool export_dictionary(const std::string& dictionary_path, const std::string& path,
                        ExportSummary& summary, Failure& failure);

@@ -45,13 +45,16 @@ public:
     // nothing, since callers then change nothing.
     virtual bool read(const std::string& path, RecordSink& sink, Failure& failure) const = 0;
 
+    // Writing goes a record at a time, so a file of any size is written through a
+    // small buffer: the file's start, each record, its end.
     virtual bool can_write() const { return false; }
-    // The file's bytes for these records, in this order. A record the format cannot
-    // hold is left out and counted in left_out.
-    virtual std::string write(const std::vector<ExchangeRecord>& records, long& left_out) const {
-        left_out = static_cast<long>(records.size());
-        return {};
+    virtual std::string write_start() const { return {}; }
+    // Appends the record, `written` having gone before it; false, with nothing
+    // appended, for a record the format cannot hold, which is left out.
+    virtual bool write_record(const ExchangeRecord&, long /*written*/, std::string&) const {
+        return false;
     }
+    virtual std::string write_end() const { return {}; }
 };
 
 // Every format, in the order help texts list them.

@@ -300,23 +300,17 @@ public:
 
     bool can_write() const override { return true; }
 
-    std::string write(const std::vector<ExchangeRecord>& records, long& left_out) const override {
-        left_out = 0;
-        std::string out = document_start;
-        long number = 0;
-        for (const ExchangeRecord& record : records) {
-            if (!fits_xml(record.english) || !fits_xml(record.chinese)) {
-                ++left_out;
-                continue;
-            }
-            out += "   <termEntry id=\"c" + std::to_string(++number) + "\">\n";
-            append_language(out, "en", record.english);
-            append_language(out, "zh-CN", record.chinese);
-            out += "   </termEntry>\n";
-        }
-        out += document_end;
-        return out;
+    std::string write_start() const override { return document_start; }
+    bool write_record(const ExchangeRecord& record, long written, std::string& out) const override {
+        if (!fits_xml(record.english) || !fits_xml(record.chinese))
+            return false;
+        out += "   <termEntry id=\"c" + std::to_string(written + 1) + "\">\n";
+        append_language(out, "en", record.english);
+        append_language(out, "zh-CN", record.chinese);
+        out += "   </termEntry>\n";
+        return true;
     }
+    std::string write_end() const override { return document_end; }
 };
 
 } // namespace

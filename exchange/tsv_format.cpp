@@ -101,23 +101,16 @@ public:
 
     bool can_write() const override { return true; }
 
-    std::string write(const std::vector<ExchangeRecord>& records, long& left_out) const override {
-        left_out = 0;
-        std::string out;
-        for (const ExchangeRecord& record : records) {
-            // A tab in the term or a line break anywhere would read back as
-            // another record.
-            if (record.english.find_first_of("\t\r\n") != std::string::npos ||
-                record.chinese.find_first_of("\r\n") != std::string::npos) {
-                ++left_out;
-                continue;
-            }
-            out += record.english;
-            out += '\t';
-            out += record.chinese;
-            out += '\n';
-        }
-        return out;
+    bool write_record(const ExchangeRecord& record, long, std::string& out) const override {
+        // A tab in the term or a line break anywhere would read back as another record.
+        if (record.english.find_first_of("\t\r\n") != std::string::npos ||
+            record.chinese.find_first_of("\r\n") != std::string::npos)
+            return false;
+        out += record.english;
+        out += '\t';
+        out += record.chinese;
+        out += '\n';
+        return true;
     }
 };
 

@@ -283,10 +283,21 @@ bool TeamDictionary::grant(TeamRole role, const std::string& member, Failure& fa
 
 bool TeamDictionary::read(std::vector<DictionaryEntry>& records, Failure& failure,
                           DictionaryText text) {
+    return each_record(
+        [&](std::string_view english, std::string_view chinese) {
+            records.push_back({std::string(english), std::string(chinese)});
+        },
+        failure, text,
+        // Room made once for every record and an eighth more for an import to add,
+        // so ten million are never moved.
+        [&](size_t count) { records.reserve(records.size() + count + count / 8); });
+}
+
+bool TeamDictionary::each_record(const DictionaryVisitor& take, Failure& failure,
+                                 DictionaryText text, const std::function<void(size_t)>& counted) {
     if (!check_tables(failure))
         return false;
-    // Counted and read in one snapshot: room made once for every record and an
-    // eighth more for an import to add, so ten million are never moved.
+    // Counted and read in one snapshot.
     if (!succeeded(Result(PQexec(connection_, "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"))))
         return fail_from_server(failure);
     const auto abandon = [&] {
@@ -294,12 +305,13 @@ bool TeamDictionary::read(std::vector<DictionaryEntry>& records, Failure& failur
         rollback();
         return false;
     };
-    const Result counted(
-        PQexec(connection_, "SELECT count(*) FROM lexiro_terms WHERE deleted_at IS NULL"));
-    if (!succeeded(counted))
-        return abandon();
-    const size_t count = std::strtoull(PQgetvalue(counted.get(), 0, 0), nullptr, 10);
-    records.reserve(records.size() + count + count / 8);
+    if (counted) {
+        const Result count(
+            PQexec(connection_, "SELECT count(*) FROM lexiro_terms WHERE deleted_at IS NULL"));
+        if (!succeeded(count))
+            return abandon();
+        counted(std::strtoull(PQgetvalue(count.get(), 0, 0), nullptr, 10));
+    }
     // COPY streams the rows as they come, about twice as fast as a result set and
     // without holding every row twice.
     const Result copying(PQexec(connection_, "COPY (SELECT english, chinese FROM lexiro_terms"
@@ -324,7 +336,7 @@ bool TeamDictionary::read(std::vector<DictionaryEntry>& records, Failure& failur
         PQfreemem(row);
         if (!whole)
             return fail_here(failure, "服务器送来的行无法读懂");
-        records.push_back({converted(english), converted(chinese)});
+        take(converted(english), converted(chinese));
     }
     if (length == -2 || !succeeded(Result(PQgetResult(connection_))))
         return abandon();

@@ -43,6 +43,11 @@ public:
     // bytes as a dictionary file's reader gives them (dictionary_table.h).
     bool read(std::vector<DictionaryEntry>& records, Failure& failure,
               DictionaryText text = DictionaryText::as_stored);
+    // The same, each record handed to `take` as it comes, none kept; `counted`, when
+    // given, is first told how many are coming.
+    bool each_record(const DictionaryVisitor& take, Failure& failure,
+                     DictionaryText text = DictionaryText::as_stored,
+                     const std::function<void(size_t)>& counted = {});
     // Adds the records (GBK) from index `from` on whose 英文 the team lacks now, the
     // first of each 英文, in their order, in one transaction; `added` says how many
     // went in.

@@ -20,10 +20,9 @@ bool update_team_dictionary(const std::string& uri, const RecordGatherer& gather
     return true;
 }
 
-bool read_team_dictionary(const std::string& uri, std::vector<DictionaryEntry>& records,
-                          Failure& failure) {
+bool each_team_record(const std::string& uri, const DictionaryVisitor& take, Failure& failure) {
     const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);
-    return team && team->read(records, failure);
+    return team && team->each_record(take, failure);
 }
 
 bool load_team_index(const std::string& uri, DictionaryIndex& index, Failure& failure) {

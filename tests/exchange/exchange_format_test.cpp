@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -35,6 +37,14 @@ struct FormatCase {
 
 void PrintTo(const FormatCase& format_case, std::ostream* out) {
     *out << format_case.name;
+}
+
+std::vector<std::string> files_in(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class ImportFile : public TemporaryDirectory {
@@ -340,6 +350,24 @@ TEST_F(ImportFile, tsv_export_leaves_out_what_would_read_back_as_another_record)
     EXPECT_EQ(exported.written, 1);
     EXPECT_EQ(exported.left_out, 3);
     EXPECT_EQ(read_text_file(path("out.tsv")), "fine\tw\n");
+}
+
+// Written a piece at a time as the records come: records that stop coming part way
+// (a server gone) leave the old file whole and nothing beside it.
+TEST_F(ImportFile, an_export_whose_records_stop_coming_leaves_the_old_file) {
+    ASSERT_TRUE(write_file(path("out.tsv"), "old\t旧\n"));
+    ExportSummary exported;
+    Failure error;
+    EXPECT_FALSE(export_each(
+        [](const DictionaryVisitor& take, Failure& reading) {
+            for (int i = 0; i < 200000; ++i)
+                take("term " + std::to_string(i), "x");
+            return fail(&reading, "团队词典 host/db", "连接中断");
+        },
+        path("out.tsv"), exported, error));
+    EXPECT_NE(error.message().find("连接中断"), std::string::npos) << error.message();
+    EXPECT_EQ(read_text_file(path("out.tsv")), "old\t旧\n");
+    EXPECT_EQ(files_in(dir), std::vector<std::string>{"out.tsv"});
 }
 
 TEST_F(ImportFile, export_refuses_read_only_and_unknown_formats) {
