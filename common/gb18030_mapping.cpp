@@ -65,7 +65,52 @@ public:
                                      (static_cast<uint32_t>(out[3]) << 24));
     }
 
+    // The character of each `size`-byte code of `codes`, 0 for one it does not read:
+    // one call for them all, since a call per code costs more than the reading.
+    std::vector<char32_t> each(const std::string& codes, size_t size) {
+        const size_t count = codes.size() / size;
+        std::vector<char32_t> characters(count, 0);
+        if (handle_ == reinterpret_cast<iconv_t>(-1))
+            return characters;
+        std::string out(4 * count, '\0');
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+        size_t code = 0;
+        while (code < count) {
+            char* in_ptr = const_cast<char*>(codes.data()) + code * size;
+            size_t in_left = (count - code) * size;
+            char* out_ptr = out.data() + 4 * code;
+            size_t out_left = out.size() - 4 * code;
+            const bool stopped =
+                iconv(handle_, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1);
+            const size_t read = (count - code) * size - in_left;
+            const size_t written = out.size() - 4 * code - out_left;
+            // A code read as other than one character puts the rest out of step.
+            if (read % size != 0 || written != read / size * 4)
+                return one_by_one(codes, size);
+            for (const size_t end = code + read / size; code < end; ++code)
+                characters[code] = character_at(out, 4 * code);
+            if (stopped) {
+                iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+                ++code; // one the converter does not read
+            }
+        }
+        return characters;
+    }
+
 private:
+    static char32_t character_at(const std::string& utf32, size_t at) {
+        const auto byte = [&](size_t k) {
+            return static_cast<uint32_t>(static_cast<unsigned char>(utf32[at + k]));
+        };
+        return static_cast<char32_t>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
+    }
+    std::vector<char32_t> one_by_one(const std::string& codes, size_t size) {
+        std::vector<char32_t> characters;
+        for (size_t at = 0; at + size <= codes.size(); at += size)
+            characters.push_back((*this)(codes.data() + at, size));
+        return characters;
+    }
+
     iconv_t handle_;
 };
 
@@ -84,13 +129,25 @@ struct Mapping {
 
     Mapping() {
         Decoder decode;
+        std::string two_byte_codes;
         for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
             for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
-                if (trail != 0x7F)
-                    take_two_byte(lead, trail, decode);
+                if (trail != 0x7F) {
+                    two_byte_codes += static_cast<char>(lead);
+                    two_byte_codes += static_cast<char>(trail);
+                }
+        const std::vector<char32_t> two_byte_characters = decode.each(two_byte_codes, 2);
+        for (size_t i = 0; i < two_byte_characters.size(); ++i)
+            take_two_byte(static_cast<unsigned char>(two_byte_codes[2 * i]),
+                          static_cast<unsigned char>(two_byte_codes[2 * i + 1]),
+                          two_byte_characters[i]);
+        std::string four_byte_codes;
+        for (uint32_t index = 0; index < bmp_four_byte_total; ++index)
+            append_four_byte(four_byte_codes, index);
+        const std::vector<char32_t> four_byte_characters = decode.each(four_byte_codes, 4);
         std::vector<uint32_t> undefined;
         for (uint32_t index = 0; index < bmp_four_byte_total; ++index)
-            if (!take_four_byte(index, decode))
+            if (!take_four_byte(index, four_byte_characters[index]))
                 undefined.push_back(index);
         give_moved_private_use_their_codes(undefined);
         // As GB18030-2022 does when it gives a two-byte code to a character above the
@@ -138,9 +195,7 @@ struct Mapping {
         return c <= 0xFFFF ? bmp_code[c] != 0 : supplementary_two_byte.count(c) != 0;
     }
 
-    void take_two_byte(unsigned lead, unsigned trail, Decoder& decode) {
-        const char code[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        char32_t c = decode(code, 2);
+    void take_two_byte(unsigned lead, unsigned trail, char32_t c) {
         // glibc reads six codes of row FE as characters above the BMP (FE51 as
         // U+20087); the standard, and every other reader, as private-use characters,
         // which then have no code of their own here. As the standard: those
@@ -157,10 +212,7 @@ struct Mapping {
             supplementary_two_byte.emplace(c, packed);
     }
 
-    bool take_four_byte(uint32_t index, Decoder& decode) {
-        std::string code;
-        append_four_byte(code, index);
-        const char32_t c = decode(code.data(), 4);
+    bool take_four_byte(uint32_t index, char32_t c) {
         if (!is_character(c) || c > 0xFFFF || taken(c))
             return false;
         assign_four_byte(index, c);
