@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::string_view first_line = "lexiro-sync 1\n";
 
+// Far more than a term's two fields, escaped, take.
+constexpr size_t longest_line = size_t{64} << 20;
+
 // The next line without its break; false at the end.
 bool next_line(std::string_view& rest, std::string_view& line) {
     if (rest.empty())
@@ -150,7 +153,8 @@ bool read_sync_point(const std::string& path, SyncPoint& point, const Dictionary
             take(english, chinese);
         }
         used = bytes.size() - rest.size();
-        if (end && !rest.empty())
+        // A line longer than any term's is no sync point's: it is not held on.
+        if ((end && !rest.empty()) || rest.size() > longest_line)
             return corrupt();
     }
     ::close(fd);

@@ -73,13 +73,16 @@ TEST(SyncPoint, terms_across_the_pieces_it_is_read_in_come_whole_and_in_order) {
 TEST(SyncPoint, a_damaged_file_is_refused_with_its_path_and_what_to_do) {
     ScratchDirectory scratch;
     const std::string path = scratch.path() + "/default.edb.sync";
-    for (const char* damaged : {"something else\n", "lexiro-sync 1\nteam t\nrevision x\n",
-                                "lexiro-sync 1\nteam t\nrevision 3\nno tab\n",
-                                "lexiro-sync 1\nteam t\nrevision 3\na\tb"}) {
+    // The last: one endless line, refused without being held whole.
+    for (const std::string& damaged :
+         {std::string("something else\n"), std::string("lexiro-sync 1\nteam t\nrevision x\n"),
+          std::string("lexiro-sync 1\nteam t\nrevision 3\nno tab\n"),
+          std::string("lexiro-sync 1\nteam t\nrevision 3\na\tb"),
+          "lexiro-sync 1\nteam t\nrevision 3\n" + std::string(size_t{65} << 20, 'a') + "\n"}) {
         ASSERT_TRUE(write_file(path, damaged));
         SyncPoint point;
         Failure failure;
-        EXPECT_FALSE(read_sync_point(path, point, failure)) << damaged;
+        EXPECT_FALSE(read_sync_point(path, point, failure)) << damaged.substr(0, 40);
         EXPECT_NE(failure.message().find(path), std::string::npos) << failure.message();
         EXPECT_NE(failure.message().find("删除它"), std::string::npos) << failure.message();
     }
