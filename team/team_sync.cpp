@@ -227,6 +227,11 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
             [&](std::string_view english, std::string_view chinese) { base.add(english, chinese); },
             failure))
         return false;
+    // Another sync that ended in between leaves a sync point newer than the terms read,
+    // and the terms it brought would pass for local deletions: nothing is pushed.
+    if (same_team && file_stamp(local_path) != read_stamp)
+        return fail(&failure, local_path,
+                    "同步时词典被另一个程序改动，两边都没有改动；请再同步一次");
     int64_t since = same_team ? point.revision : 0;
     SyncPlan plan;
     std::vector<TermChange> pushing;
