@@ -183,3 +183,38 @@ void each_synced_term(const SyncBase& base, const std::vector<TermChange>& pulle
             if (last.at(change.english) == &change && !change.deleted && !met.count(change.english))
                 take(change.english, change.chinese);
 }
+
+ChangedRecords::ChangedRecords(const LocalTerms& local, const std::vector<TermChange>& changes)
+    : local_(local) {
+    std::unordered_map<std::string_view, const TermChange*> by_english;
+    for (const TermChange& change : changes)
+        by_english.emplace(change.english, &change);
+    const std::vector<DictionaryEntry>& records = local.records();
+    kept_.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const auto change = by_english.find(records[i].english);
+        if (change != by_english.end() && change->second->deleted)
+            continue;
+        // A later record of the 英文 was never the term; it stays as it was.
+        if (change != by_english.end() && local.is_first(i))
+            changed_.emplace(kept_.size(), &change->second->chinese);
+        kept_.push_back(static_cast<uint32_t>(i));
+    }
+    for (const TermChange& change : changes)
+        if (!change.deleted && local.index_of(change.english) == LocalTerms::none)
+            appended_.push_back(&change);
+}
+
+DictionaryRecords ChangedRecords::records() const {
+    return {kept_.size() + appended_.size(), [this](size_t i) {
+                if (i >= kept_.size()) {
+                    const TermChange& change = *appended_[i - kept_.size()];
+                    return DictionaryRecordView{change.english, change.chinese};
+                }
+                const DictionaryEntry& record = local_.records()[kept_[i]];
+                const auto changed = changed_.find(i);
+                return DictionaryRecordView{
+                    record.english, changed == changed_.end() ? std::string_view(record.chinese)
+                                                              : std::string_view(*changed->second)};
+            }};
+}

@@ -12,9 +12,11 @@
 #include "local_terms.h"
 #include "sync_base.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A term's state after a change: its 中文, or deleted.
@@ -79,6 +81,22 @@ SyncPlan plan_sync(const std::vector<DictionaryEntry>& base,
 // `changes` holds each 英文 once.
 void apply_term_changes(std::vector<DictionaryEntry>& records,
                         const std::vector<TermChange>& changes);
+
+// The local records with a sync's changes made, as apply_term_changes makes them,
+// read where they are: a list of the kept records' places, not a copy of ten
+// million records. The records and the changes must outlive it and its result.
+class ChangedRecords {
+public:
+    ChangedRecords(const LocalTerms& local, const std::vector<TermChange>& changes);
+    DictionaryRecords records() const;
+
+private:
+    const LocalTerms& local_;
+    std::vector<uint32_t> kept_; // places of the records that stay, in order
+    // A kept first record's new 中文, by its place among the kept.
+    std::unordered_map<size_t, const std::string*> changed_;
+    std::vector<const TermChange*> appended_;
+};
 
 // The base once a sync is done, term by term to `take`: the base's terms with the
 // team's changes (`pulled`) and then the pushed ones made, each 英文 in its last

@@ -332,10 +332,10 @@ bool sync_with_store(const std::string& local_path, TeamStore& team, const SyncO
                                        &failure))
                 return false;
         } else {
-            // A copy: the base is still read against the records as they were.
-            std::vector<DictionaryEntry> synced = local;
-            apply_term_changes(synced, plan.to_local);
-            if (!write_dictionary_file(lock, local_path, synced, &failure))
+            // Read where they are: the base still views the records as they were.
+            if (!write_dictionary_file(lock, local_path,
+                                       ChangedRecords(local_terms, plan.to_local).records(),
+                                       &failure))
                 return false;
         }
         left = file_stamp(local_path);

@@ -48,6 +48,19 @@ Terms synced_terms(const Records& base_records, const Records& local,
     return terms;
 }
 
+// The local records with the changes made as a sync writes them, read in place.
+Records changed_in_place(const Records& local, const std::vector<TermChange>& changes) {
+    const LocalTerms terms(local);
+    const ChangedRecords changed(terms, changes);
+    const DictionaryRecords records = changed.records();
+    Records out;
+    for (size_t i = 0; i < records.count; ++i) {
+        const DictionaryRecordView record = records.record(i);
+        out.push_back({std::string(record.english), std::string(record.chinese)});
+    }
+    return out;
+}
+
 struct SyncCase {
     const char* name;
     Records base;
@@ -71,6 +84,7 @@ TEST_P(SyncPlanCases, moves_each_change_to_the_side_that_lacks_it) {
     Records base = c.base;
     apply_term_changes(base, plan.first_sync ? plan.to_local : plan.to_base);
     EXPECT_EQ(text(local), c.local_after);
+    EXPECT_EQ(text(changed_in_place(c.local, plan.to_local)), c.local_after);
     EXPECT_EQ(text(plan.push), c.push);
     EXPECT_EQ(text(base), c.base_after);
     EXPECT_EQ(static_cast<int>(plan.conflicts.size()), c.conflicts);
