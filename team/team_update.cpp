@@ -28,7 +28,13 @@ bool each_team_record(const std::string& uri, const DictionaryVisitor& take, Fai
 bool load_team_index(const std::string& uri, DictionaryIndex& index, Failure& failure) {
     const std::unique_ptr<TeamDictionary> team = TeamDictionary::connect(uri, failure);
     std::vector<DictionaryEntry> records;
-    if (!team || !team->read(records, failure, DictionaryText::as_characters))
+    // Room for exactly what the team holds: an index gains nothing later.
+    if (!team ||
+        !team->each_record(
+            [&](std::string_view english, std::string_view chinese) {
+                records.push_back({std::string(english), std::string(chinese)});
+            },
+            failure, DictionaryText::as_characters, [&](size_t count) { records.reserve(count); }))
         return false;
     index.assign(std::move(records));
     return true;
