@@ -14,8 +14,12 @@ namespace {
 // second byte of a GBK character.
 #if defined(__SSE2__)
 size_t marker_in(const ShortLineMasks& masks) {
+    // "(&" first: most lines have none, and then the letters need no look.
+    const uint64_t opened = masks.of('(') & masks.of('&') >> 1;
+    if (opened == 0)
+        return std::string_view::npos;
     const uint64_t alnum = masks.letters() | masks.in_range('0', '9');
-    const uint64_t markers = masks.of('(') & masks.of('&') >> 1 & alnum >> 2 & masks.of(')') >> 3;
+    const uint64_t markers = opened & alnum >> 2 & masks.of(')') >> 3;
     return markers == 0 ? std::string_view::npos : static_cast<size_t>(__builtin_ctzll(markers));
 }
 
