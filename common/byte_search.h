@@ -94,16 +94,18 @@ public:
     static constexpr size_t shortest = 16;
     static constexpr size_t longest = 64;
 
-    explicit ShortLineMasks(std::string_view line) : count_(0) {
-        for (size_t at = 0; at < line.size(); at += 16, ++count_) {
-            offsets_[count_] = std::min(at, line.size() - 16);
-            chunks_[count_] =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + offsets_[count_]));
+    // Always four loads, a short line's overlapping: a line's length then decides no
+    // branch, and a byte seen twice sets the same bit.
+    explicit ShortLineMasks(std::string_view line) {
+        for (size_t i = 0; i < 4; ++i) {
+            offsets_[i] = std::min(16 * i, line.size() - 16);
+            chunks_[i] =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + offsets_[i]));
         }
     }
     // The line's bytes at `to` (64 bytes of room), from the loads already made.
     void store_to(char* to) const {
-        for (int i = 0; i < count_; ++i)
+        for (size_t i = 0; i < 4; ++i)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + offsets_[i]), chunks_[i]);
     }
     // Where the byte is.
@@ -134,7 +136,7 @@ public:
 private:
     template <typename Compare> uint64_t gathered(Compare compare) const {
         uint64_t mask = 0;
-        for (int i = 0; i < count_; ++i)
+        for (size_t i = 0; i < 4; ++i)
             mask |=
                 static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(compare(chunks_[i]))))
                 << offsets_[i];
@@ -143,6 +145,5 @@ private:
 
     __m128i chunks_[4];
     size_t offsets_[4];
-    int count_;
 };
 #endif
