@@ -5,15 +5,16 @@
 #include "gbk_characters.h"
 #include "term_extraction.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
 void assign_lowered(std::string& key, std::string_view text) {
-    key.resize(text.size());
-    std::transform(text.begin(), text.end(), key.begin(), ascii_lower);
+    // Copied, then lowered where it lies: a resize would clear the bytes first.
+    key.assign(text.data(), text.size());
+    for (char& byte : key)
+        byte = ascii_lower(byte);
 }
 
 // Where key (in lower case) first occurs in text from `from` on, in any letter case;
