@@ -24,9 +24,8 @@ public:
 
     // The term's 中文 in the base, or null when the base lacks the 英文.
     const std::string* find(std::string_view english) const;
-    // Whether the base holds the 英文 of the local first record at `index`, and with
-    // the same 中文.
-    bool holds(size_t index) const { return held_[index]; }
+    // Whether the base holds the 英文 of the local first record at `index` with the
+    // same 中文.
     bool holds_the_same(size_t index) const { return same_[index]; }
     // The base's terms that the local side lacks, in the base's order.
     void each_missing_locally(const std::function<void(std::string_view english)>& take) const;
